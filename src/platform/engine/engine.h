@@ -1,0 +1,130 @@
+// The plant database engine: Oracle-dialect SQL and PL/SQL blocks run on an
+// SQLite database file. Plain C++ (no Qt); every failure is a data::DatabaseError
+// whose code is the Oracle error number (942 for ORA-00942) and whose text starts
+// with "ORA-nnnnn: ".
+//
+// Threads: a Database may be shared; a Session and its cursors belong to one
+// thread at a time.
+#pragma once
+
+#include "platform/data/driver.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+using data::Column;
+using data::ColumnType;
+using data::DatabaseError;
+using data::DateTimeValue;
+using data::Parameters;
+using data::Value;
+
+class Session;
+class DatabaseState;
+
+// Local date and time as a day count from 1899-12-30 (the value SYSDATE gives).
+using Clock = std::function<double()>;
+
+// A stored procedure of a package, called from `BEGIN pkg.proc(:x); END;`.
+// Arguments arrive as evaluated (dates as DateTimeValue, numbers as double).
+// Throw DatabaseError to fail the call; the whole block is then undone.
+using Procedure = std::function<void(Session&, const std::vector<Value>& arguments)>;
+
+// A stored function, usable wherever an expression is (`select pkg.f(:1) x from
+// dual`, also without parentheses when it takes no argument). It may run SQL on
+// the session it receives.
+using Function = std::function<Value(Session&, const std::vector<Value>& arguments)>;
+
+// Checks a login when a session connects; false refuses it with ORA-01017.
+// It runs on the new session, so it may query the database.
+using LoginCheck = std::function<bool(Session&, std::string_view user, std::string_view password)>;
+
+// Checks `SET ROLE role IDENTIFIED BY password`; false refuses it with ORA-01979.
+// The password has been checked to be a plain identifier; the role name is upper-cased.
+using RoleCheck = std::function<bool(Session&, std::string_view role, std::string_view password)>;
+
+struct OpenOptions {
+    bool create = false;  // create the file when it does not exist
+};
+
+// One plant database file plus what every session on it shares: the stored
+// packages, the login and role checks and the clock.
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Opens (or creates) the file. A missing file without `create`, a file that
+    // is not a database, or a damaged one is an ORA- error.
+    static std::shared_ptr<Database> open(const std::string& path, OpenOptions options = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Names are schema-qualified ("KELMO.PKG_KELMO.SET_EMPRESA") and match in any
+    // letter case. Register before connecting sessions.
+    void registerProcedure(const std::string& qualifiedName, Procedure procedure);
+    void registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function);
+
+    void setLoginCheck(LoginCheck check);
+    void setRoleCheck(RoleCheck check);
+    void setClock(Clock clock);  // defaults to the machine's local time
+
+    // A session of a user; runs the login check, and without one installed refuses
+    // every login (ORA-01017).
+    std::unique_ptr<Session> connect(const std::string& user, const std::string& password);
+    // A session for the owner of the file (tools that create or migrate it); no login.
+    std::unique_ptr<Session> connectAsOwner();
+
+    const std::string& path() const;
+
+private:
+    explicit Database(std::unique_ptr<DatabaseState> state);
+    std::unique_ptr<DatabaseState> state_;
+    friend class Session;
+};
+
+// One connection with its own transaction and session state. Implements the
+// data access layer's Connection directly.
+class Session : public data::Connection {
+public:
+    ~Session() override;
+
+    // Runs one statement: a query, DML, DDL, COMMIT/ROLLBACK, SET ROLE or an
+    // anonymous block. Parameters bind by name (":x", ":1"), without regard to
+    // case. Each statement is all or nothing. Without auto-commit, writes stay in
+    // the session's transaction until COMMIT or ROLLBACK.
+    std::unique_ptr<data::Cursor> execute(const std::string& sql, const Parameters& parameters = {}) override;
+    std::int64_t rowsAffected() const override;
+
+    // Runs a script: statements ended by ';', PL/SQL blocks ended by a line holding
+    // only '/'. Stops at the first failing statement (its error is thrown).
+    void runScript(const std::string& script);
+
+    // On by default: every statement outside an explicit transaction commits.
+    void setAutoCommit(bool on);
+    bool autoCommit() const;
+
+    // Per-session values (current company, enabled role, NLS settings). Keys are
+    // chosen by the stored packages; an unset key reads as empty. SET ROLE sets "ROLE".
+    std::string state(const std::string& key) const;
+    void setState(const std::string& key, std::string value);
+
+    const std::string& user() const;
+    Database& database() const;
+
+private:
+    friend class Database;
+    struct Impl;
+    explicit Session(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Splits a script into statements as runScript does (exposed for tools that
+// run statements one by one and report each).
+std::vector<std::string> splitScript(const std::string& script);
+
+}  // namespace engine
