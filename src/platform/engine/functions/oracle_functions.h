@@ -1,0 +1,27 @@
+// Oracle's built-in scalar functions (SUBSTR, TO_CHAR, TRUNC, ...) as SQLite user
+// functions named ora_*, the targets of the engine's translated statements.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace engine {
+
+// What the functions read from the session at every call. The engine owns it and
+// may change it between statements (NLS_DATE_FORMAT, the statement's SYSDATE).
+struct FunctionSettings {
+    std::string dateFormat = "DD/MM/YYYY";  // NLS_DATE_FORMAT
+    // Today's local date and time as a day count; TO_DATE takes missing year and
+    // month from it. Empty means the machine's local clock.
+    std::function<double()> now;
+};
+
+// Registers every ora_* function on the connection with default settings.
+void registerOracleFunctions(sqlite3* db);
+// The same, reading `settings` at each call; the connection keeps a reference.
+void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings> settings);
+
+}  // namespace engine
