@@ -1,0 +1,82 @@
+// The barcode reader's serial port over QSerialPort.
+#include "platform/serial/serial_port.h"
+
+#include <QMetaObject>
+
+namespace serial {
+
+namespace {
+
+QSerialPort::FlowControl toQt(FlowControl flow) {
+    switch (flow) {
+    case FlowControl::Software: return QSerialPort::SoftwareControl;
+    case FlowControl::None: return QSerialPort::NoFlowControl;
+    case FlowControl::Hardware:
+    case FlowControl::Custom: break;
+    }
+    return QSerialPort::HardwareControl;
+}
+
+}  // namespace
+
+SerialPort::SerialPort(QObject* parent) : QObject(parent) {
+    connect(&port_, &QSerialPort::readyRead, this, &SerialPort::scheduleDelivery);
+}
+
+SerialPort::~SerialPort() = default;
+
+bool SerialPort::open(const PortSettings& settings) {
+    close();
+    error_.clear();
+    if (settings.flowControl != FlowControl::Custom)
+        flowControl_ = settings.flowControl;
+    port_.setPortName(settings.deviceName());
+    port_.setBaudRate(settings.baudRate);
+    port_.setDataBits(settings.dataBits);
+    port_.setParity(settings.parity);
+    port_.setStopBits(settings.stopBits);
+    port_.setFlowControl(toQt(flowControl_));
+    if (!port_.open(QIODevice::ReadWrite)) {
+        error_ = port_.errorString();
+        return false;
+    }
+    // Modem lines are best effort: a pseudo-terminal or a three-wire adapter has none,
+    // and the reader works without them.
+    port_.setDataTerminalReady(false);
+    if (flowControl_ != FlowControl::Hardware)
+        port_.setRequestToSend(false);
+    emit opened();
+    return true;
+}
+
+void SerialPort::close() {
+    if (port_.isOpen())
+        port_.close();
+}
+
+bool SerialPort::isOpen() const { return port_.isOpen(); }
+
+void SerialPort::purge() {
+    if (port_.isOpen())
+        port_.clear(QSerialPort::AllDirections);
+}
+
+void SerialPort::scheduleDelivery() {
+    if (deliveryScheduled_)
+        return;
+    deliveryScheduled_ = true;
+    QMetaObject::invokeMethod(this, &SerialPort::deliverReceived, Qt::QueuedConnection);
+}
+
+void SerialPort::deliverReceived() {
+    deliveryScheduled_ = false;
+    if (!port_.isOpen())
+        return;
+    QByteArray bytes = port_.readAll();
+    if (discardNull_)
+        bytes.removeIf([](char byte) { return byte == '\0'; });
+    if (!bytes.isEmpty())
+        emit dataReceived(bytes);
+}
+
+}  // namespace serial
