@@ -1,0 +1,142 @@
+// TF_ImpressaoEtiquetasMensagem: message text, OK / Sim / Não and the error sound.
+#include "label/U_ImpressaoEtiquetasMensagem.h"
+
+#include "label/label_sounds.h"
+#include "platform/toolkit/application.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kButtonWidth = 137;
+constexpr int kButtonHeight = 28;
+const QColor kDarkRed(191, 0, 0);
+
+QFont timesBold(int pixels)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, QStyle::StandardPixmap icon)
+{
+    auto* button = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    button->setObjectName(name);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(19);
+    button->setFont(font);
+    button->resize(kButtonWidth, kButtonHeight);
+    return button;
+}
+
+}  // namespace
+
+TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner)
+    : toolkit::Form(owner), playerErro_(label::errorSoundFile())
+{
+    setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(896, 130);
+    playerErro_.setEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Panel1 = new QLabel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(4);
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setWordWrap(true);
+    Panel1->setFont(timesBold(21));
+    Panel1->setAutoFillBackground(true);
+    QPalette panel = Panel1->palette();
+    panel.setColor(QPalette::Window, palette().color(QPalette::Button));
+    panel.setColor(QPalette::WindowText, kDarkRed);
+    Panel1->setPalette(panel);
+    // The caption sits between the upper line and the buttons.
+    Panel1->setContentsMargins(10, 24, 10, kButtonHeight + 8);
+    layout->addWidget(Panel1);
+
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setFont(timesBold(24));
+    Label1->setGeometry(10, 10, width() - 20, 30);
+
+    SpeedButton2 = makeButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("&Sim"),
+                              QStyle::SP_DialogYesButton);
+    SpeedButton3 = makeButton(Panel1, QStringLiteral("SpeedButton3"), QStringLiteral("&Não"),
+                              QStyle::SP_DialogNoButton);
+    SpeedButton1 = makeButton(Panel1, QStringLiteral("SpeedButton1"), QStringLiteral("&OK"),
+                              QStyle::SP_DialogOkButton);
+    const int top = height() - kButtonHeight - 10;
+    const int centre = (width() - kButtonWidth) / 2;
+    SpeedButton2->move(centre - kButtonWidth - 24, top);
+    SpeedButton1->move(centre, top);
+    SpeedButton3->move(centre + kButtonWidth + 24, top);
+    SpeedButton1->setDefault(true);
+    setTabOrder(SpeedButton2, SpeedButton3);
+    setTabOrder(SpeedButton3, SpeedButton1);
+
+    // The hidden "Não" item of the popup menu: Esc from anywhere in the dialog.
+    No2 = new QAction(QStringLiteral("&Não"), this);
+    No2->setObjectName(QStringLiteral("No2"));
+    No2->setShortcut(Qt::Key_Escape);
+    No2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(No2);
+
+    toolkit::connectGuarded(SpeedButton1, &QPushButton::clicked, this, &TF_ImpressaoEtiquetasMensagem::BitBtn1Click);
+    toolkit::connectGuarded(SpeedButton3, &QPushButton::clicked, this,
+                            &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click);
+    toolkit::connectGuarded(No2, &QAction::triggered, this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click);
+}
+
+void TF_ImpressaoEtiquetasMensagem::showMessage(const QString& text)
+{
+    Label1->clear();
+    Panel1->setText(text);
+    SpeedButton1->setVisible(true);
+    SpeedButton2->setVisible(false);
+    SpeedButton3->setVisible(false);
+    if (isShowingModal()) {
+        SomErro();
+        return;
+    }
+    showModal();
+}
+
+void TF_ImpressaoEtiquetasMensagem::formShow()
+{
+    toolkit::Form::formShow();
+    SpeedButton1->setFocus();
+    SomErro();
+}
+
+void TF_ImpressaoEtiquetasMensagem::SomErro()
+{
+    playerErro_.setEnabled(playerErro_.fileExists());
+    if (playerErro_.isEnabled())
+        playerErro_.play();
+    else
+        toolkit::beep();
+}
+
+void TF_ImpressaoEtiquetasMensagem::BitBtn1Click()
+{
+    setModalResult(toolkit::ModalResult::Ok);
+}
+
+void TF_ImpressaoEtiquetasMensagem::SpeedButton3Click()
+{
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    setModalResult(toolkit::ModalResult::Cancel);
+}

@@ -1,0 +1,83 @@
+// ControlGrid: cards built once and refilled from the dataset's rows.
+#include "platform/grid/control_grid.h"
+
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+#include "platform/toolkit/application.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace grid {
+
+ControlGrid::ControlGrid(QWidget* parent)
+    : QScrollArea(parent), content_(new QWidget), layout_(new QVBoxLayout(content_))
+{
+    layout_->setContentsMargins(4, 4, 4, 4);
+    layout_->setSpacing(6);
+    layout_->addStretch(1);
+    setWidget(content_);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void ControlGrid::setCardFactory(CardFactory factory)
+{
+    for (Card& card : cards_)
+        delete card.widget;
+    cards_.clear();
+    shown_ = 0;
+    factory_ = std::move(factory);
+    refresh();
+}
+
+void ControlGrid::setDataSource(data::DataSource* source)
+{
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source_) {
+        for (auto signal : {&data::DataSource::opened, &data::DataSource::closed, &data::DataSource::changed})
+            toolkit::connectGuarded(source_.data(), signal, this, &ControlGrid::refresh);
+    }
+    refresh();
+}
+
+QWidget* ControlGrid::card(int row) const
+{
+    return row >= 0 && row < shown_ ? cards_[std::size_t(row)].widget : nullptr;
+}
+
+ControlGrid::Card& ControlGrid::cardAt(int row)
+{
+    while (int(cards_.size()) <= row) {
+        QWidget* widget = factory_();
+        Card card{widget, {}};
+        for (QLabel* label : widget->findChildren<QLabel*>()) {
+            if (!label->property(dataFieldProperty).toString().isEmpty())
+                card.boundLabels.push_back(label);
+        }
+        layout_->insertWidget(int(cards_.size()), widget);
+        cards_.push_back(std::move(card));
+    }
+    return cards_[std::size_t(row)];
+}
+
+void ControlGrid::refresh()
+{
+    data::Query* query = source_ ? source_->dataset() : nullptr;
+    const int rows = factory_ && query && query->isActive() ? query->recordCount() : 0;
+    for (int row = 0; row < rows; ++row) {
+        Card& card = cardAt(row);
+        for (QLabel* label : card.boundLabels) {
+            data::Field* field = query->findField(label->property(dataFieldProperty).toString());
+            label->setText(field ? field->displayTextOf(query->valueAt(row, field->index())) : QString());
+        }
+        card.widget->setVisible(true);
+    }
+    for (int row = rows; row < shown_; ++row)
+        cards_[std::size_t(row)].widget->setVisible(false);
+    shown_ = rows;
+}
+
+}  // namespace grid

@@ -1,0 +1,62 @@
+// ControlGrid: one card per row of a data source's dataset, stacked top to bottom
+// in a scrolling area, in the manner of a data-aware control grid.
+//
+//   grid->setCardFactory([] { return makeCard(); });   // a fresh card widget
+//   grid->setDataSource(&DS_Operacoes);
+//
+// Every QLabel inside a card whose "dataField" property names a field shows that
+// field of the card's row, through the field's display format. Cards are kept and
+// refilled when the dataset changes, so a new result costs no widget building
+// beyond the cards it adds. The grid reads every row of the result.
+#pragma once
+
+#include "platform/data/data_source.h"
+#include "platform/data/query.h"
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace grid {
+
+class ControlGrid : public QScrollArea {
+    Q_OBJECT
+public:
+    using CardFactory = std::function<QWidget*()>;
+
+    // The property of a card's labels that names their field.
+    static constexpr const char* dataFieldProperty = "dataField";
+
+    explicit ControlGrid(QWidget* parent = nullptr);
+
+    void setCardFactory(CardFactory factory);
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const { return source_; }
+
+    // Cards showing rows, in row order.
+    int cardCount() const { return shown_; }
+    QWidget* card(int row) const;
+
+private:
+    struct Card {
+        QWidget* widget;
+        std::vector<QLabel*> boundLabels;
+    };
+
+    void refresh();
+    Card& cardAt(int row);
+
+    CardFactory factory_;
+    QPointer<data::DataSource> source_;
+    QWidget* content_;
+    QVBoxLayout* layout_;
+    std::vector<Card> cards_;
+    int shown_ = 0;
+};
+
+}  // namespace grid

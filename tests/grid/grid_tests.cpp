@@ -1,0 +1,176 @@
+// The data-aware widgets on a real SQLite database: a field label, the control
+// grid of cards and the read-only table, driven through their data source.
+#include "platform/data/data_source.h"
+#include "platform/data/database.h"
+#include "platform/data/query.h"
+#include "platform/grid/control_grid.h"
+#include "platform/grid/data_grid.h"
+#include "platform/grid/data_label.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        database_.setDatabaseName(QStringLiteral("Grid_Base"));
+        database_.setDriverName(QStringLiteral("SQLITE"));
+        database_.setParameters({QStringLiteral("PATH=") + dir_.filePath(QStringLiteral("grid.db"))});
+        run("create table carton (numero text, peso real, usuario text)");
+        run("insert into carton values ('A1', 1234.5, 'ana'), ('A2', 0.25, 'bia'), ('A3', 7, 'caio')");
+        query_.setDatabaseName(QStringLiteral("Grid_Base"));
+        source_.setDataset(&query_);
+    }
+
+    void run(const char* statement)
+    {
+        data::Query q;
+        q.setDatabaseName(QStringLiteral("Grid_Base"));
+        q.sql().add(QString::fromUtf8(statement));
+        q.execSql();
+    }
+
+    // Opens the cartons whose number is at most `last`, in number order.
+    void openUpTo(const QString& last)
+    {
+        query_.close();
+        query_.setSql({QStringLiteral("select numero, peso, usuario from carton where numero <= :last order by numero")});
+        query_.paramByName(QStringLiteral("last")).setAsString(last);
+        query_.open();
+    }
+
+    QTemporaryDir dir_;
+    data::Database database_;
+    data::Query query_;
+    data::DataSource source_;
+};
+
+TEST_F(GridTest, DataLabelFollowsTheCurrentRowThroughTheDisplayFormat)
+{
+    grid::DataLabel label;
+    label.setDataSource(&source_);
+    label.setDataField(QStringLiteral("peso"));
+    EXPECT_EQ(label.text(), QString());
+
+    openUpTo(QStringLiteral("A3"));
+    query_.fieldByName(QStringLiteral("PESO")).setDisplayFormat(QStringLiteral("##,###,##0.000"));
+    EXPECT_EQ(label.text(), QStringLiteral("1,234.500"));
+    query_.next();
+    EXPECT_EQ(label.text(), QStringLiteral("0.250"));
+
+    query_.close();
+    EXPECT_EQ(label.text(), QString());
+}
+
+TEST_F(GridTest, DataLabelIsEmptyOnAnEmptyResultOrAnUnknownField)
+{
+    grid::DataLabel label;
+    label.setDataSource(&source_);
+    label.setDataField(QStringLiteral("USUARIO"));
+    openUpTo(QStringLiteral("A0"));
+    EXPECT_EQ(label.text(), QString());
+
+    openUpTo(QStringLiteral("A1"));
+    EXPECT_EQ(label.text(), QStringLiteral("ana"));
+    label.setDataField(QStringLiteral("NO_SUCH_FIELD"));
+    EXPECT_EQ(label.text(), QString());
+}
+
+QWidget* makeCard()
+{
+    auto* card = new QWidget;
+    auto* layout = new QVBoxLayout(card);
+    for (const char* field : {"NUMERO", "USUARIO"}) {
+        auto* label = new QLabel(card);
+        label->setObjectName(QString::fromLatin1(field));
+        label->setProperty(grid::ControlGrid::dataFieldProperty, QString::fromLatin1(field));
+        layout->addWidget(label);
+    }
+    layout->addWidget(new QLabel(QStringLiteral("fixed caption"), card));
+    return card;
+}
+
+QString cardText(const grid::ControlGrid& grid, int row, const char* field)
+{
+    return grid.card(row)->findChild<QLabel*>(QString::fromLatin1(field))->text();
+}
+
+TEST_F(GridTest, ControlGridShowsOneCardPerRowAndReusesThem)
+{
+    grid::ControlGrid grid;
+    int built = 0;
+    grid.setCardFactory([&built] {
+        ++built;
+        return makeCard();
+    });
+    grid.setDataSource(&source_);
+    EXPECT_EQ(grid.cardCount(), 0);
+
+    openUpTo(QStringLiteral("A3"));
+    ASSERT_EQ(grid.cardCount(), 3);
+    EXPECT_EQ(cardText(grid, 0, "NUMERO"), QStringLiteral("A1"));
+    EXPECT_EQ(cardText(grid, 2, "USUARIO"), QStringLiteral("caio"));
+    EXPECT_EQ(grid.card(3), nullptr);
+
+    openUpTo(QStringLiteral("A1"));
+    ASSERT_EQ(grid.cardCount(), 1);
+    EXPECT_EQ(cardText(grid, 0, "USUARIO"), QStringLiteral("ana"));
+    openUpTo(QStringLiteral("A2"));
+    EXPECT_EQ(grid.cardCount(), 2);
+    EXPECT_EQ(built, 3) << "cards are refilled, not rebuilt";
+
+    query_.close();
+    EXPECT_EQ(grid.cardCount(), 0);
+}
+
+TEST_F(GridTest, ControlGridRefillsWhenADisplayFormatChanges)
+{
+    grid::ControlGrid grid;
+    grid.setCardFactory([] {
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("PESO"));
+        label->setProperty(grid::ControlGrid::dataFieldProperty, QStringLiteral("peso"));
+        return label;
+    });
+    grid.setDataSource(&source_);
+    openUpTo(QStringLiteral("A1"));
+    query_.fieldByName(QStringLiteral("PESO")).setDisplayFormat(QStringLiteral("0.00 'Kg'"));
+    EXPECT_EQ(grid.card(0)->property("text").toString(), QStringLiteral("1234.50 Kg"));
+}
+
+TEST_F(GridTest, DataGridShowsTheListedFieldsWithTheirCaptions)
+{
+    grid::DataGrid grid;
+    grid.setColumns({{QStringLiteral("numero"), QStringLiteral("Número")},
+                     {QStringLiteral("USUARIO"), QStringLiteral("Usuário")}});
+    grid.setDataSource(&source_);
+    openUpTo(QStringLiteral("A3"));
+
+    ASSERT_EQ(grid.visibleColumnCount(), 2);
+    EXPECT_EQ(grid.columnCaption(0), QStringLiteral("Número"));
+    EXPECT_EQ(grid.columnCaption(1), QStringLiteral("Usuário"));
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.model()->index(1, 2).data().toString(), QStringLiteral("bia"));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+
+    openUpTo(QStringLiteral("A1"));
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.visibleColumnCount(), 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
