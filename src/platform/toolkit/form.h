@@ -13,8 +13,9 @@
 //   formCreate()               after construction, once (the form is still created
 //                              when it throws)
 //   formShow()                 each time the form is shown
-//   formClose(CloseAction&)    when it is closed; change the action to keep it open
-//                              (None), hide it (Hide), release it (Free) or minimize it
+//   formClose(CloseAction&)    when it is closed, also by a modal result; change the
+//                              action to keep it open (None), hide it (Hide), release
+//                              it (Free) or minimize it (non-modal only)
 //   formKeyPreview(QKeyEvent*) with setKeyPreview(true): every key press meant for a
 //                              control of the form, before the control sees it;
 //                              return true to swallow the key
@@ -111,6 +112,7 @@ private:
     ModalResult modalResult_ = ModalResult::None;
     CloseAction closeAction_ = CloseAction::Hide;
     bool showingModal_ = false;
+    bool releaseAfterModal_ = false;
     bool keyPreview_ = false;
     bool redeliveringKey_ = false;
 };

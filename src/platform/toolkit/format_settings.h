@@ -5,6 +5,7 @@
 //   toolkit::formatSettings().shortDateFormat = "dd/mm/yyyy";  // "/" = date separator
 //   toolkit::FormatSettings german = toolkit::FormatSettings::fromLocale(QLocale(QLocale::German));
 //
+// A default-constructed FormatSettings is the neutral English one.
 // Patterns use the date-time pattern language of date_format.h ("dd/mm/yyyy",
 // "hh:nn:ss"), where "/" and ":" stand for the separators below.
 // Threads: GUI thread only (the settings object is shared).
@@ -28,10 +29,14 @@ struct FormatSettings {
     QString longTimeFormat = QStringLiteral("hh:nn:ss");
     QString timeAmString = QStringLiteral("AM");
     QString timePmString = QStringLiteral("PM");
-    QStringList shortMonthNames;  // 12 entries, January first
-    QStringList longMonthNames;
-    QStringList shortDayNames;  // 7 entries, Sunday first
-    QStringList longDayNames;
+    QStringList shortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    QStringList longMonthNames{"January", "February", "March",     "April",
+                               "May",     "June",     "July",      "August",
+                               "September", "October", "November", "December"};
+    QStringList shortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QStringList longDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                             "Thursday", "Friday", "Saturday"};
 
     static FormatSettings fromLocale(const QLocale& locale);
 };

@@ -8,8 +8,8 @@
 //   toolkit::messageDialog(text, MessageKind::Warning, {MessageButton::Yes, MessageButton::Cancel});
 //
 // Each box is a QMessageBox named "toolkitMessageBox", parented to the active
-// window (if any) so that it stays on top of the screen that asked. Closing it
-// without pressing a button answers Cancel.
+// window (if any) so that it stays on top of the screen that asked. Esc and
+// closing the window press Cancel, or else No, or else OK, when the box has one.
 #pragma once
 
 #include "platform/toolkit/form.h"
@@ -25,7 +25,7 @@ enum class MessageKind { Information, Warning, Error, Confirmation };
 enum class MessageButton { Ok, Cancel, Abort, Retry, Ignore, Yes, No, Close, All, NoToAll, YesToAll };
 
 // Shows the box and returns the result of the button pressed. The first button is
-// the default one. Closing the box without a button gives Cancel.
+// the default one.
 ModalResult messageDialog(const QString& text, MessageKind kind, std::initializer_list<MessageButton> buttons);
 
 ModalResult showInformation(const QString& text);

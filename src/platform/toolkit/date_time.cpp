@@ -1,0 +1,81 @@
+// Conversions between day counts and Qt's dates, and the clock tests can freeze.
+#include "platform/toolkit/date_time.h"
+
+#include <cmath>
+
+namespace toolkit {
+
+namespace {
+
+constexpr qint64 millisecondsPerDay = 24LL * 60 * 60 * 1000;
+
+QDate dayZero()
+{
+    return QDate(1899, 12, 30);
+}
+
+const FrozenClock* frozenClock = nullptr;
+
+}  // namespace
+
+DateTime toDateTime(const QDateTime& value)
+{
+    const double days = static_cast<double>(dayZero().daysTo(value.date()));
+    const double fraction = static_cast<double>(value.time().msecsSinceStartOfDay()) / millisecondsPerDay;
+    // Before day 0 the integral part counts back but the time still counts forward.
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+DateTime toDateTime(const QDate& value)
+{
+    return static_cast<double>(dayZero().daysTo(value));
+}
+
+QDateTime toQDateTime(DateTime value)
+{
+    double wholeDays = std::trunc(value);
+    qint64 milliseconds = std::llround(std::fabs(value - wholeDays) * millisecondsPerDay);
+    if (milliseconds >= millisecondsPerDay) {  // rounded up to the next midnight
+        milliseconds -= millisecondsPerDay;
+        wholeDays += value < 0 ? -1 : 1;
+    }
+    return QDateTime(dayZero().addDays(static_cast<qint64>(wholeDays)),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)));
+}
+
+QDate toQDate(DateTime value)
+{
+    return toQDateTime(value).date();
+}
+
+QDateTime clockNow()
+{
+    return frozenClock ? frozenClock->frozenAt_ : QDateTime::currentDateTime();
+}
+
+DateTime now()
+{
+    return toDateTime(clockNow());
+}
+
+DateTime today()
+{
+    return toDateTime(clockNow().date());
+}
+
+FrozenClock::FrozenClock(const QDateTime& frozenAt) : previous_(frozenClock), frozenAt_(frozenAt)
+{
+    frozenClock = this;
+}
+
+FrozenClock::~FrozenClock()
+{
+    frozenClock = previous_;
+}
+
+void FrozenClock::set(const QDateTime& frozenAt)
+{
+    frozenAt_ = frozenAt;
+}
+
+}  // namespace toolkit
