@@ -1,0 +1,40 @@
+// kelmo_pec.pkg_lote_abate.propriedade_rural_lote_cidade: the farm and town a
+// slaughter lot came from, as "FARM - TOWN/UF".
+#include "server/packages/packages.h"
+
+#include "platform/engine/engine.h"
+#include "server/sql_helpers.h"
+
+namespace server {
+namespace {
+
+data::Value propriedadeRuralLoteCidade(engine::Session& session, const std::vector<data::Value>& arguments)
+{
+    expectArgumentCount(arguments, 1, "PROPRIEDADE_RURAL_LOTE_CIDADE");
+    auto id = numberOf(arguments[0]);
+    if (!id) return std::monostate{};
+    auto row = firstRow(session,
+                        "select pr.nome, c.nome, c.uf"
+                        "  from kelmo_pec.lote_abate la, kelmo_pec.propriedade_rural pr, kelmo.cidade c"
+                        " where la.id_lote_abate = :id"
+                        "   and pr.id_propriedade_rural = la.id_propriedade_rural"
+                        "   and c.codigo_cidade(+) = pr.codigo_cidade",
+                        {{"id", *id}});
+    if (!row) return std::monostate{};
+    std::string origin = textOf((*row)[0]);
+    std::string town = textOf((*row)[1]);
+    std::string state = textOf((*row)[2]);
+    if (!town.empty()) origin += " - " + town;
+    if (!town.empty() && !state.empty()) origin += "/" + state;
+    return origin;
+}
+
+}  // namespace
+
+void registerPkgLoteAbate(engine::Database& database)
+{
+    database.registerFunction("KELMO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE_CIDADE", data::ColumnType::String,
+                              propriedadeRuralLoteCidade);
+}
+
+}  // namespace server

@@ -1,0 +1,39 @@
+// The plant server: a plant database file on the engine with the schema, the
+// stored packages and the login and role checks of the plant.
+#pragma once
+
+#include "server/security/password_hash.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Database;
+}
+
+namespace server {
+
+inline constexpr const char* kAdminUser = "kelmo$admin";
+inline constexpr const char* kUserRole = "KELMO_USER";
+
+// Opens an existing plant database with the packages and checks installed.
+// Engine errors (ORA-...) for a missing, foreign or damaged file.
+std::shared_ptr<engine::Database> openPlantDatabase(const std::string& path);
+
+struct PlantPasswords {
+    std::string admin;  // of the login kelmo$admin
+    std::string role;   // of the role KELMO_USER; a plain identifier
+};
+
+// Makes a new plant database file: the schema, the standard operator error
+// texts, the login kelmo$admin and the role KELMO_USER. Refuses a path that
+// exists; a failure removes the half-made file. Throws std::invalid_argument
+// for an unusable password, std::runtime_error or an engine error otherwise.
+void createPlantDatabase(const std::string& path, const PlantPasswords& passwords,
+                         int hashIterations = kDefaultHashIterations);
+
+// The Oracle DDL of the plant (schema/plant.sql) and the standard operator error texts.
+const std::string& plantSchemaScript();
+const std::string& standardErrorTextsScript();
+
+}  // namespace server

@@ -1,0 +1,33 @@
+// Logins and password-protected roles of a plant database: creating them, and
+// the checks the engine runs at connect and at SET ROLE.
+#pragma once
+
+#include "server/security/password_hash.h"
+
+#include <string_view>
+
+namespace engine {
+class Database;
+class Session;
+}  // namespace engine
+
+namespace server {
+
+// Installs the login check (KELMO.USUARIO_BANCO) and the role check
+// (KELMO.PAPEL_BANCO) on `database`.
+void installCredentialChecks(engine::Database& database);
+
+// Adds a login, or replaces its password. User names are upper-cased as Oracle
+// does with unquoted names; passwords are case-sensitive and must not be empty.
+void setLoginPassword(engine::Session& session, std::string_view user, std::string_view password,
+                      int iterations = kDefaultHashIterations);
+
+// Adds a role, or replaces its password. The password must be a plain
+// identifier, since SET ROLE ... IDENTIFIED BY takes it unquoted.
+void setRolePassword(engine::Session& session, std::string_view role, std::string_view password,
+                     int iterations = kDefaultHashIterations);
+
+// A letter, then letters, digits, '_', '$' or '#'; at most 30 characters.
+bool isPlainIdentifier(std::string_view text);
+
+}  // namespace server

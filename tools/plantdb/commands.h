@@ -1,0 +1,27 @@
+// The subcommands of plantdb. Each lives in its own source file and has one
+// line in the table of command_table.cpp.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace plantdb {
+
+struct Command {
+    const char* name;
+    const char* usage;  // arguments after the command's name
+    // Runs with the arguments after the command's name; returns the exit status.
+    int (*run)(const std::vector<std::string>& arguments);
+};
+
+std::span<const Command> commands();
+
+int runCreate(const std::vector<std::string>& arguments);
+int runSql(const std::vector<std::string>& arguments);
+
+// Exit statuses shared by the commands.
+inline constexpr int kExitFailure = 1;  // the work failed (a statement, the file)
+inline constexpr int kExitUsage = 2;    // the command line was wrong
+
+}  // namespace plantdb

@@ -1,0 +1,26 @@
+// plantdb create FILE [--password P] [--role-password R]
+#include "commands.h"
+#include "options.h"
+#include "secrets.h"
+
+#include "server/plant_server.h"
+
+#include <cstdio>
+
+namespace plantdb {
+
+int runCreate(const std::vector<std::string>& arguments)
+{
+    Options options(arguments, {"--password", "--role-password"}, {});
+    server::PlantPasswords passwords;
+    passwords.admin = obtainSecret({options.value("--password"), "PASSWORD",
+                                    std::string("the password of ") + server::kAdminUser, true});
+    passwords.role = obtainSecret({options.value("--role-password"), "ROLE PASSWORD",
+                                   std::string("the password of the role ") + server::kUserRole, true});
+    server::createPlantDatabase(options.file(), passwords);
+    std::printf("created %s with the login %s and the role %s\n", options.file().c_str(), server::kAdminUser,
+                server::kUserRole);
+    return 0;
+}
+
+}  // namespace plantdb

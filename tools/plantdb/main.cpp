@@ -1,0 +1,45 @@
+// plantdb: makes plant databases and runs SQL on them.
+#include "commands.h"
+#include "options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+void printUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage:\n");
+    for (const auto& command : plantdb::commands()) std::fprintf(out, "  plantdb %s %s\n", command.name, command.usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        printUsage(stderr);
+        return plantdb::kExitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+        printUsage(stdout);
+        return 0;
+    }
+    for (const auto& command : plantdb::commands()) {
+        if (std::strcmp(argv[1], command.name) != 0) continue;
+        try {
+            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+        } catch (const plantdb::UsageError& error) {
+            std::fprintf(stderr, "plantdb %s: %s\nusage: plantdb %s %s\n", command.name, error.what(), command.name,
+                         command.usage);
+            return plantdb::kExitUsage;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "plantdb %s: %s\n", command.name, error.what());
+            return plantdb::kExitFailure;
+        }
+    }
+    std::fprintf(stderr, "plantdb: unknown command '%s'\n", argv[1]);
+    printUsage(stderr);
+    return plantdb::kExitUsage;
+}

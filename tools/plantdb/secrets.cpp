@@ -1,0 +1,89 @@
+// Finding a password: option, installation settings, terminal.
+#include "secrets.h"
+
+#include "platform/toolkit/ini_file.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace plantdb {
+namespace {
+
+QString settingsFileName()
+{
+    QString overridden = qEnvironmentVariable("LABELLOOKUP_SETTINGS");
+    if (!overridden.isEmpty()) return overridden;
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (configHome.isEmpty()) configHome = QDir::homePath() + QStringLiteral("/.config");
+    return configHome + QStringLiteral("/labellookup/settings.ini");
+}
+
+std::string fromSettings(const char* key)
+{
+    if (!key) return {};
+    toolkit::IniFile ini(settingsFileName());
+    return ini.readString(QStringLiteral("Database"), QString::fromUtf8(key), QString()).toStdString();
+}
+
+// Echo stays off only while the line is read, and comes back on every path.
+class EchoOff {
+public:
+    EchoOff()
+    {
+        if (tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+    ~EchoOff()
+    {
+        if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
+
+std::string askOnTerminal(const std::string& prompt)
+{
+    std::fprintf(stderr, "%s: ", prompt.c_str());
+    std::fflush(stderr);
+    std::string line;
+    {
+        EchoOff echoOff;
+        std::getline(std::cin, line);
+    }
+    std::fprintf(stderr, "\n");
+    return line;
+}
+
+}  // namespace
+
+std::string obtainSecret(const SecretSource& source)
+{
+    if (source.option) return *source.option;
+    std::string configured = fromSettings(source.settingsKey);
+    if (!configured.empty()) return configured;
+    if (!isatty(STDIN_FILENO)) {
+        std::string places = "give it on the command line";
+        if (source.settingsKey)
+            places += ", or as " + std::string(source.settingsKey) + " in section [Database] of " +
+                      settingsFileName().toStdString();
+        throw std::runtime_error("no value for " + source.description + " and standard input is not a terminal: " +
+                                 places);
+    }
+    std::string secret = askOnTerminal("Enter " + source.description);
+    if (source.confirm && askOnTerminal("Repeat " + source.description) != secret)
+        throw std::runtime_error("the two entries of " + source.description + " differ");
+    return secret;
+}
+
+}  // namespace plantdb
