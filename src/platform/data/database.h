@@ -91,6 +91,8 @@ private:
     void attach(Query* query);
     void detach(Query* query);
     void checkNotConnected() const;
+    // Closes the datasets without their events (destruction, a lost connection).
+    void dropDatasets();
     // The session is closing `handle`: drop it without touching the connection.
     static void connectionClosing(DatabaseHandle handle);
 

@@ -44,6 +44,7 @@ public:
     // The current value as shown: through the display format when one is set.
     QString displayText() const;
     // Any value of this column as shown (grids read rows other than the current).
+    // Never throws: a value the format cannot take is shown as it is.
     QString displayTextOf(const Value& value) const;
 
     void setAsString(const QString& text);

@@ -37,6 +37,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -118,7 +119,7 @@ public:
     bool moveTo(int row);
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    bool isEmpty();
+    bool isEmpty() const;
     // The current row, 0-based; -1 when closed or empty.
     int recNo() const { return current_; }
     // Reads the rest of the result.
@@ -157,10 +158,14 @@ private:
     friend class Database;
 
     void statementChanged();
-    void checkInactive(const char* what) const;
-    std::unique_ptr<Cursor> run();
+    DatabaseError error(const std::string& message) const;  // names the query
+    void checkActive() const;
+    void checkInactive() const;
+    std::unique_ptr<Cursor> run(Database& database);
     void closeSilently();
     bool fetchRow();
+    // Fetches until row `row` (0-based) is there; false when the result ends first.
+    bool fetchUpTo(int row);
     void setCurrent(int row);
     const Value& currentValue(int column) const;
     void setFieldValue(int column, Value value);

@@ -1,0 +1,53 @@
+// The driver list of the process.
+#include "platform/data/driver_registry.h"
+
+#include "platform/data/builtin_drivers.h"
+
+#include <vector>
+
+namespace data {
+namespace {
+
+std::vector<std::unique_ptr<Driver>>& drivers()
+{
+    static std::vector<std::unique_ptr<Driver>> list;
+    return list;
+}
+
+Driver* lookUp(const QString& name)
+{
+    for (auto& driver : drivers())
+        if (QString::fromStdString(driver->name()).compare(name, Qt::CaseInsensitive) == 0)
+            return driver.get();
+    return nullptr;
+}
+
+void registerBuiltinsOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerBuiltinDrivers();
+}
+
+}  // namespace
+
+void registerDriver(std::unique_ptr<Driver> driver)
+{
+    registerBuiltinsOnce();
+    const QString name = QString::fromStdString(driver->name());
+    if (lookUp(name))
+        throw DatabaseError("Database driver '" + name.toStdString() + "' is already registered");
+    drivers().push_back(std::move(driver));
+}
+
+Driver& findDriver(const QString& name)
+{
+    registerBuiltinsOnce();
+    if (Driver* driver = lookUp(name))
+        return *driver;
+    throw DatabaseError("Unknown database driver '" + name.toStdString() + "'");
+}
+
+}  // namespace data
