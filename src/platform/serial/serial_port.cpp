@@ -34,7 +34,8 @@ bool SerialPort::open(const PortSettings& settings) {
     port_.setBaudRate(settings.baudRate);
     port_.setDataBits(settings.dataBits);
     port_.setParity(settings.parity);
-    port_.setStopBits(settings.stopBits);
+    // Linux has no 1.5 stop bits; a receiver set to one accepts frames sent with 1.5.
+    port_.setStopBits(settings.stopBits == QSerialPort::OneAndHalfStop ? QSerialPort::OneStop : settings.stopBits);
     port_.setFlowControl(toQt(flowControl_));
     if (!port_.open(QIODevice::ReadWrite)) {
         error_ = port_.errorString();
