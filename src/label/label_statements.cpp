@@ -1,5 +1,5 @@
 // Statement texts of the label lookup, kept verbatim.
-#include "label_statements.h"
+#include "label/label_statements.h"
 
 namespace label::sql {
 namespace {
@@ -896,5 +896,13 @@ const Lines Q_LoteEntradaDetalhe{kQ_LoteEntradaDetalhe};
 const Lines Q_Enderecamento{kQ_Enderecamento};
 const Lines Q_Operacoes{kQ_Operacoes};
 const Lines ImprimeEmpresa{kImprimeEmpresa};
+
+QStringList toStringList(Lines lines)
+{
+    QStringList result;
+    for (const char* line : lines)
+        result << QString::fromUtf8(line);
+    return result;
+}
 
 }  // namespace label::sql

@@ -2,11 +2,16 @@
 // queries hold them. They are the server contract: never reword them.
 #pragma once
 
+#include <QStringList>
+
 #include <span>
 
 namespace label::sql {
 
 using Lines = std::span<const char* const>;
+
+// The lines as a query holds them.
+QStringList toStringList(Lines lines);
 
 // barcode layout segments for a code length; campo_chave, coluna_relacionada
 extern const Lines Q_ParametoCodigoBarras;

@@ -1,0 +1,664 @@
+// TF_ConsultaEtiqueta: layout, lookups, the reader link and the windows it opens.
+#include "label/U_ConsultaEtiqueta.h"
+
+#include "label/U_ConsultaEtiquetaDetalhe.h"
+#include "label/U_ConsultaEtiquetaEnderecamento.h"
+#include "label/U_ImpressaoEtiquetasMensagem.h"
+#include "label/label_sounds.h"
+#include "label/label_statements.h"
+#include "platform/grid/control_grid.h"
+#include "platform/grid/data_label.h"
+#include "platform/serial/packet_splitter.h"
+#include "platform/serial/port_settings.h"
+#include "platform/serial/serial_port.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/message_box.h"
+#include "session/C_Form5.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kDatabase = QStringLiteral("Data_Base");
+const QString kWeightFormat = QStringLiteral("##,###,##0.000");
+const QColor kBandColour(0, 102, 151);
+const QColor kNavy(0, 0, 128);
+const QColor kCardStrip(174, 174, 174);
+const QColor kCardBadge(111, 111, 111);
+
+QColor statusColour(std::int64_t cor)
+{
+    switch (cor) {
+    case 0:
+        return QColor(0, 128, 0);
+    case 1:
+        return QColor(255, 0, 0);
+    default:
+        return QColor(128, 128, 128);
+    }
+}
+
+// Trims as the plant's codes are trimmed: blanks and control characters.
+QString trimControl(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QFont boldFont(int pixels, const QString& family = {})
+{
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+void paint(QWidget* widget, const QColor& background, const QColor& text)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+}
+
+QLabel* headerBand(const QString& caption, QWidget* parent)
+{
+    auto* band = new QLabel(caption, parent);
+    band->setAlignment(Qt::AlignCenter);
+    band->setFont(boldFont(15));
+    band->setFixedHeight(30);
+    paint(band, kBandColour, Qt::white);
+    return band;
+}
+
+QLabel* cardLabel(const QString& field, QWidget* parent, const QFont& font)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(field);
+    label->setProperty(grid::ControlGrid::dataFieldProperty, field);
+    label->setFont(font);
+    return label;
+}
+
+// One history card: the header strip with number, date, operation and weight,
+// then the six detail lines.
+QWidget* makeHistoryCard()
+{
+    auto* card = new QFrame;
+    card->setFixedSize(556, 185);
+    card->setFrameStyle(QFrame::Box | QFrame::Plain);
+    paint(card, Qt::white, Qt::black);
+
+    auto* strip = new QFrame(card);
+    strip->setGeometry(1, 1, 554, 29);
+    paint(strip, kCardStrip, Qt::white);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 8, 0);
+    stripLayout->setSpacing(10);
+    QLabel* badge = cardLabel(QStringLiteral("SEQUENCIA_OPERACAO"), strip, boldFont(16));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(44, 29);
+    paint(badge, kCardBadge, Qt::white);
+    stripLayout->addWidget(badge);
+    stripLayout->addWidget(cardLabel(QStringLiteral("DATA_OPERACAO"), strip, boldFont(13)));
+    stripLayout->addWidget(cardLabel(QStringLiteral("OPERACAO"), strip, boldFont(13)), 1);
+    QLabel* weight = cardLabel(QStringLiteral("PESO_OPERACAO"), strip, boldFont(13));
+    weight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    stripLayout->addWidget(weight);
+
+    QFont lineFont;
+    lineFont.setPixelSize(14);
+    auto* body = new QGridLayout;
+    body->setContentsMargins(10, 34, 10, 6);
+    body->setVerticalSpacing(2);
+    body->addWidget(cardLabel(QStringLiteral("LINHA_1"), card, lineFont), 0, 0);
+    QLabel* linha4 = cardLabel(QStringLiteral("LINHA_4"), card, lineFont);
+    linha4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    body->addWidget(linha4, 0, 1);
+    int row = 1;
+    for (const char* field : {"LINHA_2", "LINHA_3", "LINHA_5"})
+        body->addWidget(cardLabel(QString::fromLatin1(field), card, lineFont), row++, 0, 1, 2);
+    QLabel* linha6 = cardLabel(QStringLiteral("LINHA_6"), card, lineFont);
+    linha6->setWordWrap(true);
+    linha6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    linha6->setFixedHeight(2 * linha6->fontMetrics().lineSpacing());
+    body->addWidget(linha6, row++, 0, 1, 2);
+    body->setRowStretch(row, 1);
+    card->setLayout(body);
+    return card;
+}
+
+struct DetailRow {
+    const char* caption;
+    const char* field;
+};
+
+constexpr DetailRow kDetailRows[] = {
+    {"Produto", "DESCRICAO"},        {"Lote", "NUMERO_LOTE"},
+    {"Quantidade", "QUANTIDADE"},    {"Peso Bruto", "PESO_BRUTO"},
+    {"Tara", "TARA_TOTAL"},          {"Peso Líquido", "PESO_LIQUIDO"},
+    {"Almoxarifado", "ALMOXARIFADO"}, {"Câmara", "CAMARA"},
+    {"Endereço", nullptr},           {"Ordem Produção", "ID_TABELA_PCP"},
+    {"SIF", "CODIGO_SIF"},           {"Data Produção", "DATA_PRODUCAO"},
+    {"Emissão", "DATA_ETIQUETA"},    {"Data Validade", "DATA_VALIDADE"},
+    {"Pallet", "ID_PALLET"},         {"Situação Pallet", "SITUACAO_PALLET"},
+    {"Habilitação", "SIGLA"},
+};
+
+}  // namespace
+
+TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
+    : TF_Single_Form5(owner),
+      cbCodBarManual(new QCheckBox(QStringLiteral("Informar Manualmente"), this)),
+      edtCodBar(new QLineEdit(this)),
+      btnLocalizar(new QToolButton(this)),
+      B_DetalhesEtiqueta(new QToolButton(this)),
+      Q_LoteEntrada(new data::Query(this)),
+      DS_LoteEntrada(new data::DataSource(this)),
+      Q_ParametoCodigoBarras(new data::Query(this)),
+      Q_Operacoes(new data::Query(this)),
+      DS_Operacoes(new data::DataSource(this)),
+      lblEndereco(new QLabel(this)),
+      pnlStatus(new QFrame(this)),
+      txtStatus(new grid::DataLabel(pnlStatus)),
+      ctrlgrdOperacao(new grid::ControlGrid(this)),
+      ComPort2(new serial::SerialPort(this)),
+      ComDataPacket2(new serial::PacketSplitter(this)),
+      F_ImpressaoEtiquetasMensagem(nullptr),
+      playerOK_(label::successSoundFile())
+{
+    setWindowTitle(QStringLiteral("Consulta Etiqueta"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    const std::pair<QObject*, const char*> names[] = {
+        {cbCodBarManual, "cbCodBarManual"}, {edtCodBar, "edtCodBar"},
+        {btnLocalizar, "btnLocalizar"},     {B_DetalhesEtiqueta, "B_DetalhesEtiqueta"},
+        {Q_LoteEntrada, "Q_LoteEntrada"},   {DS_LoteEntrada, "DS_LoteEntrada"},
+        {Q_ParametoCodigoBarras, "Q_ParametoCodigoBarras"},
+        {Q_Operacoes, "Q_Operacoes"},       {DS_Operacoes, "DS_Operacoes"},
+        {lblEndereco, "lblEndereco"},       {pnlStatus, "pnlStatus"},
+        {txtStatus, "txtStatus"},           {ctrlgrdOperacao, "ctrlgrdOperacao"},
+        {ComPort2, "ComPort2"},             {ComDataPacket2, "ComDataPacket2"},
+    };
+    for (const auto& [component, name] : names)
+        component->setObjectName(QString::fromLatin1(name));
+
+    for (data::Query* query : {Q_LoteEntrada, Q_ParametoCodigoBarras, Q_Operacoes})
+        query->setDatabaseName(kDatabase);
+    Q_LoteEntrada->setSql(label::sql::toStringList(label::sql::Q_LoteEntrada));
+    Q_ParametoCodigoBarras->setSql(label::sql::toStringList(label::sql::Q_ParametoCodigoBarras));
+    Q_Operacoes->setSql(label::sql::toStringList(label::sql::Q_Operacoes));
+    DS_LoteEntrada->setDataset(Q_LoteEntrada);
+    DS_Operacoes->setDataset(Q_Operacoes);
+    // Data events are callbacks: what they throw reaches the statement's caller.
+    Q_LoteEntrada->setAfterOpen([this](data::Query&) { Q_LoteEntradaAfterOpen(); });
+    Q_LoteEntrada->setAfterClose([this](data::Query&) { Q_LoteEntradaAfterClose(); });
+    Q_Operacoes->setAfterOpen([this](data::Query&) { Q_OperacoesAfterOpen(); });
+
+    B_Sair->setText(QStringLiteral("<F10> &Sair"));
+    B_Sair->setFixedWidth(90);
+    for (auto [button, caption, hint] :
+         {std::tuple{btnLocalizar, "<F9> &Localizar", "Localiza Etiqueta"},
+          std::tuple{B_DetalhesEtiqueta, "Detalhes", "Detalhes Etiqueta"}}) {
+        button->setText(QString::fromUtf8(caption));
+        button->setToolTip(QString::fromUtf8(hint));
+        button->setFont(B_Sair->font());
+        button->setFixedSize(110, 26);
+        ToolBar1->addWidget(button);
+    }
+    B_DetalhesEtiqueta->setEnabled(false);
+
+    buildLayout();
+
+    toolkit::connectGuarded(btnLocalizar, &QToolButton::clicked, this, &TF_ConsultaEtiqueta::btnLocalizarClick);
+    toolkit::connectGuarded(B_DetalhesEtiqueta, &QToolButton::clicked, this,
+                            &TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick);
+    toolkit::connectGuarded(cbCodBarManual, &QCheckBox::toggled, this, &TF_ConsultaEtiqueta::cbCodBarManualClick);
+    toolkit::connectGuarded(ComPort2, &serial::SerialPort::opened, this, &TF_ConsultaEtiqueta::ComPort2AfterOpen);
+    toolkit::connectGuarded(ComPort2, &serial::SerialPort::dataReceived, this,
+                            [this](const QByteArray& bytes) { ComDataPacket2->feed(bytes); });
+    toolkit::connectGuarded(ComDataPacket2, &serial::PacketSplitter::packet, this,
+                            &TF_ConsultaEtiqueta::ComDataPacket2Packet);
+    edtCodBar->installEventFilter(this);
+    lblEndereco->installEventFilter(this);
+}
+
+TF_ConsultaEtiqueta::~TF_ConsultaEtiqueta()
+{
+    fecharLeitor();
+    playerOK_.stop();
+    // The message dialog is a child of this screen and goes with it.
+}
+
+QString TF_ConsultaEtiqueta::portSettingsFile()
+{
+    return QDir::current().filePath(QStringLiteral("PORT.INI"));
+}
+
+void TF_ConsultaEtiqueta::buildLayout()
+{
+    resize(990, 614 + 37);
+    auto* columns = new QHBoxLayout(clientArea());
+    columns->setContentsMargins(4, 4, 4, 4);
+    columns->setSpacing(6);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(headerBand(QStringLiteral("Leitura"), this));
+    QFont checkFont;
+    checkFont.setPixelSize(14);
+    cbCodBarManual->setFont(checkFont);
+    left->addWidget(cbCodBarManual);
+    edtCodBar->setFont(boldFont(40, QStringLiteral("Arial Narrow")));
+    edtCodBar->setEnabled(false);
+    QPalette field = edtCodBar->palette();
+    field.setColor(QPalette::Base, palette().color(QPalette::Window));
+    edtCodBar->setPalette(field);
+    left->addWidget(edtCodBar);
+    left->addWidget(headerBand(QStringLiteral("Detalhes Etiqueta"), this));
+    left->addWidget(buildDetailsPanel(), 1);
+    columns->addLayout(left, 0);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(headerBand(QStringLiteral("Histórico"), this));
+    ctrlgrdOperacao->setCardFactory(makeHistoryCard);
+    ctrlgrdOperacao->setDataSource(DS_Operacoes);
+    ctrlgrdOperacao->setMinimumWidth(556 + 30);
+    right->addWidget(ctrlgrdOperacao, 1);
+    columns->addLayout(right, 1);
+}
+
+QWidget* TF_ConsultaEtiqueta::buildDetailsPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* rows = new QGridLayout(panel);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setHorizontalSpacing(8);
+    rows->setVerticalSpacing(1);
+    rows->setColumnStretch(1, 1);
+    QFont captionFont;
+    captionFont.setPixelSize(13);
+    const QFont valueFont = boldFont(15);
+    int row = 0;
+    auto addRow = [&](const QString& caption, QWidget* value) {
+        auto* label = new QLabel(caption, panel);
+        label->setFont(captionFont);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        rows->addWidget(label, row, 0);
+        rows->addWidget(value, row++, 1);
+    };
+    for (const DetailRow& detail : kDetailRows) {
+        QLabel* value = nullptr;
+        if (detail.field) {
+            auto* bound = new grid::DataLabel(panel);
+            bound->setObjectName(QStringLiteral("dbt") + QString::fromLatin1(detail.field));
+            bound->setDataSource(DS_LoteEntrada);
+            bound->setDataField(QString::fromLatin1(detail.field));
+            value = bound;
+        } else {
+            value = lblEndereco;
+            value->setParent(panel);
+        }
+        value->setFont(valueFont);
+        QPalette navy = value->palette();
+        navy.setColor(QPalette::WindowText, kNavy);
+        value->setPalette(navy);
+        value->setMinimumWidth(250);
+        value->setMaximumWidth(300);
+        addRow(QString::fromUtf8(detail.caption), value);
+    }
+    QFont addressFont = lblEndereco->font();
+    addressFont.setUnderline(true);
+    lblEndereco->setFont(addressFont);
+
+    pnlStatus->setFixedSize(250, 41);
+    pnlStatus->hide();
+    paint(pnlStatus, statusColour(0), Qt::white);
+    auto* statusLayout = new QHBoxLayout(pnlStatus);
+    statusLayout->setContentsMargins(2, 2, 2, 2);
+    txtStatus->setFont(boldFont(16));
+    txtStatus->setAlignment(Qt::AlignCenter);
+    QPalette white = txtStatus->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    txtStatus->setPalette(white);
+    txtStatus->setDataSource(DS_Operacoes);
+    txtStatus->setDataField(QStringLiteral("Status"));
+    statusLayout->addWidget(txtStatus);
+    // Keeps the status row's height while the panel is hidden.
+    auto* statusHolder = new QWidget(panel);
+    statusHolder->setFixedHeight(41);
+    pnlStatus->setParent(statusHolder);
+    addRow(QStringLiteral("Status"), statusHolder);
+    rows->setRowStretch(row, 1);
+    return panel;
+}
+
+void TF_ConsultaEtiqueta::formCreate()
+{
+    TF_Single_Form5::formCreate();
+    F_ImpressaoEtiquetasMensagem = new TF_ImpressaoEtiquetasMensagem(this);
+}
+
+void TF_ConsultaEtiqueta::formShow()
+{
+    TF_Single_Form5::formShow();
+    const QString terminal = NomeTerminal();
+    const std::int32_t empresa = EmpresaAtual();
+    TParametrizacaoPeriferico parametros;
+    LerParametrosBalanca(empresa, terminal, parametros);
+    parametroPeriferico = parametros;
+    if (parametroPeriferico.TipoLeitor == QLatin1String("S")) {
+        abrirLeitor();
+    } else {
+        cbCodBarManual->setChecked(true);
+        cbCodBarManual->setEnabled(false);
+    }
+    playerOK_.setEnabled(playerOK_.fileExists());
+    edtCodBar->selectAll();
+    pnlStatus->hide();
+    B_DetalhesEtiqueta->setEnabled(false);
+    lblEndereco->clear();
+}
+
+bool TF_ConsultaEtiqueta::formKeyPreview(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10)
+        B_Sair->click();
+    else if (event->key() == Qt::Key_F9)
+        btnLocalizar->click();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == edtCodBar) {
+        // One lookup per Enter, and the field keeps the focus for the next code.
+        edtCodBarExit();
+        return true;
+    }
+    return TF_Single_Form5::formKeyPreview(event);
+}
+
+bool TF_ConsultaEtiqueta::eventFilter(QObject* watched, QEvent* event)
+{
+    return toolkit::guarded(this, [&] {
+        if (watched == edtCodBar && event->type() == QEvent::FocusOut) {
+            // Only a move to another control of this screen is an exit; a window
+            // that opens on top is not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool leftField = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+            if (leftField && edtCodBar->isModified())
+                edtCodBarExit();
+        } else if (watched == lblEndereco) {
+            if (event->type() == QEvent::Enter)
+                lblEnderecoMouseEnter();
+            else if (event->type() == QEvent::Leave)
+                lblEnderecoMouseLeave();
+            else if (event->type() == QEvent::MouseButtonRelease)
+                lblEnderecoClick();
+        }
+        return TF_Single_Form5::eventFilter(watched, event);
+    });
+}
+
+void TF_ConsultaEtiqueta::B_SairClick()
+{
+    fecharLeitor();
+    playerOK_.stop();
+    TF_Single_Form5::B_SairClick();
+}
+
+void TF_ConsultaEtiqueta::cbCodBarManualClick()
+{
+    QPalette field = edtCodBar->palette();
+    if (cbCodBarManual->isChecked()) {
+        edtCodBar->setEnabled(true);
+        field.setColor(QPalette::Base, Qt::white);
+        edtCodBar->setPalette(field);
+        edtCodBar->setFocus();
+    } else {
+        field.setColor(QPalette::Base, palette().color(QPalette::Window));
+        edtCodBar->setPalette(field);
+        edtCodBar->setEnabled(false);
+    }
+}
+
+void TF_ConsultaEtiqueta::edtCodBarExit()
+{
+    const QString text = trimControl(edtCodBar->text());
+    if (text.isEmpty())
+        return;
+    DadosEntrada = text;
+    ProcessarCodigoBarras();
+}
+
+void TF_ConsultaEtiqueta::ProcessarCodigoBarras()
+{
+    // The field's text is taken: leaving the field must not look it up again.
+    edtCodBar->setModified(false);
+    if (DadosEntrada.isEmpty()) {
+        edtCodBar->selectAll();
+        return;
+    }
+    const std::optional<QString> numero = extrairNumeroCaixa();
+    if (!numero) {
+        F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Código de barra inválido !"));
+        return;
+    }
+    numero_caixa = *numero;
+    edtCodBar->setText(numero_caixa);
+    abrirLoteEntrada(trimControl(numero_caixa));
+    if (Q_LoteEntrada->isEmpty()) {
+        edtCodBar->clear();
+        F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Caixa não localizada !"));
+        return;
+    }
+    SomOK();
+    edtCodBar->selectAll();
+}
+
+void TF_ConsultaEtiqueta::AbrirParametroCodigoBarras(const QString& coluna, double campoChave)
+{
+    Q_ParametoCodigoBarras->close();
+    Q_ParametoCodigoBarras->paramByName(QStringLiteral("campo_chave")).setAsFloat(campoChave);
+    Q_ParametoCodigoBarras->paramByName(QStringLiteral("coluna_relacionada")).setAsString(coluna);
+    Q_ParametoCodigoBarras->open();
+}
+
+std::optional<QString> TF_ConsultaEtiqueta::extrairNumeroCaixa()
+{
+    const auto n = double(DadosEntrada.size());
+    AbrirParametroCodigoBarras(QStringLiteral("NUMERO_CAIXA"), n);
+    std::int64_t digitos = 0;
+    std::int64_t posicao = 0;
+    if (!Q_ParametoCodigoBarras->isEmpty()) {
+        digitos = Q_ParametoCodigoBarras->fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger();
+        posicao = Q_ParametoCodigoBarras->fieldByName(QStringLiteral("POSICAO")).asInteger();
+    }
+    AbrirParametroCodigoBarras(QStringLiteral("CODIGO_FABRICA"), n);
+    {
+        data::Query imprimeEmpresa;
+        imprimeEmpresa.setDatabaseName(kDatabase);
+        imprimeEmpresa.setSql(label::sql::toStringList(label::sql::ImprimeEmpresa));
+        imprimeEmpresa.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(EmpresaAtual());
+        imprimeEmpresa.open();
+        const bool imprime = !imprimeEmpresa.isEmpty()
+                             && imprimeEmpresa.fieldByName(QStringLiteral("imprime_empresa")).asFloat() == 1;
+        if (imprime && !Q_ParametoCodigoBarras->isEmpty())
+            digitos += Q_ParametoCodigoBarras->fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger();
+    }
+    const QString codigo = trimControl(DadosEntrada);
+    if (digitos < 0 || digitos > codigo.size())
+        return std::nullopt;
+    const qsizetype inicio = std::max<std::int64_t>(posicao, 1) - 1;
+    const QString numero = inicio < codigo.size() ? codigo.mid(inicio, qsizetype(digitos)) : QString();
+    if (numero.size() != digitos)
+        return std::nullopt;
+    return numero;
+}
+
+void TF_ConsultaEtiqueta::abrirLoteEntrada(const QString& numero)
+{
+    Q_LoteEntrada->close();
+    Q_LoteEntrada->paramByName(QStringLiteral("NUMERO_CAIXA")).setAsString(numero);
+    Q_LoteEntrada->open();
+}
+
+void TF_ConsultaEtiqueta::Q_LoteEntradaAfterOpen()
+{
+    const bool found = !Q_LoteEntrada->isEmpty();
+    B_DetalhesEtiqueta->setEnabled(found);
+    for (const char* weight : {"PESO_BRUTO", "TARA_TOTAL", "PESO_LIQUIDO"})
+        Q_LoteEntrada->fieldByName(QString::fromLatin1(weight)).setDisplayFormat(kWeightFormat);
+    if (found) {
+        Q_Operacoes->close();
+        Q_Operacoes->paramByName(QStringLiteral("numero_caixa"))
+            .setAsString(Q_LoteEntrada->fieldByName(QStringLiteral("numero_caixa")).asString());
+        Q_Operacoes->open();
+        const std::int64_t cor =
+            Q_Operacoes->isEmpty() ? 0 : Q_Operacoes->fieldByName(QStringLiteral("Cor")).asInteger();
+        paint(pnlStatus, statusColour(cor), Qt::white);
+    }
+    lblEndereco->setText(found ? Q_LoteEntrada->fieldByName(QStringLiteral("ENDERECO")).asString() : QString());
+}
+
+void TF_ConsultaEtiqueta::Q_LoteEntradaAfterClose()
+{
+    B_DetalhesEtiqueta->setEnabled(false);
+}
+
+void TF_ConsultaEtiqueta::Q_OperacoesAfterOpen()
+{
+    if (!pnlStatus->isVisible())
+        pnlStatus->show();
+}
+
+void TF_ConsultaEtiqueta::SomOK()
+{
+    if (playerOK_.isEnabled())
+        playerOK_.play();
+    else
+        toolkit::beep();
+}
+
+void TF_ConsultaEtiqueta::btnLocalizarClick()
+{
+    abrirLoteEntrada(trimControl(edtCodBar->text()));
+}
+
+void TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick()
+{
+    if (!B_DetalhesEtiqueta->isEnabled())
+        return;
+    // Released whatever happens, also when the details fail.
+    std::unique_ptr<TF_ConsultaEtiquetaDetalhe, void (*)(TF_ConsultaEtiquetaDetalhe*)> F_ConsultaEtiquetaDetalhe(
+        toolkit::Form::create<TF_ConsultaEtiquetaDetalhe>(this),
+        [](TF_ConsultaEtiquetaDetalhe* window) { window->release(); });
+    F_ConsultaEtiquetaDetalhe->exibirDetalhes(
+        Q_LoteEntrada->fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asFloat(),
+        Q_LoteEntrada->fieldByName(QStringLiteral("DATA_PRODUCAO")).asDateTime());
+}
+
+void TF_ConsultaEtiqueta::lblEnderecoClick()
+{
+    if (lblEndereco->text().isEmpty())
+        return;
+    const std::unique_ptr<TF_ConsultaEtiquetaEnderecamento> F_ConsultaEtiquetaEnderecamento(
+        toolkit::Form::create<TF_ConsultaEtiquetaEnderecamento>(this));
+    data::Query& enderecamento = *F_ConsultaEtiquetaEnderecamento->Q_Enderecamento;
+    enderecamento.close();
+    enderecamento.paramByName(QStringLiteral("id_lote_entrada"))
+        .setAsFloat(Q_LoteEntrada->fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asFloat());
+    enderecamento.open();
+    if (enderecamento.isEmpty())
+        F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Etiqueta sem Histórico de Endereçamento!"));
+    else
+        F_ConsultaEtiquetaEnderecamento->showModal();
+}
+
+void TF_ConsultaEtiqueta::lblEnderecoMouseEnter()
+{
+    if (lblEndereco->text().isEmpty())
+        return;
+    lblEndereco->setCursor(Qt::PointingHandCursor);
+    QFont font = lblEndereco->font();
+    font.setBold(true);
+    font.setUnderline(true);
+    lblEndereco->setFont(font);
+}
+
+void TF_ConsultaEtiqueta::lblEnderecoMouseLeave()
+{
+    if (lblEndereco->text().isEmpty())
+        return;
+    lblEndereco->unsetCursor();
+    QFont font = lblEndereco->font();
+    font.setBold(false);
+    font.setUnderline(true);
+    lblEndereco->setFont(font);
+}
+
+void TF_ConsultaEtiqueta::abrirLeitor()
+{
+    fecharLeitor();
+    const serial::PortSettings settings =
+        serial::PortSettings::load(portSettingsFile(), QStringLiteral("ComPort2"));
+    if (!ComPort2->open(settings))
+        F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Não foi possível iniciar o leitor na porta: ")
+                                                  + settings.port);
+}
+
+void TF_ConsultaEtiqueta::fecharLeitor()
+{
+    if (ComPort2->isOpen())
+        ComPort2->close();
+}
+
+void TF_ConsultaEtiqueta::ComPort2AfterOpen()
+{
+    ComDataPacket2->setStopString(QByteArrayLiteral("\r\n"));
+}
+
+void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& Str)
+{
+    DadosEntrada = trimControl(Str);
+    AbrirParametroCodigoBarras(QString(), double(DadosEntrada.size()));
+    if (Q_ParametoCodigoBarras->isEmpty()) {
+        toolkit::showInformation(QStringLiteral("Códio de Barras não parametrizado!"));
+        return;
+    }
+    PrepararLeitor();
+    ProcessarCodigoBarras();
+    LiberarLeitor();
+    DadosEntrada.clear();
+}
+
+void TF_ConsultaEtiqueta::PrepararLeitor()
+{
+    if (parametroPeriferico.TipoLeitor == QLatin1String("S"))
+        ComPort2->setDiscardNull(true);
+}
+
+void TF_ConsultaEtiqueta::LiberarLeitor()
+{
+    if (parametroPeriferico.TipoLeitor != QLatin1String("S"))
+        return;
+    ComPort2->purge();
+    ComPort2->setDiscardNull(false);
+}
