@@ -1,0 +1,61 @@
+// The label library as the host drives it: what load creates, DBSync, the lookup
+// screen's opening and LibExit. The exports (exports.cpp) call these.
+//
+// The six library-wide objects live from load() to LibExit(), each owned by the
+// library's application object and held in its own reference below; after
+// LibExit() every reference is empty.
+//
+// Failures are exceptions and reach the caller; nothing here catches. Every
+// export called after LibExit() fails with std::logic_error.
+// GUI thread only.
+#pragma once
+
+#include "platform/data/session.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class TDataModule_Library;
+namespace toolkit {
+class Application;
+class Form;
+}  // namespace toolkit
+
+namespace label_library {
+
+// The library-wide references, in creation order.
+extern QPointer<toolkit::Form> F_PesquisaGlobal;
+extern QPointer<toolkit::Form> F_PesquisaGlobal2;
+extern QPointer<toolkit::Form> F_PesquisaGlobal5;
+extern QPointer<toolkit::Form> F_PesquisaGlobal5Report;
+extern QPointer<toolkit::Form> F_Erro;
+extern QPointer<TDataModule_Library> DataModule_Library;
+
+// The library's application object, from load() until unload().
+toolkit::Application* application();
+
+// Creates the application object (on the host's QApplication, or its own),
+// the six objects in order, and sets the short date format "dd/mm/yyyy".
+void load();
+// Frees the application object and, if it made one, its QApplication.
+void unload();
+
+// Frees the lookup screens still open, then the six objects in creation order,
+// clearing each reference before freeing its object. A second call frees nothing.
+void LibExit();
+
+// Runs on the host's connection from now on (the ten steps of the adoption).
+void DBSync(data::DatabaseHandle handle);
+
+// The host's connection parameters from kelmo.kelmo_session, one "NAME=value"
+// line each ending in CR LF; the rows read are deleted.
+QString LerParametrosSessaoBDE();
+
+// Opens a new lookup screen. Modal: refused with a warning when the server's
+// clock and the local clock differ by more than 3 hours; the screen is freed on
+// return. Non-modal: shown and left open; it is released when closed.
+void Ex_F_ConsultaEtiqueta(bool modal);
+
+}  // namespace label_library
