@@ -1,9 +1,389 @@
-// Registration of the ora_* functions on an SQLite connection.
+// The ora_* functions: SQLite's arguments read the way Oracle reads them (''
+// is NULL, numbers become text as Oracle writes them, text becomes a number
+// or a date when one is needed), handed to the conversions and character
+// functions, and their failures reported as ORA- errors.
 #include "platform/engine/functions/oracle_functions.h"
+
+#include "platform/engine/functions/calendar.h"
+#include "platform/engine/functions/decimal.h"
+#include "platform/engine/functions/oracle_text.h"
+#include "platform/engine/functions/oracle_values.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <new>
+
 namespace engine {
+
+namespace {
+
+constexpr int kWidestRounding = 400;  // digits beyond any double's reach
+constexpr double kIntegerLimit = 9.2e18;  // inside std::int64_t
+
+double localNow()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return daysFromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          std::min(local.tm_sec, 59)});
+}
+
+// One call: its arguments read as Oracle reads them, and its result.
+class Call {
+public:
+    Call(sqlite3_context* context, int count, sqlite3_value** values)
+        : context_(context), count_(count), values_(values),
+          settings_(**static_cast<std::shared_ptr<const FunctionSettings>*>(sqlite3_user_data(context)))
+    {}
+
+    int count() const { return count_; }
+
+    bool isNull(int i) const
+    {
+        const int type = sqlite3_value_type(values_[i]);
+        return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(values_[i]) == 0);
+    }
+
+    bool anyNull() const
+    {
+        for (int i = 0; i < count_; ++i)
+            if (isNull(i))
+                return true;
+        return false;
+    }
+
+    bool isInteger(int i) const { return sqlite3_value_type(values_[i]) == SQLITE_INTEGER; }
+
+    bool isNumber(int i) const
+    {
+        const int type = sqlite3_value_type(values_[i]);
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    }
+
+    std::string text(int i) const
+    {
+        switch (sqlite3_value_type(values_[i])) {
+        case SQLITE_INTEGER: return numberText(static_cast<std::int64_t>(sqlite3_value_int64(values_[i])));
+        case SQLITE_FLOAT: return numberText(sqlite3_value_double(values_[i]));
+        case SQLITE_NULL: return {};
+        default: {
+            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values_[i]));
+            return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_value_bytes(values_[i]))) : std::string();
+        }
+        }
+    }
+
+    double number(int i) const
+    {
+        if (isNumber(i))
+            return sqlite3_value_double(values_[i]);
+        return parseNumber(text(i));
+    }
+
+    // Truncated toward zero, as Oracle takes positions, lengths and counts.
+    std::int64_t integer(int i) const
+    {
+        if (isInteger(i))
+            return sqlite3_value_int64(values_[i]);
+        const double value = std::trunc(number(i));
+        return static_cast<std::int64_t>(std::clamp(value, -kIntegerLimit, kIntegerLimit));
+    }
+
+    std::int64_t integerOr(int i, std::int64_t fallback) const { return i < count_ ? integer(i) : fallback; }
+
+    // A date; text is read with the session's date format, as Oracle's implicit conversion does.
+    double date(int i) const
+    {
+        if (isNumber(i))
+            return sqlite3_value_double(values_[i]);
+        return parseDate(text(i), settings_.dateFormat, today());
+    }
+
+    double today() const { return settings_.now ? settings_.now() : localNow(); }
+
+    const std::string& dateFormat() const { return settings_.dateFormat; }
+
+    void setNull() { sqlite3_result_null(context_); }
+
+    // An empty text is NULL, as in Oracle.
+    void setText(const std::string& text)
+    {
+        if (text.empty())
+            sqlite3_result_null(context_);
+        else
+            sqlite3_result_text64(context_, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+
+    void setInteger(std::int64_t value) { sqlite3_result_int64(context_, value); }
+
+    void setNumber(double value)
+    {
+        if (std::isfinite(value))
+            sqlite3_result_double(context_, value);
+        else
+            sqlite3_result_error(context_, "ORA-01426: numeric overflow", -1);
+    }
+
+private:
+    sqlite3_context* context_;
+    int count_;
+    sqlite3_value** values_;
+    const FunctionSettings& settings_;
+};
+
+// Oracle's decimal arithmetic has no binary noise: 11.4 mod 4 is 3.4, not 3.4000000000000004.
+double withoutNoise(double value)
+{
+    return std::isfinite(value) ? decimalToDouble(decimalFromDouble(value)) : value;
+}
+
+int roundingDigits(const Call& call)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(call.integerOr(1, 0), -kWidestRounding, kWidestRounding));
+}
+
+// ---- Character functions ----
+
+void concat(Call& call)
+{
+    call.setText(call.text(0) + call.text(1));
+}
+
+void substr(Call& call)
+{
+    const std::optional<std::int64_t> length =
+        call.count() > 2 ? std::optional<std::int64_t>(call.integer(2)) : std::nullopt;
+    call.setText(substring(call.text(0), call.integer(1), length));
+}
+
+void instr(Call& call)
+{
+    call.setInteger(findText(call.text(0), call.text(1), call.integerOr(2, 1), call.integerOr(3, 1)));
+}
+
+void length(Call& call)
+{
+    call.setInteger(characterCount(call.text(0)));
+}
+
+void upper(Call& call)
+{
+    call.setText(upperText(call.text(0)));
+}
+
+void lower(Call& call)
+{
+    call.setText(lowerText(call.text(0)));
+}
+
+void initcap(Call& call)
+{
+    call.setText(initialCapitals(call.text(0)));
+}
+
+template <std::string (*pad)(std::string_view, std::int64_t, std::string_view)>
+void padded(Call& call)
+{
+    const std::int64_t length = call.integer(1);
+    if (length < 1)
+        return call.setNull();
+    call.setText(pad(call.text(0), length, call.count() > 2 ? call.text(2) : " "));
+}
+
+template <std::string (*trim)(std::string_view, std::string_view)>
+void trimmed(Call& call)
+{
+    call.setText(trim(call.text(0), call.count() > 1 ? call.text(1) : " "));
+}
+
+void trim(Call& call)
+{
+    const std::string set = call.count() > 1 ? call.text(1) : " ";
+    if (characterCount(set) != 1)
+        throw OracleError("ORA-30001: trim set should have only one character");
+    call.setText(trimRight(trimLeft(call.text(0), set), set));
+}
+
+// REPLACE treats a NULL search or replacement as empty text.
+void replace(Call& call)
+{
+    if (call.isNull(0))
+        return call.setNull();
+    call.setText(replaceText(call.text(0), call.text(1), call.count() > 2 ? call.text(2) : ""));
+}
+
+void like(Call& call)
+{
+    const std::optional<std::string> escape = call.count() > 2 ? std::optional(call.text(2)) : std::nullopt;
+    call.setInteger(likeText(call.text(0), call.text(1), escape) ? 1 : 0);
+}
+
+// ---- Numbers ----
+
+void numberToText(Call& call)
+{
+    call.setText(call.isInteger(0) ? numberText(static_cast<std::int64_t>(call.integer(0)))
+                                   : numberText(call.number(0)));
+}
+
+void toCharNumber(Call& call)
+{
+    if (call.count() == 1)
+        return numberToText(call);
+    call.setText(formatNumber(call.number(0), call.text(1)));
+}
+
+void toNumber(Call& call)
+{
+    if (call.isInteger(0) && call.count() == 1)
+        return call.setInteger(call.integer(0));
+    if (call.isNumber(0) && call.count() == 1)
+        return call.setNumber(call.number(0));
+    call.setNumber(call.count() > 1 ? parseNumber(call.text(0), call.text(1)) : parseNumber(call.text(0)));
+}
+
+template <double (*operation)(double, int)>
+void rounded(Call& call)
+{
+    const int digits = roundingDigits(call);
+    if (call.isInteger(0)) {
+        const std::int64_t value = call.integer(0);
+        if (digits >= 0)
+            return call.setInteger(value);
+        const double result = operation(static_cast<double>(value), digits);
+        if (std::fabs(result) < kIntegerLimit)
+            return call.setInteger(static_cast<std::int64_t>(result));
+        return call.setNumber(result);
+    }
+    call.setNumber(operation(call.number(0), digits));
+}
+
+// MOD takes the sign of the dividend, and a zero divisor gives the dividend back.
+void mod(Call& call)
+{
+    if (call.isInteger(0) && call.isInteger(1)) {
+        const std::int64_t a = call.integer(0);
+        const std::int64_t b = call.integer(1);
+        return call.setInteger(b == 0 ? a : b == -1 ? 0 : a % b);
+    }
+    const double a = call.number(0);
+    const double b = call.number(1);
+    call.setNumber(b == 0 ? a : withoutNoise(std::fmod(a, b)));
+}
+
+void sign(Call& call)
+{
+    const double value = call.number(0);
+    call.setInteger(value > 0 ? 1 : value < 0 ? -1 : 0);
+}
+
+// ---- Dates ----
+
+void toCharDate(Call& call)
+{
+    call.setText(formatDate(call.date(0), call.count() > 1 ? call.text(1) : call.dateFormat()));
+}
+
+void toDate(Call& call)
+{
+    call.setNumber(parseDate(call.text(0), call.count() > 1 ? call.text(1) : call.dateFormat(), call.today()));
+}
+
+template <double (*operation)(double, std::string_view)>
+void dateUnit(Call& call)
+{
+    call.setNumber(operation(call.date(0), call.count() > 1 ? call.text(1) : "DD"));
+}
+
+void addMonthsTo(Call& call)
+{
+    const std::int64_t months = std::clamp<std::int64_t>(call.integer(1), -120000, 120000);
+    call.setNumber(addMonths(call.date(0), static_cast<int>(months)));
+}
+
+void monthsBetweenDates(Call& call)
+{
+    call.setNumber(monthsBetween(call.date(0), call.date(1)));
+}
+
+void lastDay(Call& call)
+{
+    call.setNumber(lastDayOfMonth(call.date(0)));
+}
+
+// ---- Registration ----
+
+using Body = void (*)(Call&);
+using Entry = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+enum class Nulls { GiveNull, Handled };  // GiveNull: any NULL argument makes the result NULL
+
+template <Body body, Nulls nulls>
+void entry(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    try {
+        Call call(context, count, values);
+        if (nulls == Nulls::GiveNull && call.anyNull())
+            return call.setNull();
+        body(call);
+    } catch (const OracleError& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+struct Definition {
+    const char* name;
+    int fewestArguments;
+    int mostArguments;
+    bool readsSession;  // the session's date format or clock: not deterministic
+    Entry function;
+};
+
+constexpr Nulls G = Nulls::GiveNull;
+
+const Definition kDefinitions[] = {
+    {"ora_concat", 2, 2, false, entry<concat, Nulls::Handled>},
+    {"ora_number_text", 1, 1, false, entry<numberToText, G>},
+    {"ora_substr", 2, 3, false, entry<substr, G>},
+    {"ora_instr", 2, 4, false, entry<instr, G>},
+    {"ora_length", 1, 1, false, entry<length, G>},
+    {"ora_upper", 1, 1, false, entry<upper, G>},
+    {"ora_lower", 1, 1, false, entry<lower, G>},
+    {"ora_initcap", 1, 1, false, entry<initcap, G>},
+    {"ora_lpad", 2, 3, false, entry<padded<padLeft>, G>},
+    {"ora_rpad", 2, 3, false, entry<padded<padRight>, G>},
+    {"ora_ltrim", 1, 2, false, entry<trimmed<trimLeft>, G>},
+    {"ora_rtrim", 1, 2, false, entry<trimmed<trimRight>, G>},
+    {"ora_trim", 1, 2, false, entry<trim, G>},
+    {"ora_replace", 2, 3, false, entry<replace, Nulls::Handled>},
+    {"ora_like", 2, 3, false, entry<like, G>},
+    {"ora_to_char_number", 1, 2, false, entry<toCharNumber, G>},
+    {"ora_to_number", 1, 2, false, entry<toNumber, G>},
+    {"ora_trunc_number", 1, 2, false, entry<rounded<truncateNumber>, G>},
+    {"ora_round_number", 1, 2, false, entry<rounded<roundNumber>, G>},
+    {"ora_mod", 2, 2, false, entry<mod, G>},
+    {"ora_sign", 1, 1, false, entry<sign, G>},
+    {"ora_to_char_date", 1, 2, true, entry<toCharDate, G>},
+    {"ora_to_date", 1, 2, true, entry<toDate, G>},
+    {"ora_trunc_date", 1, 2, true, entry<dateUnit<truncateDate>, G>},
+    {"ora_round_date", 1, 2, true, entry<dateUnit<roundDate>, G>},
+    {"ora_add_months", 2, 2, true, entry<addMonthsTo, G>},
+    {"ora_months_between", 2, 2, true, entry<monthsBetweenDates, G>},
+    {"ora_last_day", 1, 1, true, entry<lastDay, G>},
+};
+
+void releaseSettings(void* settings)
+{
+    delete static_cast<std::shared_ptr<const FunctionSettings>*>(settings);
+}
+
+}  // namespace
 
 void registerOracleFunctions(sqlite3* db)
 {
@@ -12,8 +392,17 @@ void registerOracleFunctions(sqlite3* db)
 
 void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings> settings)
 {
-    (void)db;
-    (void)settings;
+    for (const Definition& definition : kDefinitions) {
+        const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (definition.readsSession ? 0 : SQLITE_DETERMINISTIC);
+        for (int arguments = definition.fewestArguments; arguments <= definition.mostArguments; ++arguments) {
+            const int rc = sqlite3_create_function_v2(db, definition.name, arguments, flags,
+                                                      new std::shared_ptr<const FunctionSettings>(settings),
+                                                      definition.function, nullptr, nullptr, releaseSettings);
+            if (rc != SQLITE_OK)
+                throw OracleError(std::string("ORA-00600: internal error code, arguments: [") + definition.name +
+                                  "], [" + sqlite3_errstr(rc) + "]");
+        }
+    }
 }
 
 }  // namespace engine

@@ -19,7 +19,8 @@ struct FunctionSettings {
     std::function<double()> now;
 };
 
-// Registers every ora_* function on the connection with default settings.
+// Registers every ora_* function on the connection with default settings. Throws
+// engine::OracleError (oracle_values.h) when SQLite refuses one.
 void registerOracleFunctions(sqlite3* db);
 // The same, reading `settings` at each call; the connection keeps a reference.
 void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings> settings);

@@ -1,0 +1,35 @@
+// A number as Oracle's NUMBER holds it: decimal digits and an exponent. Rounding,
+// truncation and conversion to text work on these so that 2.675 rounds to 2.68
+// as Oracle rounds it, not to the 2.67 its binary double would give.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct Decimal {
+    bool negative = false;
+    std::string digits;  // significant digits, no leading or trailing zeros; empty for zero
+    int exponent = 0;    // the value is 0.<digits> × 10^exponent
+
+    bool isZero() const { return digits.empty(); }
+    // The digits left of the decimal point, "" when the integer part is zero.
+    std::string integerPart() const;
+    // The first `count` digits right of the decimal point, padded with zeros.
+    std::string fractionPart(int count) const;
+};
+
+// A double read as the decimal it stands for: 15 significant digits, which hides
+// binary noise (0.1 + 0.2 reads as .3); whole numbers up to 2^53 exactly.
+Decimal decimalFromDouble(double value);
+Decimal decimalFromInteger(std::int64_t value);
+// Drops leading and trailing zeros from the digits, keeping the value.
+Decimal normalized(Decimal value);
+double decimalToDouble(const Decimal& value);
+
+// Both keep `fractionDigits` digits after the point; a negative count works left of it.
+Decimal roundDecimal(Decimal value, int fractionDigits);  // half away from zero
+Decimal truncateDecimal(Decimal value, int fractionDigits);
+
+}  // namespace engine

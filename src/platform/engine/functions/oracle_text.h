@@ -1,0 +1,42 @@
+// Oracle's character functions on UTF-8 text: positions and lengths count
+// characters, not bytes. A byte that is not valid UTF-8 counts as one character
+// and is kept as it is. An empty result stands for NULL, as '' does in Oracle.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+std::int64_t characterCount(std::string_view text);
+
+// SUBSTR: position 0 counts as 1, a negative one counts from the end.
+std::string substring(std::string_view text, std::int64_t position, std::optional<std::int64_t> length);
+
+// INSTR: the character position of the occurrence-th match searching from
+// `position` (backwards when negative), 0 when there is none. ORA-01428 for an
+// occurrence below 1.
+std::int64_t findText(std::string_view text, std::string_view part, std::int64_t position, std::int64_t occurrence);
+
+// UPPER, LOWER and INITCAP over all of Unicode, one character to one character.
+std::string upperText(std::string_view text);
+std::string lowerText(std::string_view text);
+std::string initialCapitals(std::string_view text);
+
+// LPAD and RPAD to `length` characters; a longer text is cut to its first `length`.
+std::string padLeft(std::string_view text, std::int64_t length, std::string_view pad);
+std::string padRight(std::string_view text, std::int64_t length, std::string_view pad);
+
+// LTRIM and RTRIM of any character in `set`.
+std::string trimLeft(std::string_view text, std::string_view set);
+std::string trimRight(std::string_view text, std::string_view set);
+
+std::string replaceText(std::string_view text, std::string_view from, std::string_view to);
+
+// LIKE: '%' any run, '_' one character, case and accents significant. `escape`
+// must be one character (ORA-01425); after it only '%', '_' or itself (ORA-01424).
+bool likeText(std::string_view value, std::string_view pattern, std::optional<std::string_view> escape);
+
+}  // namespace engine
