@@ -3,6 +3,7 @@
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/message_box.h"
 #include "support/modal.h"
+#include "support/qt_printers.h"
 
 #include <QApplication>
 #include <QPushButton>

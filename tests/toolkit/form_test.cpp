@@ -3,6 +3,7 @@
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/form.h"
 #include "support/modal.h"
+#include "support/qt_printers.h"
 
 #include <QApplication>
 #include <QLineEdit>
