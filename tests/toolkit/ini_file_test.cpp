@@ -1,0 +1,113 @@
+// The INI reader's private-profile rules, on real files in a temporary folder.
+#include "platform/toolkit/ini_file.h"
+#include "support/qt_printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using toolkit::IniFile;
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray& content)
+    {
+        const QString path = folder.filePath("PORT.INI");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+struct IniCase {
+    const char* name;
+    const char* content;
+    const char* section;
+    const char* key;
+    const char* expected;  // "<default>" when the default comes back
+};
+
+class IniRuleTest : public IniFileTest, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(IniRuleTest, ReadString)
+{
+    const IniCase& c = GetParam();
+    const IniFile ini(write(c.content));
+    EXPECT_EQ(ini.readString(c.section, c.key, "<default>"), QString::fromUtf8(c.expected));
+}
+
+const IniCase iniCases[] = {
+    {"Plain", "[ComPort2]\nPort=COM3\n", "ComPort2", "Port", "COM3"},
+    {"SectionAndKeyIgnoreCase", "[comport2]\nPORT=COM3\n", "ComPort2", "port", "COM3"},
+    {"BlanksTrimmed", "  [ ComPort2 ]  \n  Port  =  COM3  \n", "ComPort2", "Port", "COM3"},
+    {"CarriageReturns", "[ComPort2]\r\nPort=COM3\r\nBaudRate=9600\r\n", "ComPort2", "Port", "COM3"},
+    {"DoubleQuotesRemoved", "[S]\nK=\" padded \"\n", "S", "K", " padded "},
+    {"SingleQuotesRemoved", "[S]\nK='x'\n", "S", "K", "x"},
+    {"UnmatchedQuotesKept", "[S]\nK=\"x'\n", "S", "K", "\"x'"},
+    {"FirstKeyWins", "[S]\nK=first\nk=second\n", "S", "K", "first"},
+    {"FirstSectionWins", "[S]\nA=1\n[s]\nK=later\n", "S", "K", "<default>"},
+    {"ValueKeepsFurtherEquals", "[S]\nK=a=b\n", "S", "K", "a=b"},
+    {"EmptyValue", "[S]\nK=\n", "S", "K", ""},
+    {"CommentLineIgnored", "[S]\n;K=commented\nK=real\n", "S", "K", "real"},
+    {"LineWithoutEqualsIgnored", "[S]\nK\nK=real\n", "S", "K", "real"},
+    {"KeyBeforeAnySectionIgnored", "K=orphan\n[S]\n", "S", "K", "<default>"},
+    {"MissingSection", "[Other]\nK=1\n", "S", "K", "<default>"},
+    {"MissingKey", "[S]\nOther=1\n", "S", "K", "<default>"},
+    {"KeyOfTheNextSectionNotSeen", "[S]\n[T]\nK=1\n", "S", "K", "<default>"},
+    {"Utf8", "[S]\nK=Código\n", "S", "K", "Código"},
+    {"Latin1WhenNotUtf8", "[S]\nK=C\xf3\x64igo\n", "S", "K", "Código"},
+    {"NulBytesDoNotStopIt", "[S]\nA=\x01\x02\nK=ok\n", "S", "K", "ok"},
+};
+INSTANTIATE_TEST_SUITE_P(Rules, IniRuleTest, ::testing::ValuesIn(iniCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, AMissingFileGivesTheDefaults)
+{
+    const IniFile ini(folder.filePath("absent.ini"));
+    EXPECT_FALSE(ini.sectionExists("ComPort2"));
+    EXPECT_EQ(ini.readString("ComPort2", "Port", "COM1"), "COM1");
+    EXPECT_EQ(ini.readInteger("ComPort2", "CustomBaudRate", 9600), 9600);
+}
+
+TEST_F(IniFileTest, NumbersAndFlags)
+{
+    const IniFile ini(write("[S]\nDec= 42 \nHex=0x1F\nPascalHex=$10\nNeg=-7\nBad=12ab\nHuge=99999999999\n"
+                            "On=1\nOff=0\nWord=yes\n"));
+    EXPECT_EQ(ini.readInteger("S", "Dec", 0), 42);
+    EXPECT_EQ(ini.readInteger("S", "Hex", 0), 31);
+    EXPECT_EQ(ini.readInteger("S", "PascalHex", 0), 16);
+    EXPECT_EQ(ini.readInteger("S", "Neg", 0), -7);
+    EXPECT_EQ(ini.readInteger("S", "Bad", 5), 5);
+    EXPECT_EQ(ini.readInteger("S", "Huge", 5), 5);
+    EXPECT_TRUE(ini.readBool("S", "On", false));
+    EXPECT_FALSE(ini.readBool("S", "Off", true));
+    EXPECT_TRUE(ini.readBool("S", "Word", true));
+    EXPECT_FALSE(ini.readBool("S", "Missing", false));
+}
+
+TEST_F(IniFileTest, SectionsAndKeysInFileOrder)
+{
+    const IniFile ini(write("[ComPort2]\nPort=COM2\nbaudrate=Custom\nCustomBaudRate=1200\n"));
+    EXPECT_TRUE(ini.sectionExists("COMPORT2"));
+    EXPECT_TRUE(ini.valueExists("comport2", "BaudRate"));
+    EXPECT_FALSE(ini.valueExists("comport2", "Parity"));
+    EXPECT_EQ(ini.readSection("ComPort2"), (QStringList{"Port", "baudrate", "CustomBaudRate"}));
+}
+
+TEST_F(IniFileTest, RandomBytesNeverCrashIt)
+{
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += static_cast<char>((i * 7919 + 13) % 256);
+    noise.insert(100, "\n[S]\nK=v\n");
+    const IniFile ini(write(noise));
+    EXPECT_EQ(ini.readString("S", "K", "<default>"), "v");
+}
+
+}  // namespace
