@@ -42,7 +42,8 @@ PseudoTerminal::PseudoTerminal() {
 
 PseudoTerminal::~PseudoTerminal() {
     ::close(observer_);
-    ::close(controller_);
+    if (controller_ >= 0)
+        ::close(controller_);
 }
 
 void PseudoTerminal::write(const QByteArray& bytes) {
@@ -54,6 +55,11 @@ void PseudoTerminal::write(const QByteArray& bytes) {
         if (n > 0)
             sent += n;
     }
+}
+
+void PseudoTerminal::hangUp() {
+    ::close(controller_);
+    controller_ = -1;
 }
 
 int PseudoTerminal::queuedInput() const {

@@ -22,6 +22,9 @@ public:
     // Writes everything, as the reader sends it.
     void write(const QByteArray& bytes);
 
+    // The reader goes away: the line is hung up for good.
+    void hangUp();
+
     // Bytes sent and not yet read by whoever has the port open (the line's input queue).
     int queuedInput() const;
     // Waits until the input queue holds at least `count` bytes; false after `timeoutMs`.

@@ -208,6 +208,13 @@ TEST_F(SerialLink, ClosedPortDeliversNothingAndIgnoresPurge) {
     EXPECT_EQ(opened.count(), 0);
 }
 
+TEST_F(SerialLink, ReaderGoneClosesThePortInsteadOfSpinning) {
+    pty.hangUp();
+    ASSERT_TRUE(processEventsUntil([&] { return !port.isOpen(); }));
+    EXPECT_TRUE(port.errorString().contains(pty.devicePath())) << port.errorString().toStdString();
+    EXPECT_TRUE(packets.isEmpty());
+}
+
 TEST_F(SerialLink, ReopeningClosesFirstAndRunsAfterOpenAgain) {
     QSignalSpy opened(&port, &SerialPort::opened);
     splitter.setStopString({});
@@ -324,7 +331,7 @@ TEST_P(OpenFailure, ReportsWhyAndStaysClosed) {
     QSignalSpy opened(&port, &SerialPort::opened);
     EXPECT_FALSE(port.open(settings));
     EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(port.errorString().isEmpty());
+    EXPECT_TRUE(port.errorString().startsWith("Cannot open ")) << port.errorString().toStdString();
     EXPECT_EQ(opened.count(), 0);
 }
 

@@ -21,6 +21,7 @@ QSerialPort::FlowControl toQt(FlowControl flow) {
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent) {
     connect(&port_, &QSerialPort::readyRead, this, &SerialPort::scheduleDelivery);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::closeOnReadFailure);
 }
 
 SerialPort::~SerialPort() = default;
@@ -30,7 +31,8 @@ bool SerialPort::open(const PortSettings& settings) {
     error_.clear();
     if (settings.flowControl != FlowControl::Custom)
         flowControl_ = settings.flowControl;
-    port_.setPortName(settings.deviceName());
+    device_ = settings.deviceName();
+    port_.setPortName(device_);
     port_.setBaudRate(settings.baudRate);
     port_.setDataBits(settings.dataBits);
     port_.setParity(settings.parity);
@@ -38,7 +40,7 @@ bool SerialPort::open(const PortSettings& settings) {
     port_.setStopBits(settings.stopBits == QSerialPort::OneAndHalfStop ? QSerialPort::OneStop : settings.stopBits);
     port_.setFlowControl(toQt(flowControl_));
     if (!port_.open(QIODevice::ReadWrite)) {
-        error_ = port_.errorString();
+        error_ = QStringLiteral("Cannot open %1: %2").arg(device_, port_.errorString());
         return false;
     }
     // Modem lines are best effort: a pseudo-terminal or a three-wire adapter has none,
@@ -60,6 +62,16 @@ bool SerialPort::isOpen() const { return port_.isOpen(); }
 void SerialPort::purge() {
     if (port_.isOpen())
         port_.clear(QSerialPort::AllDirections);
+}
+
+void SerialPort::closeOnReadFailure(QSerialPort::SerialPortError error) {
+    // A reader unplugged or a line hung up keeps the port readable with nothing to
+    // read: left open, QSerialPort reports the failure again and again and the GUI
+    // thread spins.
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+        return;
+    error_ = QStringLiteral("Reading from %1 failed; the port was closed.").arg(device_);
+    port_.close();
 }
 
 void SerialPort::scheduleDelivery() {

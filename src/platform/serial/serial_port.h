@@ -24,7 +24,9 @@ public:
 
     // Closes the port if it is open, then opens it with `settings` (read and write,
     // DTR off). On success emits `opened` and returns true; on failure returns false
-    // with the reason in errorString() and the port closed.
+    // with the reason in errorString() and the port closed. A port whose reading
+    // fails later (reader unplugged, line hung up) is closed, the reason again in
+    // errorString().
     bool open(const PortSettings& settings);
     void close();
     bool isOpen() const;
@@ -45,11 +47,12 @@ signals:
     void dataReceived(const QByteArray& bytes);
 
 private:
+    void closeOnReadFailure(QSerialPort::SerialPortError error);
     void scheduleDelivery();
     void deliverReceived();
-    void applyFlowControl(FlowControl requested);
 
     QSerialPort port_;
+    QString device_;
     QString error_;
     FlowControl flowControl_ = FlowControl::Hardware;
     bool discardNull_ = false;
