@@ -116,9 +116,10 @@ public:
     const std::string& user() const;
     Database& database() const;
 
+    struct Impl;  // the engine's own, opaque to callers
+
 private:
     friend class Database;
-    struct Impl;
     explicit Session(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

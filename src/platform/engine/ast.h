@@ -1,0 +1,185 @@
+// The parsed statement tree. It holds names as written (unquoted ones upper-cased)
+// and knows nothing of the catalogue; the translator binds it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine::sql {
+
+struct Query;
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+using Name = std::vector<std::string>;  // a dotted name: schema.table.column, pkg.function
+
+enum class ExprKind {
+    Null,
+    Number,     // text: the literal
+    String,     // text: the value ('' is turned into Null by the parser)
+    Parameter,  // text: the bind variable's name
+    Name,       // name: a column, pseudo-column or argumentless function; outerJoin: (+)
+    Unary,      // text: "-", "+" or "NOT"; args[0]
+    Binary,     // text: operator ("+", "||", "=", "AND", ...); args[0], args[1]
+    Call,       // name: the function; args; distinct: COUNT(DISTINCT x); star: COUNT(*)
+    Case,       // args: [subject or nothing] then WHEN/THEN pairs then [ELSE]; see CaseShape
+    IsNull,     // args[0]; negated: IS NOT NULL
+    Like,       // args: value, pattern[, escape]; negated
+    Between,    // args: value, low, high; negated
+    InList,     // args: value, items...; negated
+    InQuery,    // args: value (several values for a row constructor); query; negated
+    Exists,     // query
+    Subquery,   // query: a scalar subquery
+};
+
+struct Expr {
+    ExprKind kind = ExprKind::Null;
+    int position = 0;
+    std::string text;
+    Name name;
+    std::vector<ExprPtr> args;
+    std::unique_ptr<Query> query;
+    bool negated = false;
+    bool distinct = false;
+    bool star = false;
+    bool outerJoin = false;
+    bool hasSubject = false;  // CASE x WHEN ...
+    bool hasElse = false;
+    std::string source;  // the expression's text, for naming an unaliased select item
+};
+
+struct SelectItem {
+    ExprPtr expr;               // null for * and t.*
+    Name starQualifier;         // t.* ; empty for a bare *
+    bool star = false;
+    std::optional<std::string> alias;
+};
+
+struct TableRef {
+    Name table;                     // empty when it is a subquery
+    std::unique_ptr<Query> query;
+    std::optional<std::string> alias;
+    int position = 0;
+};
+
+struct QueryBlock {
+    bool distinct = false;
+    std::vector<SelectItem> items;
+    std::vector<TableRef> from;
+    ExprPtr where;
+    std::vector<ExprPtr> groupBy;
+    ExprPtr having;
+    int position = 0;
+};
+
+struct OrderItem {
+    ExprPtr expr;
+    bool descending = false;
+    std::optional<bool> nullsFirst;
+};
+
+// Blocks joined by set operators ("UNION ALL", "UNION", "MINUS", "INTERSECT"),
+// then the ORDER BY of the whole.
+struct Query {
+    std::vector<QueryBlock> blocks;
+    std::vector<std::string> setOperators;  // blocks.size() - 1 entries
+    std::vector<OrderItem> orderBy;
+};
+
+struct Insert {
+    Name table;
+    std::vector<std::string> columns;
+    std::vector<ExprPtr> values;
+    std::unique_ptr<Query> query;
+};
+
+struct Assignment {
+    std::string column;
+    ExprPtr value;
+};
+
+struct Update {
+    Name table;
+    std::optional<std::string> alias;
+    std::vector<Assignment> assignments;
+    ExprPtr where;
+};
+
+struct Delete {
+    Name table;
+    std::optional<std::string> alias;
+    ExprPtr where;
+};
+
+enum class BaseType { Number, Text, Date };
+
+struct ColumnDefinition {
+    std::string name;
+    BaseType type = BaseType::Number;
+    std::string typeText;  // "NUMBER(10,2)", "VARCHAR2(40)", as declared
+    int length = 0;        // VARCHAR2/CHAR length in characters, 0 when unbounded
+    bool notNull = false;
+    std::string defaultSql;  // the DEFAULT expression's Oracle text
+    int defaultPosition = 0;
+};
+
+struct ForeignKey {
+    std::vector<std::string> columns;
+    Name parent;
+    std::vector<std::string> parentColumns;
+};
+
+struct CreateTable {
+    Name table;
+    std::vector<ColumnDefinition> columns;
+    std::vector<std::string> primaryKey;
+    std::vector<std::vector<std::string>> uniqueKeys;
+    std::vector<ForeignKey> foreignKeys;
+};
+
+struct CreateIndex {
+    Name index;
+    Name table;
+    std::vector<std::string> columns;
+    bool unique = false;
+};
+
+struct CreateSequence {
+    Name sequence;
+    double start = 1;
+    double increment = 1;
+};
+
+struct Drop {
+    enum class Object { Table, Index, Sequence } object = Object::Table;
+    Name name;
+};
+
+struct SetRole {
+    std::string role;
+    std::string password;
+};
+
+struct Commit {};
+struct Rollback {};
+
+struct Call {
+    Name procedure;
+    std::vector<ExprPtr> arguments;
+};
+
+struct Block;
+using Statement = std::variant<Query, Insert, Update, Delete, CreateTable, CreateIndex, CreateSequence, Drop,
+                               SetRole, Commit, Rollback, Call, std::unique_ptr<Block>>;
+
+// BEGIN ... END; holds calls, DML, NULL; (omitted) and nested blocks.
+struct Block {
+    std::vector<Statement> statements;
+};
+
+// Parses one statement (a trailing ';' is allowed; a block needs its END;).
+Statement parse(const std::string& statement);
+
+}  // namespace engine::sql

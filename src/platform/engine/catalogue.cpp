@@ -1,0 +1,174 @@
+// Catalogue storage in the plant_columns and plant_sequences tables.
+#include "platform/engine/catalogue.h"
+
+#include "platform/engine/errors.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace engine {
+namespace {
+
+struct StatementCloser {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+StatementPtr prepareInternal(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw oraError(600, std::string("internal error code, arguments: [catalogue], [") + sqlite3_errmsg(db) + "]");
+    return StatementPtr(stmt);
+}
+
+void step(sqlite3* db, sqlite3_stmt* stmt)
+{
+    if (sqlite3_step(stmt) != SQLITE_DONE)
+        throw oraError(600, std::string("internal error code, arguments: [catalogue], [") + sqlite3_errmsg(db) + "]");
+}
+
+std::string text(sqlite3_stmt* stmt, int column)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return p ? std::string(p) : std::string();
+}
+
+const char* typeName(SqlType type)
+{
+    switch (type) {
+    case SqlType::Number: return "NUMBER";
+    case SqlType::Date: return "DATE";
+    default: return "VARCHAR2";
+    }
+}
+
+SqlType typeFromName(const std::string& name)
+{
+    if (name == "NUMBER")
+        return SqlType::Number;
+    if (name == "DATE")
+        return SqlType::Date;
+    return SqlType::Text;
+}
+
+}  // namespace
+
+const CatalogueColumn* CatalogueTable::find(const std::string& column) const
+{
+    for (const CatalogueColumn& c : columns)
+        if (c.name == column)
+            return &c;
+    return nullptr;
+}
+
+const std::vector<std::string>& plantSchemas()
+{
+    static const std::vector<std::string> schemas{"KELMO",     "KELMO_PCP", "KELMO_MAT", "KELMO_PEC",
+                                                  "KELMO_VEN", "KELMO_FIN", "KELMO_FIS", "KELMO_NFE"};
+    return schemas;
+}
+
+std::string qualifiedName(const sql::Name& name, int position)
+{
+    if (name.size() == 1)
+        return "KELMO." + name[0];
+    if (name.size() != 2)
+        throw oraError(903, "invalid table name", position);
+    const auto& schemas = plantSchemas();
+    if (std::find(schemas.begin(), schemas.end(), name[0]) == schemas.end())
+        throw oraError(1918, "user '" + name[0] + "' does not exist", position);
+    return name[0] + "." + name[1];
+}
+
+void runInternal(sqlite3* db, const std::string& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : "unknown";
+        sqlite3_free(message);
+        throw oraError(600, "internal error code, arguments: [" + text + "]");
+    }
+}
+
+void Catalogue::load(sqlite3* db)
+{
+    runInternal(db,
+                "CREATE TABLE IF NOT EXISTS plant_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL,"
+                " position INTEGER NOT NULL, data_type TEXT NOT NULL, length INTEGER NOT NULL,"
+                " not_null INTEGER NOT NULL, default_sql TEXT NOT NULL, PRIMARY KEY (table_name, column_name));"
+                "CREATE TABLE IF NOT EXISTS plant_sequences (name TEXT PRIMARY KEY, next_value REAL NOT NULL,"
+                " increment REAL NOT NULL);");
+    tables_.clear();
+    sequences_.clear();
+    indexes_.clear();
+    auto columns = prepareInternal(
+        db, "SELECT table_name, column_name, data_type, length, not_null, default_sql FROM plant_columns"
+            " ORDER BY table_name, position");
+    while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+        CatalogueTable& table = tables_[text(columns.get(), 0)];
+        table.name = text(columns.get(), 0);
+        table.columns.push_back(CatalogueColumn{text(columns.get(), 1), typeFromName(text(columns.get(), 2)),
+                                                sqlite3_column_int(columns.get(), 3),
+                                                sqlite3_column_int(columns.get(), 4) != 0, text(columns.get(), 5)});
+    }
+    auto sequences = prepareInternal(db, "SELECT name FROM plant_sequences");
+    while (sqlite3_step(sequences.get()) == SQLITE_ROW)
+        sequences_[text(sequences.get(), 0)] = true;
+    auto indexes = prepareInternal(db, "SELECT name FROM sqlite_schema WHERE type = 'index'");
+    while (sqlite3_step(indexes.get()) == SQLITE_ROW)
+        indexes_[text(indexes.get(), 0)] = true;
+}
+
+const CatalogueTable* Catalogue::table(const std::string& qualified) const
+{
+    auto it = tables_.find(qualified);
+    return it == tables_.end() ? nullptr : &it->second;
+}
+
+bool Catalogue::hasSequence(const std::string& qualified) const { return sequences_.count(qualified) != 0; }
+bool Catalogue::hasIndex(const std::string& qualified) const { return indexes_.count(qualified) != 0; }
+
+void Catalogue::addTable(sqlite3* db, const CatalogueTable& table)
+{
+    auto insert = prepareInternal(db, "INSERT INTO plant_columns VALUES (?, ?, ?, ?, ?, ?, ?)");
+    int position = 0;
+    for (const CatalogueColumn& c : table.columns) {
+        sqlite3_reset(insert.get());
+        sqlite3_bind_text(insert.get(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.get(), 2, c.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert.get(), 3, ++position);
+        sqlite3_bind_text(insert.get(), 4, typeName(c.type), -1, SQLITE_STATIC);
+        sqlite3_bind_int(insert.get(), 5, c.length);
+        sqlite3_bind_int(insert.get(), 6, c.notNull ? 1 : 0);
+        sqlite3_bind_text(insert.get(), 7, c.defaultSql.c_str(), -1, SQLITE_TRANSIENT);
+        step(db, insert.get());
+    }
+}
+
+void Catalogue::removeTable(sqlite3* db, const std::string& qualified)
+{
+    auto remove = prepareInternal(db, "DELETE FROM plant_columns WHERE table_name = ?");
+    sqlite3_bind_text(remove.get(), 1, qualified.c_str(), -1, SQLITE_TRANSIENT);
+    step(db, remove.get());
+}
+
+void Catalogue::addSequence(sqlite3* db, const std::string& qualified, double start, double increment)
+{
+    auto insert = prepareInternal(db, "INSERT INTO plant_sequences VALUES (?, ?, ?)");
+    sqlite3_bind_text(insert.get(), 1, qualified.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert.get(), 2, start);
+    sqlite3_bind_double(insert.get(), 3, increment);
+    step(db, insert.get());
+}
+
+void Catalogue::removeSequence(sqlite3* db, const std::string& qualified)
+{
+    auto remove = prepareInternal(db, "DELETE FROM plant_sequences WHERE name = ?");
+    sqlite3_bind_text(remove.get(), 1, qualified.c_str(), -1, SQLITE_TRANSIENT);
+    step(db, remove.get());
+}
+
+}  // namespace engine

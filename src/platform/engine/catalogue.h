@@ -1,0 +1,63 @@
+// The catalogue: Oracle tables, their typed columns and the sequences, kept in
+// the database file itself so that the translator knows every column's type.
+#pragma once
+
+#include "platform/engine/ast.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+enum class SqlType { Unknown, Number, Text, Date, Rowid };
+
+struct CatalogueColumn {
+    std::string name;
+    SqlType type = SqlType::Unknown;
+    int length = 0;          // text length limit in characters, 0 when none
+    bool notNull = false;
+    std::string defaultSql;  // Oracle text of the DEFAULT, empty when none
+};
+
+struct CatalogueTable {
+    std::string name;  // "SCHEMA.TABLE", the SQLite table's name too
+    std::vector<CatalogueColumn> columns;
+    const CatalogueColumn* find(const std::string& column) const;
+};
+
+// Schemas of the plant; a name without schema belongs to KELMO.
+const std::vector<std::string>& plantSchemas();
+
+// Turns a written name (table, index, sequence) into "SCHEMA.NAME"; an unknown
+// schema or a name of more than two parts is ORA-00903/ORA-01918.
+std::string qualifiedName(const sql::Name& name, int position = -1);
+
+class Catalogue {
+public:
+    // Creates the catalogue's own tables when missing, then loads them.
+    void load(sqlite3* db);
+
+    const CatalogueTable* table(const std::string& qualified) const;
+    bool hasSequence(const std::string& qualified) const;
+    bool hasIndex(const std::string& qualified) const;
+
+    // Record DDL in the file; the caller runs them inside the DDL's transaction.
+    static void addTable(sqlite3* db, const CatalogueTable& table);
+    static void removeTable(sqlite3* db, const std::string& qualified);
+    static void addSequence(sqlite3* db, const std::string& qualified, double start, double increment);
+    static void removeSequence(sqlite3* db, const std::string& qualified);
+
+private:
+    std::map<std::string, CatalogueTable> tables_;
+    std::map<std::string, bool> sequences_;
+    std::map<std::string, bool> indexes_;
+};
+
+// Runs SQL that the engine wrote itself; a failure is an ORA-00600 naming it.
+void runInternal(sqlite3* db, const std::string& sql);
+
+}  // namespace engine

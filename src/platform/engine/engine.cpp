@@ -1,0 +1,535 @@
+// Database and Session: connections, the translation cache, statement pools,
+// transactions, cursors and the bridge to the stored packages.
+#include "platform/engine/engine.h"
+
+#include "platform/engine/catalogue.h"
+#include "platform/engine/ddl.h"
+#include "platform/engine/errors.h"
+#include "platform/engine/functions/oracle_functions.h"
+#include "platform/engine/registry.h"
+#include "platform/engine/sqlite_values.h"
+#include "platform/engine/translator.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+constexpr size_t translationCacheLimit = 4096;
+
+double localNow()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    // Days from 1899-12-30 to the local calendar date, plus the time of day.
+    const std::tm epoch{0, 0, 0, 30, 11, -1, 0, 0, 0, 0, nullptr};
+    std::tm day = local;
+    day.tm_hour = 12;
+    day.tm_min = day.tm_sec = 0;
+    std::tm base = epoch;
+    base.tm_hour = 12;
+    const double days = std::round(std::difftime(timegm(&day), timegm(&base)) / 86400.0);
+    return days + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+}  // namespace
+
+class DatabaseState {
+public:
+    std::string path;
+    Registry registry;
+    LoginCheck loginCheck;
+    RoleCheck roleCheck;
+    Clock clock = localNow;
+
+    std::mutex mutex;  // guards the catalogue and the translation cache
+    Catalogue catalogue;
+    std::map<std::string, std::shared_ptr<const Translation>> translations;
+
+    std::shared_ptr<const Translation> translation(const std::string& sql)
+    {
+        {
+            std::lock_guard lock(mutex);
+            auto it = translations.find(sql);
+            if (it != translations.end())
+                return it->second;
+        }
+        auto tree = std::make_shared<const sql::Statement>(sql::parse(sql));
+        std::lock_guard lock(mutex);
+        auto result = std::make_shared<const Translation>(translate(tree, catalogue, registry));
+        // DDL runs from its tree against the catalogue of the moment: never cached.
+        if (result->kind != Translation::Kind::Ddl) {
+            if (translations.size() >= translationCacheLimit)
+                translations.clear();
+            translations.emplace(sql, result);
+        }
+        return result;
+    }
+
+    void reloadCatalogue(sqlite3* db)
+    {
+        std::lock_guard lock(mutex);
+        catalogue.load(db);
+        translations.clear();
+    }
+};
+
+struct Session::Impl {
+    std::shared_ptr<Database> database;
+    DatabaseState& shared;
+    Session* owner = nullptr;  // the public object, handed to stored routines
+    sqlite3* db = nullptr;
+    std::string user;
+    std::map<std::string, std::string> state;
+    std::map<std::string, double> lastSequenceValues;
+    std::map<std::string, std::vector<sqlite3_stmt*>> idleStatements;
+    std::shared_ptr<FunctionSettings> functionSettings = std::make_shared<FunctionSettings>();
+    bool autoCommit = true;
+    std::int64_t rowsAffected = 0;
+    double statementNow = 0;
+
+    Impl(std::shared_ptr<Database> owner, DatabaseState& state) : database(std::move(owner)), shared(state) {}
+
+    ~Impl()
+    {
+        for (auto& [sql, statements] : idleStatements)
+            for (sqlite3_stmt* s : statements)
+                sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+
+    void run(const std::string& sql) { runInternal(db, sql); }
+
+    bool inTransaction() const { return sqlite3_get_autocommit(db) == 0; }
+
+    sqlite3_stmt* acquire(const std::string& sql)
+    {
+        auto& idle = idleStatements[sql];
+        if (!idle.empty()) {
+            sqlite3_stmt* s = idle.back();
+            idle.pop_back();
+            return s;
+        }
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            data::DatabaseError error = sqliteError(db);
+            throw data::DatabaseError(error.what(), error.code(), sql);
+        }
+        return s;
+    }
+
+    void release(sqlite3_stmt* s)
+    {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        idleStatements[sqlite3_sql(s)].push_back(s);
+    }
+
+    void bind(sqlite3_stmt* s, const SqliteStatement& statement, const Parameters& parameters)
+    {
+        for (size_t i = 0; i < statement.parameters.size(); ++i) {
+            const std::string& name = statement.parameters[i];
+            const int index = static_cast<int>(i + 1);
+            if (name == sysdateParameter) {
+                sqlite3_bind_double(s, index, statementNow);
+                continue;
+            }
+            if (name == userParameter) {
+                sqlite3_bind_text(s, index, user.c_str(), -1, SQLITE_TRANSIENT);
+                continue;
+            }
+            const Value* value = nullptr;
+            for (const auto& [parameterName, parameterValue] : parameters)
+                if (upperAscii(parameterName) == name) {
+                    value = &parameterValue;
+                    break;
+                }
+            if (!value)
+                throw oraError(1008, "not all variables bound");
+            bindValue(s, index, *value);
+        }
+    }
+
+    // Runs a statement without result to its end.
+    void runWrite(const SqliteStatement& statement, const Parameters& parameters)
+    {
+        sqlite3_stmt* s = acquire(statement.sql);
+        StatementReturn giveBack{*this, s};
+        bind(s, statement, parameters);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw sqliteError(db, statement.sql.compare(0, 6, "DELETE") == 0);
+        rowsAffected = sqlite3_changes64(db);
+    }
+
+    // Evaluates the single row of a SELECT (a call's arguments).
+    std::vector<Value> runRow(const SqliteStatement& statement, const Parameters& parameters)
+    {
+        sqlite3_stmt* s = acquire(statement.sql);
+        StatementReturn giveBack{*this, s};
+        bind(s, statement, parameters);
+        std::vector<Value> row;
+        if (sqlite3_step(s) != SQLITE_ROW)
+            throw sqliteError(db);
+        for (size_t i = 0; i < statement.columns.size(); ++i)
+            row.push_back(columnValue(s, static_cast<int>(i), statement.columns[i].type));
+        return row;
+    }
+
+    struct StatementReturn {
+        Impl& session;
+        sqlite3_stmt* statement;
+        ~StatementReturn() { session.release(statement); }
+    };
+};
+
+namespace {
+
+// Makes one statement all or nothing; outside a transaction it is the transaction.
+class StatementGuard {
+public:
+    StatementGuard(Session::Impl& session, bool autoCommit) : session_(session)
+    {
+        if (!autoCommit && !session.inTransaction())
+            session.run("BEGIN");
+        session.run("SAVEPOINT plant_statement");
+    }
+    ~StatementGuard()
+    {
+        if (done_)
+            return;
+        try {
+            session_.run("ROLLBACK TO plant_statement");
+            session_.run("RELEASE plant_statement");
+        } catch (const data::DatabaseError&) {
+            // The connection rolled back on its own (SQLite does so on some I/O errors).
+        }
+    }
+    void commit()
+    {
+        session_.run("RELEASE plant_statement");
+        done_ = true;
+    }
+
+private:
+    Session::Impl& session_;
+    bool done_ = false;
+};
+
+class QueryCursor : public data::Cursor {
+public:
+    QueryCursor(Session::Impl& session, sqlite3_stmt* statement, const std::vector<OutputColumn>& columns)
+        : session_(session), statement_(statement)
+    {
+        for (const OutputColumn& c : columns) {
+            columns_.push_back(data::Column{c.name, columnType(c.type)});
+            types_.push_back(c.type);
+        }
+    }
+    ~QueryCursor() override { finish(); }
+
+    const std::vector<Column>& columns() const override { return columns_; }
+
+    bool fetch(std::vector<Value>& row) override
+    {
+        if (!statement_)
+            return false;
+        const int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_DONE) {
+            finish();
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            data::DatabaseError error = sqliteError(session_.db);
+            finish();
+            throw error;
+        }
+        row.clear();
+        for (size_t i = 0; i < types_.size(); ++i)
+            row.push_back(columnValue(statement_, static_cast<int>(i), types_[i]));
+        return true;
+    }
+
+private:
+    void finish()
+    {
+        if (statement_)
+            session_.release(statement_);
+        statement_ = nullptr;
+    }
+
+    Session::Impl& session_;
+    sqlite3_stmt* statement_;
+    std::vector<Column> columns_;
+    std::vector<SqlType> types_;
+};
+
+class EmptyCursor : public data::Cursor {
+public:
+    const std::vector<Column>& columns() const override { return columns_; }
+    bool fetch(std::vector<Value>&) override { return false; }
+
+private:
+    std::vector<Column> columns_;
+};
+
+// plant_call(id, argument types, arguments...): a stored function of the registry.
+void callExtension(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    auto* session = static_cast<Session::Impl*>(sqlite3_user_data(context));
+    try {
+        const int id = sqlite3_value_int(argv[0]);
+        const auto* types = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        std::vector<Value> arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.push_back(argumentValue(argv[i], types ? types[i - 2] : 'T'));
+        const Value result = session->shared.registry.function(id).function(*session->owner, arguments);
+        resultValue(context, result);
+    } catch (const std::exception& e) {
+        const std::string message = oraCodeOf(e.what()) ? std::string(e.what())
+                                                        : "ORA-06510: PL/SQL: unhandled exception: " + std::string(e.what());
+        sqlite3_result_error(context, message.c_str(), -1);
+    }
+}
+
+void nextValue(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    auto* session = static_cast<Session::Impl*>(sqlite3_user_data(context));
+    const std::string name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(session->db,
+                       "UPDATE plant_sequences SET next_value = next_value + increment WHERE name = ?"
+                       " RETURNING next_value - increment",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const double value = sqlite3_column_double(s, 0);
+        session->lastSequenceValues[name] = value;
+        sqlite3_result_double(context, value);
+    } else {
+        sqlite3_result_error(context, "ORA-02289: sequence does not exist", -1);
+    }
+    sqlite3_finalize(s);
+}
+
+void currentValue(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    auto* session = static_cast<Session::Impl*>(sqlite3_user_data(context));
+    auto it = session->lastSequenceValues.find(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    if (it == session->lastSequenceValues.end())
+        sqlite3_result_error(context, "ORA-08002: sequence CURRVAL is not yet defined in this session", -1);
+    else
+        sqlite3_result_double(context, it->second);
+}
+
+sqlite3* openFile(const std::string& path, bool create)
+{
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw oraError(1157, "cannot identify/lock data file " + path);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    // Reading the schema is what tells a database from any other file.
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        data::DatabaseError error = sqliteError(db);
+        sqlite3_close_v2(db);
+        throw data::DatabaseError(std::string(error.what()) + " (" + path + ")", error.code());
+    }
+    return db;
+}
+
+}  // namespace
+
+// ---- Database ----
+
+Database::Database(std::unique_ptr<DatabaseState> state) : state_(std::move(state)) {}
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::open(const std::string& path, OpenOptions options)
+{
+    auto state = std::make_unique<DatabaseState>();
+    state->path = path;
+    sqlite3* db = openFile(path, options.create);
+    try {
+        state->catalogue.load(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    return std::shared_ptr<Database>(new Database(std::move(state)));
+}
+
+void Database::registerProcedure(const std::string& qualifiedName, Procedure procedure)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->registry.addProcedure(qualifiedName, std::move(procedure));
+    state_->translations.clear();
+}
+
+void Database::registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->registry.addFunction(qualifiedName, resultType, std::move(function));
+    state_->translations.clear();
+}
+
+void Database::setLoginCheck(LoginCheck check) { state_->loginCheck = std::move(check); }
+void Database::setRoleCheck(RoleCheck check) { state_->roleCheck = std::move(check); }
+void Database::setClock(Clock clock) { state_->clock = std::move(clock); }
+const std::string& Database::path() const { return state_->path; }
+
+std::unique_ptr<Session> Database::connectAsOwner()
+{
+    auto impl = std::make_unique<Session::Impl>(shared_from_this(), *state_);
+    impl->db = openFile(state_->path, false);
+    impl->user = "KELMO";
+    impl->run("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+    Session::Impl* raw = impl.get();
+    raw->functionSettings->now = [raw] { return raw->statementNow; };
+    registerOracleFunctions(raw->db, raw->functionSettings);
+    std::unique_ptr<Session> session(new Session(std::move(impl)));
+    raw->owner = session.get();
+    sqlite3_create_function_v2(raw->db, "plant_call", -1, SQLITE_UTF8, raw, callExtension, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(raw->db, "plant_nextval", 1, SQLITE_UTF8, raw, nextValue, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(raw->db, "plant_currval", 1, SQLITE_UTF8, raw, currentValue, nullptr, nullptr,
+                               nullptr);
+    return session;
+}
+
+std::unique_ptr<Session> Database::connect(const std::string& user, const std::string& password)
+{
+    std::unique_ptr<Session> session = connectAsOwner();
+    session->impl_->user = upperAscii(user);
+    if (!state_->loginCheck || !state_->loginCheck(*session, user, password))
+        throw oraError(1017, "invalid username/password; logon denied");
+    return session;
+}
+
+// ---- Session ----
+
+Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Session::~Session() = default;
+
+std::int64_t Session::rowsAffected() const { return impl_->rowsAffected; }
+void Session::setAutoCommit(bool on) { impl_->autoCommit = on; }
+bool Session::autoCommit() const { return impl_->autoCommit; }
+const std::string& Session::user() const { return impl_->user; }
+Database& Session::database() const { return *impl_->database; }
+
+std::string Session::state(const std::string& key) const
+{
+    auto it = impl_->state.find(key);
+    return it == impl_->state.end() ? std::string() : it->second;
+}
+
+void Session::setState(const std::string& key, std::string value) { impl_->state[key] = std::move(value); }
+
+std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Parameters& parameters)
+{
+    Impl& s = *impl_;
+    try {
+        std::shared_ptr<const Translation> t = s.shared.translation(sql);
+        s.statementNow = s.shared.clock();
+        s.rowsAffected = 0;
+        switch (t->kind) {
+        case Translation::Kind::Query: {
+            sqlite3_stmt* statement = s.acquire(t->statement.sql);
+            try {
+                s.bind(statement, t->statement, parameters);
+            } catch (...) {
+                s.release(statement);
+                throw;
+            }
+            return std::make_unique<QueryCursor>(s, statement, t->statement.columns);
+        }
+        case Translation::Kind::Write: {
+            StatementGuard guard(s, s.autoCommit);
+            s.runWrite(t->statement, parameters);
+            guard.commit();
+            break;
+        }
+        case Translation::Kind::Block: {
+            StatementGuard guard(s, s.autoCommit);
+            std::int64_t written = 0;
+            for (const BlockStep& step : t->steps) {
+                switch (step.kind) {
+                case BlockStep::Kind::Write:
+                    s.runWrite(step.statement, parameters);
+                    written += s.rowsAffected;
+                    break;
+                case BlockStep::Kind::Call: {
+                    const std::vector<Value> arguments = s.runRow(step.statement, parameters);
+                    s.shared.registry.procedure(step.procedure)(*this, arguments);
+                    break;
+                }
+                case BlockStep::Kind::Commit:
+                case BlockStep::Kind::Rollback:
+                    throw oraError(6550, "PLS-00103: transaction control is not allowed inside a block");
+                }
+            }
+            guard.commit();
+            s.rowsAffected = written;
+            break;
+        }
+        case Translation::Kind::Ddl: {
+            // Oracle commits before and after DDL.
+            if (s.inTransaction())
+                s.run("COMMIT");
+            s.run("BEGIN");
+            try {
+                executeDdl(s.db, s.shared.catalogue, *t->tree);
+                s.run("COMMIT");
+            } catch (...) {
+                s.run("ROLLBACK");
+                throw;
+            }
+            s.shared.reloadCatalogue(s.db);
+            break;
+        }
+        case Translation::Kind::SetRole: {
+            const auto& role = std::get<sql::SetRole>(*t->tree);
+            if (!s.shared.roleCheck || !s.shared.roleCheck(*this, role.role, role.password))
+                throw oraError(1979, "missing or invalid password for role '" + role.role + "'");
+            s.state["ROLE"] = role.role;
+            break;
+        }
+        case Translation::Kind::Commit:
+            if (s.inTransaction())
+                s.run("COMMIT");
+            break;
+        case Translation::Kind::Rollback:
+            if (s.inTransaction())
+                s.run("ROLLBACK");
+            break;
+        }
+        return std::make_unique<EmptyCursor>();
+    } catch (const data::DatabaseError& e) {
+        if (!e.statement().empty() || sql.empty())
+            throw;
+        throw data::DatabaseError(e.what(), e.code(), sql, e.position());
+    }
+}
+
+void Session::runScript(const std::string& script)
+{
+    for (const std::string& statement : splitScript(script))
+        execute(statement);
+}
+
+}  // namespace engine

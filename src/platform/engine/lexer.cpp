@@ -1,0 +1,121 @@
+// The lexer: identifiers, literals, bind variables, symbols; comments skipped.
+#include "platform/engine/lexer.h"
+
+#include "platform/engine/errors.h"
+
+namespace engine::sql {
+namespace {
+
+bool isIdentifierStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+}
+
+bool isIdentifierPart(unsigned char c)
+{
+    return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view s)
+{
+    std::vector<Token> tokens;
+    const size_t n = s.size();
+    size_t i = 0;
+    auto push = [&](TokenKind kind, std::string text, size_t start) {
+        tokens.push_back(Token{kind, std::move(text), static_cast<int>(start), static_cast<int>(i)});
+    };
+    while (i < n) {
+        const char c = s[i];
+        const size_t start = i;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+            ++i;
+        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const size_t close = s.find("*/", i + 2);
+            if (close == std::string_view::npos)
+                throw oraError(1742, "comment not properly terminated", static_cast<int>(start));
+            i = close + 2;
+        } else if (c == '\'') {
+            std::string value;
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    throw oraError(1756, "quoted string not properly terminated", static_cast<int>(start));
+                if (s[i] == '\'') {
+                    if (i + 1 < n && s[i + 1] == '\'') {
+                        value += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += s[i++];
+            }
+            push(TokenKind::String, std::move(value), start);
+        } else if (c == '"') {
+            const size_t close = s.find('"', i + 1);
+            if (close == std::string_view::npos || close == i + 1)
+                throw oraError(1740, "missing double quote in identifier", static_cast<int>(start));
+            i = close + 1;
+            push(TokenKind::QuotedIdentifier, std::string(s.substr(start + 1, close - start - 1)), start);
+        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(s[i + 1]))) {
+            while (i < n && isDigit(s[i]))
+                ++i;
+            if (i < n && s[i] == '.' && !(i + 1 < n && s[i + 1] == '.')) {
+                ++i;
+                while (i < n && isDigit(s[i]))
+                    ++i;
+            }
+            if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+                size_t j = i + 1;
+                if (j < n && (s[j] == '+' || s[j] == '-'))
+                    ++j;
+                if (j < n && isDigit(s[j])) {
+                    i = j;
+                    while (i < n && isDigit(s[i]))
+                        ++i;
+                }
+            }
+            push(TokenKind::Number, std::string(s.substr(start, i - start)), start);
+        } else if (c == ':' && i + 1 < n && (isIdentifierPart(static_cast<unsigned char>(s[i + 1])))) {
+            ++i;
+            while (i < n && isIdentifierPart(static_cast<unsigned char>(s[i])))
+                ++i;
+            push(TokenKind::Parameter, upper(s.substr(start + 1, i - start - 1)), start);
+        } else if (isIdentifierStart(static_cast<unsigned char>(c))) {
+            while (i < n && isIdentifierPart(static_cast<unsigned char>(s[i])))
+                ++i;
+            push(TokenKind::Identifier, upper(s.substr(start, i - start)), start);
+        } else {
+            static const char* const twoCharSymbols[] = {"||", "<=", ">=", "<>", "!=", "^=", ":="};
+            std::string symbol(1, c);
+            for (const char* two : twoCharSymbols)
+                if (i + 1 < n && s[i] == two[0] && s[i + 1] == two[1])
+                    symbol = two;
+            if (symbol.size() == 1 && std::string_view("(),.;+-*/=<>%").find(c) == std::string_view::npos)
+                throw oraError(911, "invalid character", static_cast<int>(start));
+            i += symbol.size();
+            push(TokenKind::Symbol, symbol, start);
+        }
+    }
+    tokens.push_back(Token{TokenKind::End, {}, static_cast<int>(n), static_cast<int>(n)});
+    return tokens;
+}
+
+}  // namespace engine::sql

@@ -1,0 +1,845 @@
+// The recursive-descent parser for the SQL and PL/SQL subset the plant uses.
+#include "platform/engine/ast.h"
+#include "platform/engine/errors.h"
+#include "platform/engine/lexer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace engine::sql {
+namespace {
+
+// Words that end an expression or a FROM item, so they are never taken as aliases.
+bool isReserved(const std::string& word)
+{
+    static const char* const words[] = {
+        "SELECT", "FROM",  "WHERE",  "GROUP",   "ORDER", "BY",     "HAVING", "UNION",  "MINUS",  "INTERSECT",
+        "ALL",    "DISTINCT", "AND", "OR",      "NOT",   "IN",     "IS",     "NULL",   "LIKE",   "BETWEEN",
+        "EXISTS", "CASE",  "WHEN",   "THEN",    "ELSE",  "END",    "AS",     "ON",     "JOIN",   "INNER",
+        "LEFT",   "RIGHT", "FULL",   "CROSS",   "INTO",  "VALUES", "SET",    "ESCAPE", "CONNECT", "START",
+        "PRIOR",  "FOR",   "WITH",   "ASC",     "DESC",  "NULLS",  "UNIQUE", "ANY",    "SOME",
+    };
+    return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; });
+}
+
+constexpr int maxDepth = 200;
+
+class Parser {
+public:
+    explicit Parser(const std::string& text) : text_(text), tokens_(tokenize(text)) {}
+
+    Statement statement()
+    {
+        Statement result = statementBody(false);
+        accept(";");
+        if (!at().is("/") || tokens_[pos_ + 1].kind != TokenKind::End)
+            expectEnd();
+        return result;
+    }
+
+private:
+    const std::string& text_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+
+    struct DepthGuard {
+        explicit DepthGuard(Parser& p) : parser(p)
+        {
+            if (++parser.depth_ > maxDepth)
+                throw oraError(900, "invalid SQL statement: nested too deeply", parser.at().position);
+        }
+        ~DepthGuard() { --parser.depth_; }
+        Parser& parser;
+    };
+
+    const Token& at() const { return tokens_[pos_]; }
+    const Token& peek(size_t ahead = 1) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
+    const Token& next() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
+    bool atKeyword(const char* word) const { return at().kind == TokenKind::Identifier && at().text == word; }
+
+    bool accept(const char* symbolOrKeyword)
+    {
+        if (at().is(symbolOrKeyword)) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    [[noreturn]] void fail(int code, const std::string& message) const { throw oraError(code, message, at().position); }
+
+    void expect(const char* symbolOrKeyword, int code, const char* message)
+    {
+        if (!accept(symbolOrKeyword))
+            fail(code, message);
+    }
+    void expectClose() { expect(")", 907, "missing right parenthesis"); }
+    void expectEnd() const
+    {
+        if (at().kind != TokenKind::End)
+            fail(933, "SQL command not properly ended");
+    }
+
+    std::string identifier(int code = 904, const char* message = "invalid identifier")
+    {
+        const Token& t = at();
+        if (t.kind == TokenKind::QuotedIdentifier || (t.kind == TokenKind::Identifier && !isReserved(t.text))) {
+            ++pos_;
+            return t.text;
+        }
+        fail(code, message);
+    }
+
+    Name dottedName(int code = 903, const char* message = "invalid table name")
+    {
+        Name name{identifier(code, message)};
+        while (at().is(".") && (peek().kind == TokenKind::Identifier || peek().kind == TokenKind::QuotedIdentifier)) {
+            ++pos_;
+            name.push_back(identifier(code, message));
+        }
+        return name;
+    }
+
+    std::vector<std::string> columnList()
+    {
+        expect("(", 906, "missing left parenthesis");
+        std::vector<std::string> columns{identifier()};
+        while (accept(","))
+            columns.push_back(identifier());
+        expectClose();
+        return columns;
+    }
+
+    Statement statementBody(bool inBlock)
+    {
+        const Token& t = at();
+        if (t.is("SELECT") || t.is("("))
+            return query();
+        if (accept("INSERT"))
+            return insert();
+        if (accept("UPDATE"))
+            return update();
+        if (accept("DELETE"))
+            return remove();
+        if (accept("BEGIN"))
+            return block();
+        if (accept("COMMIT")) {
+            accept("WORK");
+            return Commit{};
+        }
+        if (accept("ROLLBACK")) {
+            accept("WORK");
+            return Rollback{};
+        }
+        if (!inBlock) {
+            if (accept("CREATE"))
+                return create();
+            if (accept("DROP"))
+                return drop();
+            if (atKeyword("SET") && peek().is("ROLE")) {
+                pos_ += 2;
+                return setRole();
+            }
+        } else if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier) {
+            Call call;
+            call.procedure = dottedName(900, "invalid SQL statement");
+            if (accept("(")) {
+                if (!at().is(")")) {
+                    call.arguments.push_back(expression());
+                    while (accept(","))
+                        call.arguments.push_back(expression());
+                }
+                expectClose();
+            }
+            return call;
+        }
+        fail(900, "invalid SQL statement");
+    }
+
+    std::unique_ptr<Block> block()
+    {
+        DepthGuard guard(*this);
+        auto result = std::make_unique<Block>();
+        while (!accept("END")) {
+            if (at().kind == TokenKind::End)
+                fail(6550, "block not properly ended: END expected");
+            if (accept("NULL")) {
+                expect(";", 933, "SQL command not properly ended");
+                continue;
+            }
+            result->statements.push_back(statementBody(true));
+            expect(";", 933, "SQL command not properly ended");
+        }
+        return result;
+    }
+
+    // ---- queries ----
+
+    Query query()
+    {
+        DepthGuard guard(*this);
+        Query q;
+        q.blocks.push_back(queryBlock());
+        for (;;) {
+            std::string op;
+            if (accept("UNION"))
+                op = accept("ALL") ? "UNION ALL" : "UNION";
+            else if (accept("MINUS"))
+                op = "EXCEPT";
+            else if (accept("INTERSECT"))
+                op = "INTERSECT";
+            else
+                break;
+            q.setOperators.push_back(op);
+            q.blocks.push_back(queryBlock());
+        }
+        if (accept("ORDER")) {
+            expect("BY", 924, "missing BY keyword");
+            do {
+                OrderItem item;
+                item.expr = expression();
+                if (accept("DESC"))
+                    item.descending = true;
+                else
+                    accept("ASC");
+                if (accept("NULLS")) {
+                    if (accept("FIRST"))
+                        item.nullsFirst = true;
+                    else if (accept("LAST"))
+                        item.nullsFirst = false;
+                    else
+                        fail(905, "missing keyword");
+                }
+                q.orderBy.push_back(std::move(item));
+            } while (accept(","));
+        }
+        return q;
+    }
+
+    QueryBlock queryBlock()
+    {
+        QueryBlock b;
+        b.position = at().position;
+        if (accept("(")) {
+            // A parenthesized branch: only a plain block is accepted.
+            Query inner = query();
+            expectClose();
+            if (inner.blocks.size() != 1 || !inner.orderBy.empty())
+                fail(907, "missing right parenthesis");
+            return std::move(inner.blocks.front());
+        }
+        expect("SELECT", 928, "missing SELECT keyword");
+        if (accept("DISTINCT") || accept("UNIQUE"))
+            b.distinct = true;
+        else
+            accept("ALL");
+        do
+            b.items.push_back(selectItem());
+        while (accept(","));
+        expect("FROM", 923, "FROM keyword not found where expected");
+        do
+            b.from.push_back(tableRef());
+        while (accept(","));
+        if (accept("WHERE"))
+            b.where = expression();
+        if (accept("GROUP")) {
+            expect("BY", 924, "missing BY keyword");
+            do
+                b.groupBy.push_back(expression());
+            while (accept(","));
+        }
+        if (accept("HAVING"))
+            b.having = expression();
+        return b;
+    }
+
+    SelectItem selectItem()
+    {
+        SelectItem item;
+        if (accept("*")) {
+            item.star = true;
+            return item;
+        }
+        if ((at().kind == TokenKind::Identifier || at().kind == TokenKind::QuotedIdentifier) && !isReserved(at().text)) {
+            // t.* or schema.t.*
+            size_t look = pos_;
+            Name qualifier;
+            while ((tokens_[look].kind == TokenKind::Identifier || tokens_[look].kind == TokenKind::QuotedIdentifier) &&
+                   tokens_[look + 1].is(".")) {
+                qualifier.push_back(tokens_[look].text);
+                look += 2;
+                if (tokens_[look].is("*")) {
+                    pos_ = look + 1;
+                    item.star = true;
+                    item.starQualifier = std::move(qualifier);
+                    return item;
+                }
+            }
+        }
+        item.expr = expression();
+        if (accept("AS"))
+            item.alias = identifier(923, "FROM keyword not found where expected");
+        else if (at().kind == TokenKind::QuotedIdentifier || (at().kind == TokenKind::Identifier && !isReserved(at().text)))
+            item.alias = identifier();
+        return item;
+    }
+
+    TableRef tableRef()
+    {
+        TableRef ref;
+        ref.position = at().position;
+        if (accept("(")) {
+            ref.query = std::make_unique<Query>(query());
+            expectClose();
+        } else {
+            ref.table = dottedName();
+        }
+        if (at().kind == TokenKind::QuotedIdentifier || (at().kind == TokenKind::Identifier && !isReserved(at().text)))
+            ref.alias = identifier();
+        return ref;
+    }
+
+    // ---- expressions ----
+
+    ExprPtr make(ExprKind kind, int position, std::string text = {})
+    {
+        auto e = std::make_unique<Expr>();
+        e->kind = kind;
+        e->position = position;
+        e->text = std::move(text);
+        return e;
+    }
+
+    ExprPtr binary(std::string op, ExprPtr left, ExprPtr right)
+    {
+        auto e = make(ExprKind::Binary, left->position, std::move(op));
+        e->args.push_back(std::move(left));
+        e->args.push_back(std::move(right));
+        return e;
+    }
+
+    ExprPtr expression()
+    {
+        DepthGuard guard(*this);
+        const int start = at().position;
+        ExprPtr e = orExpression();
+        e->source = text_.substr(start, tokens_[pos_ - 1].end - start);
+        return e;
+    }
+
+    ExprPtr orExpression()
+    {
+        ExprPtr left = andExpression();
+        while (accept("OR"))
+            left = binary("OR", std::move(left), andExpression());
+        return left;
+    }
+
+    ExprPtr andExpression()
+    {
+        ExprPtr left = notExpression();
+        while (accept("AND"))
+            left = binary("AND", std::move(left), notExpression());
+        return left;
+    }
+
+    ExprPtr notExpression()
+    {
+        DepthGuard guard(*this);
+        const int position = at().position;
+        if (accept("NOT")) {
+            auto e = make(ExprKind::Unary, position, "NOT");
+            e->args.push_back(notExpression());
+            return e;
+        }
+        return comparison();
+    }
+
+    ExprPtr comparison()
+    {
+        const int position = at().position;
+        if (accept("EXISTS")) {
+            auto e = make(ExprKind::Exists, position);
+            expect("(", 906, "missing left parenthesis");
+            e->query = std::make_unique<Query>(query());
+            expectClose();
+            return e;
+        }
+        ExprPtr left = additive();
+        if (accept("IS")) {
+            auto e = make(ExprKind::IsNull, position);
+            e->negated = accept("NOT");
+            expect("NULL", 908, "missing NULL keyword");
+            e->args.push_back(std::move(left));
+            return e;
+        }
+        const bool negated = atKeyword("NOT") && (peek().is("LIKE") || peek().is("BETWEEN") || peek().is("IN"));
+        if (negated)
+            ++pos_;
+        if (accept("LIKE")) {
+            auto e = make(ExprKind::Like, position);
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            e->args.push_back(additive());
+            if (accept("ESCAPE"))
+                e->args.push_back(additive());
+            return e;
+        }
+        if (accept("BETWEEN")) {
+            auto e = make(ExprKind::Between, position);
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            e->args.push_back(additive());
+            expect("AND", 905, "missing keyword");
+            e->args.push_back(additive());
+            return e;
+        }
+        if (accept("IN")) {
+            expect("(", 906, "missing left parenthesis");
+            ExprPtr e;
+            if (at().is("SELECT")) {
+                e = make(ExprKind::InQuery, position);
+                e->query = std::make_unique<Query>(query());
+            } else {
+                e = make(ExprKind::InList, position);
+                e->args.push_back(nullptr);
+                do
+                    e->args.push_back(expression());
+                while (accept(","));
+            }
+            expectClose();
+            e->negated = negated;
+            if (e->kind == ExprKind::InList)
+                e->args[0] = std::move(left);
+            else
+                e->args.push_back(std::move(left));
+            return e;
+        }
+        if (negated)
+            fail(920, "invalid relational operator");
+        for (const char* op : {"=", "<>", "!=", "^=", "<", "<=", ">", ">="}) {
+            if (accept(op)) {
+                std::string normalized = op;
+                if (normalized == "!=" || normalized == "^=")
+                    normalized = "<>";
+                return binary(normalized, std::move(left), additive());
+            }
+        }
+        return left;
+    }
+
+    ExprPtr additive()
+    {
+        ExprPtr left = multiplicative();
+        for (;;) {
+            if (accept("+"))
+                left = binary("+", std::move(left), multiplicative());
+            else if (accept("-"))
+                left = binary("-", std::move(left), multiplicative());
+            else if (accept("||"))
+                left = binary("||", std::move(left), multiplicative());
+            else
+                return left;
+        }
+    }
+
+    ExprPtr multiplicative()
+    {
+        ExprPtr left = unary();
+        for (;;) {
+            if (accept("*"))
+                left = binary("*", std::move(left), unary());
+            else if (accept("/"))
+                left = binary("/", std::move(left), unary());
+            else
+                return left;
+        }
+    }
+
+    ExprPtr unary()
+    {
+        DepthGuard guard(*this);
+        const int position = at().position;
+        if (accept("-") || accept("+")) {
+            auto e = make(ExprKind::Unary, position, tokens_[pos_ - 1].text);
+            e->args.push_back(unary());
+            return e;
+        }
+        return primary();
+    }
+
+    ExprPtr primary()
+    {
+        const Token& t = at();
+        const int position = t.position;
+        switch (t.kind) {
+        case TokenKind::Number:
+            ++pos_;
+            return make(ExprKind::Number, position, t.text);
+        case TokenKind::String:
+            ++pos_;
+            // Oracle: the empty string is NULL.
+            return t.text.empty() ? make(ExprKind::Null, position) : make(ExprKind::String, position, t.text);
+        case TokenKind::Parameter:
+            ++pos_;
+            return make(ExprKind::Parameter, position, t.text);
+        case TokenKind::End:
+            fail(936, "missing expression");
+        default:
+            break;
+        }
+        if (accept("(")) {
+            if (at().is("SELECT")) {
+                auto e = make(ExprKind::Subquery, position);
+                e->query = std::make_unique<Query>(query());
+                expectClose();
+                return e;
+            }
+            ExprPtr inner = expression();
+            expectClose();
+            return inner;
+        }
+        if (accept("NULL"))
+            return make(ExprKind::Null, position);
+        if (accept("CASE"))
+            return caseExpression(position);
+        if (t.kind != TokenKind::Identifier && t.kind != TokenKind::QuotedIdentifier)
+            fail(936, "missing expression");
+        if (t.kind == TokenKind::Identifier && isReserved(t.text))
+            fail(936, "missing expression");
+        Name name = dottedName(904, "invalid identifier");
+        if (at().is("(") && peek().is("+") && peek(2).is(")")) {
+            pos_ += 3;
+            auto e = make(ExprKind::Name, position);
+            e->name = std::move(name);
+            e->outerJoin = true;
+            return e;
+        }
+        if (accept("(")) {
+            auto e = make(ExprKind::Call, position);
+            e->name = std::move(name);
+            if (accept("*")) {
+                e->star = true;
+            } else if (!at().is(")")) {
+                if (accept("DISTINCT"))
+                    e->distinct = true;
+                else
+                    accept("ALL");
+                e->args.push_back(expression());
+                while (accept(","))
+                    e->args.push_back(expression());
+            }
+            expectClose();
+            return e;
+        }
+        auto e = make(ExprKind::Name, position);
+        e->name = std::move(name);
+        return e;
+    }
+
+    ExprPtr caseExpression(int position)
+    {
+        auto e = make(ExprKind::Case, position);
+        if (!at().is("WHEN")) {
+            e->hasSubject = true;
+            e->args.push_back(expression());
+        }
+        if (!at().is("WHEN"))
+            fail(905, "missing keyword");
+        while (accept("WHEN")) {
+            e->args.push_back(expression());
+            expect("THEN", 905, "missing keyword");
+            e->args.push_back(expression());
+        }
+        if (accept("ELSE")) {
+            e->hasElse = true;
+            e->args.push_back(expression());
+        }
+        expect("END", 905, "missing keyword");
+        return e;
+    }
+
+    // ---- DML ----
+
+    Insert insert()
+    {
+        Insert s;
+        expect("INTO", 925, "missing INTO keyword");
+        s.table = dottedName();
+        if (at().is("(") && !peek().is("SELECT"))
+            s.columns = columnList();
+        if (accept("VALUES")) {
+            expect("(", 906, "missing left parenthesis");
+            do
+                s.values.push_back(expression());
+            while (accept(","));
+            expectClose();
+        } else if (at().is("SELECT") || at().is("(")) {
+            s.query = std::make_unique<Query>(query());
+        } else {
+            fail(926, "missing VALUES keyword");
+        }
+        return s;
+    }
+
+    Update update()
+    {
+        Update s;
+        s.table = dottedName();
+        if (at().kind == TokenKind::QuotedIdentifier || (at().kind == TokenKind::Identifier && !isReserved(at().text)))
+            s.alias = identifier();
+        expect("SET", 971, "missing SET keyword");
+        do {
+            Assignment a;
+            Name column = dottedName(904, "invalid identifier");
+            a.column = column.back();
+            expect("=", 927, "missing equal sign");
+            a.value = expression();
+            s.assignments.push_back(std::move(a));
+        } while (accept(","));
+        if (accept("WHERE"))
+            s.where = expression();
+        return s;
+    }
+
+    Delete remove()
+    {
+        Delete s;
+        accept("FROM");  // Oracle makes FROM optional
+        s.table = dottedName();
+        if (at().kind == TokenKind::QuotedIdentifier || (at().kind == TokenKind::Identifier && !isReserved(at().text)))
+            s.alias = identifier();
+        if (accept("WHERE"))
+            s.where = expression();
+        return s;
+    }
+
+    // ---- DDL ----
+
+    Statement create()
+    {
+        if (accept("TABLE"))
+            return createTable();
+        if (accept("UNIQUE")) {
+            expect("INDEX", 901, "invalid CREATE command");
+            return createIndex(true);
+        }
+        if (accept("INDEX"))
+            return createIndex(false);
+        if (accept("SEQUENCE"))
+            return createSequence();
+        fail(901, "invalid CREATE command");
+    }
+
+    Statement drop()
+    {
+        Drop d;
+        if (accept("TABLE"))
+            d.object = Drop::Object::Table;
+        else if (accept("INDEX"))
+            d.object = Drop::Object::Index;
+        else if (accept("SEQUENCE"))
+            d.object = Drop::Object::Sequence;
+        else
+            fail(950, "invalid DROP option");
+        d.name = dottedName();
+        if (d.object == Drop::Object::Table && accept("CASCADE"))
+            expect("CONSTRAINTS", 905, "missing keyword");
+        accept("PURGE");
+        return d;
+    }
+
+    int integer()
+    {
+        if (at().kind != TokenKind::Number || at().text.find_first_not_of("0123456789") != std::string::npos ||
+            at().text.size() > 9)
+            fail(1727, "numeric precision specifier is out of range");
+        return std::atoi(next().text.c_str());
+    }
+
+    void columnType(ColumnDefinition& c)
+    {
+        const int start = at().position;
+        const std::string type = identifier(902, "invalid datatype");
+        if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "NUMERIC" ||
+            type == "DECIMAL" || type == "SMALLINT") {
+            c.type = BaseType::Number;
+            if (accept("(")) {
+                if (!accept("*"))
+                    integer();
+                if (accept(","))
+                    integer();
+                expectClose();
+            }
+        } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" ||
+                   type == "NCHAR" || type == "CLOB") {
+            c.type = BaseType::Text;
+            if (accept("(")) {
+                c.length = integer();
+                if (!accept("BYTE"))
+                    accept("CHAR");
+                expectClose();
+            }
+        } else if (type == "DATE" || type == "TIMESTAMP") {
+            c.type = BaseType::Date;
+        } else {
+            throw oraError(902, "invalid datatype", start);
+        }
+        c.typeText = text_.substr(start, tokens_[pos_ - 1].end - start);
+    }
+
+    void constraintName()
+    {
+        if (accept("CONSTRAINT"))
+            identifier();
+    }
+
+    Statement createTable()
+    {
+        CreateTable s;
+        s.table = dottedName();
+        expect("(", 906, "missing left parenthesis");
+        do {
+            constraintName();
+            if (accept("PRIMARY")) {
+                expect("KEY", 905, "missing keyword");
+                s.primaryKey = columnList();
+            } else if (accept("UNIQUE")) {
+                s.uniqueKeys.push_back(columnList());
+            } else if (accept("FOREIGN")) {
+                expect("KEY", 905, "missing keyword");
+                ForeignKey fk;
+                fk.columns = columnList();
+                expect("REFERENCES", 905, "missing keyword");
+                fk.parent = dottedName();
+                if (at().is("("))
+                    fk.parentColumns = columnList();
+                s.foreignKeys.push_back(std::move(fk));
+            } else {
+                s.columns.push_back(columnDefinition(s));
+            }
+        } while (accept(","));
+        expectClose();
+        return s;
+    }
+
+    ColumnDefinition columnDefinition(CreateTable& table)
+    {
+        ColumnDefinition c;
+        c.name = identifier();
+        columnType(c);
+        for (;;) {
+            if (accept("DEFAULT")) {
+                const int start = at().position;
+                c.defaultPosition = start;
+                additive();
+                c.defaultSql = text_.substr(start, tokens_[pos_ - 1].end - start);
+                continue;
+            }
+            constraintName();
+            if (accept("NOT")) {
+                expect("NULL", 908, "missing NULL keyword");
+                c.notNull = true;
+            } else if (accept("NULL")) {
+            } else if (accept("PRIMARY")) {
+                expect("KEY", 905, "missing keyword");
+                table.primaryKey = {c.name};
+            } else if (accept("UNIQUE")) {
+                table.uniqueKeys.push_back({c.name});
+            } else if (accept("REFERENCES")) {
+                ForeignKey fk;
+                fk.columns = {c.name};
+                fk.parent = dottedName();
+                if (at().is("("))
+                    fk.parentColumns = columnList();
+                table.foreignKeys.push_back(std::move(fk));
+            } else {
+                return c;
+            }
+        }
+    }
+
+    Statement createIndex(bool unique)
+    {
+        CreateIndex s;
+        s.unique = unique;
+        s.index = dottedName();
+        expect("ON", 969, "missing ON keyword");
+        s.table = dottedName();
+        expect("(", 906, "missing left parenthesis");
+        do {
+            s.columns.push_back(identifier());
+            if (!accept("ASC"))
+                accept("DESC");
+        } while (accept(","));
+        expectClose();
+        // Storage clauses mean nothing here.
+        while (atKeyword("TABLESPACE") || atKeyword("NOLOGGING") || atKeyword("COMPUTE")) {
+            if (accept("TABLESPACE"))
+                identifier();
+            else if (accept("COMPUTE"))
+                expect("STATISTICS", 905, "missing keyword");
+            else
+                ++pos_;
+        }
+        return s;
+    }
+
+    double signedNumber()
+    {
+        const bool negative = accept("-");
+        if (at().kind != TokenKind::Number)
+            fail(1722, "invalid number");
+        const double value = std::strtod(next().text.c_str(), nullptr);
+        return negative ? -value : value;
+    }
+
+    Statement createSequence()
+    {
+        CreateSequence s;
+        s.sequence = dottedName();
+        for (;;) {
+            if (accept("START")) {
+                expect("WITH", 905, "missing keyword");
+                s.start = signedNumber();
+            } else if (accept("INCREMENT")) {
+                expect("BY", 924, "missing BY keyword");
+                s.increment = signedNumber();
+                if (s.increment == 0)
+                    fail(4002, "INCREMENT must be a nonzero integer");
+            } else if (accept("MINVALUE") || accept("MAXVALUE") || accept("CACHE")) {
+                signedNumber();
+            } else if (accept("NOCACHE") || accept("NOCYCLE") || accept("NOORDER") || accept("ORDER") ||
+                       accept("NOMINVALUE") || accept("NOMAXVALUE")) {
+            } else {
+                return s;
+            }
+        }
+    }
+
+    Statement setRole()
+    {
+        SetRole s;
+        s.role = identifier(1919, "role does not exist");
+        if (accept("IDENTIFIED")) {
+            expect("BY", 924, "missing BY keyword");
+            // Only a plain identifier is a password: nothing else reaches the check.
+            if (at().kind != TokenKind::Identifier && at().kind != TokenKind::QuotedIdentifier)
+                fail(988, "missing or invalid password(s)");
+            const Token& t = next();
+            s.password = t.kind == TokenKind::Identifier ? text_.substr(t.position, t.end - t.position) : t.text;
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+Statement parse(const std::string& statement)
+{
+    return Parser(statement).statement();
+}
+
+}  // namespace engine::sql

@@ -1,0 +1,110 @@
+// Splitting a script into statements: ';' ends a SQL statement, a line holding
+// only '/' ends a PL/SQL block (whose own ';' belong to it).
+#include "platform/engine/engine.h"
+
+#include "platform/engine/lexer.h"
+
+namespace engine {
+namespace {
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+// Whether the statement begun so far is PL/SQL, judged by its first word.
+bool startsBlock(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') {
+            ++i;
+        } else if (text.compare(i, 2, "--") == 0) {
+            i = text.find('\n', i);
+            if (i == std::string::npos)
+                return false;
+        } else if (text.compare(i, 2, "/*") == 0) {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos)
+                return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    std::string word;
+    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
+    return word == "BEGIN" || word == "DECLARE";
+}
+
+// Only comments and blanks: nothing to run.
+bool isEmptyStatement(const std::string& text)
+{
+    try {
+        return sql::tokenize(text).size() == 1;
+    } catch (const data::DatabaseError&) {
+        return false;  // let running it report the fault
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> splitScript(const std::string& script)
+{
+    std::vector<std::string> statements;
+    std::string current;
+    auto flush = [&] {
+        if (!isBlank(current) && !isEmptyStatement(current))
+            statements.push_back(current);
+        current.clear();
+    };
+    size_t i = 0;
+    bool lineStart = true;
+    while (i < script.size()) {
+        // A line holding only '/' ends the statement or block in progress.
+        if (lineStart) {
+            size_t end = script.find('\n', i);
+            const std::string line = script.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            const size_t first = line.find_first_not_of(" \t\r");
+            if (first != std::string::npos && line[first] == '/' && line.find_first_not_of(" \t\r", first + 1) == std::string::npos) {
+                flush();
+                i = end == std::string::npos ? script.size() : end + 1;
+                continue;
+            }
+        }
+        const char c = script[i];
+        lineStart = false;
+        if (c == '\'' || c == '"') {
+            const size_t close = script.find(c, i + 1);
+            const size_t stop = close == std::string::npos ? script.size() : close + 1;
+            current += script.substr(i, stop - i);
+            i = stop;
+            // Doubled quotes simply reopen the literal on the next turn.
+            continue;
+        }
+        if (script.compare(i, 2, "--") == 0) {
+            const size_t end = script.find('\n', i);
+            const size_t stop = end == std::string::npos ? script.size() : end;
+            current += script.substr(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (script.compare(i, 2, "/*") == 0) {
+            const size_t end = script.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? script.size() : end + 2;
+            current += script.substr(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c == ';' && !startsBlock(current)) {
+            flush();
+            ++i;
+            continue;
+        }
+        current += c;
+        lineStart = c == '\n';
+        ++i;
+    }
+    flush();
+    return statements;
+}
+
+}  // namespace engine

@@ -1,0 +1,1203 @@
+// The translator: resolves names against the catalogue, infers each expression's
+// Oracle type and writes SQLite SQL that keeps Oracle's semantics.
+//
+// What SQLite would get wrong and how it is kept right:
+// - '' is NULL: the parser already made it a NULL literal; bound empty texts are
+//   bound as NULL by the session.
+// - || goes through ora_concat (NULL as empty, numbers as TO_CHAR), always in
+//   parentheses because SQLite's || binds tighter than * and /.
+// - A text compared with a number is converted to a number (ora_to_number), a text
+//   compared with a date to a date; indexed columns stay bare wherever the other
+//   side is the one converted.
+// - NULLs sort last ascending and first descending: explicit NULLS LAST/FIRST.
+// - DECODE matches NULL with NULL; division is never integer division.
+// - (+) predicates become LEFT JOINs ordered by their dependencies.
+// - ROWNUM is row_number() over the order of the block's single ordered inline
+//   view, or over the order rows are produced.
+#include "platform/engine/translator.h"
+
+#include "platform/engine/errors.h"
+#include "platform/engine/sqlite_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace engine {
+
+std::string quoteIdentifier(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+namespace {
+
+using sql::Expr;
+using sql::ExprKind;
+using sql::Name;
+
+struct Typed {
+    std::string sql;
+    SqlType type = SqlType::Unknown;
+};
+
+std::string quoteString(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    return out + '\'';
+}
+
+std::string joinName(const Name& name)
+{
+    std::string out;
+    for (const std::string& part : name)
+        out += (out.empty() ? "" : ".") + part;
+    return out;
+}
+
+std::string writtenName(const Name& name)
+{
+    std::string out;
+    for (const std::string& part : name)
+        out += (out.empty() ? "\"" : ".\"") + part + "\"";
+    return out;
+}
+
+// The Oracle name of an unaliased select item: its text upper-cased without blanks.
+std::string expressionName(const std::string& source)
+{
+    std::string out;
+    bool quoted = false;
+    for (char c : source) {
+        if (c == '\'' || c == '"')
+            quoted = !quoted;
+        if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n'))
+            continue;
+        out += (!quoted && c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return out.substr(0, 30);
+}
+
+struct Source {
+    std::string alias;      // the alias written, empty for an unaliased table
+    std::string qualified;  // "SCHEMA.TABLE" for tables
+    std::string shortName;  // TABLE for tables
+    std::string sqlAlias;   // how the SQL names it
+    std::string fromSql;    // the FROM item without alias
+    std::vector<OutputColumn> columns;
+    bool isTable = false;
+
+    bool answersTo(const std::string& qualifier) const
+    {
+        return alias.empty() ? shortName == qualifier : alias == qualifier;
+    }
+};
+
+struct Scope {
+    const Scope* parent = nullptr;
+    std::vector<Source> sources;
+    std::string rownumSql;  // empty: ROWNUM not available in this block
+};
+
+struct TranslatedQuery {
+    std::string sql;
+    std::vector<OutputColumn> columns;
+    // The query's ORDER BY as output positions (0-based), when every key is one.
+    std::optional<std::vector<std::pair<size_t, std::string>>> orderByOutputs;
+};
+
+class Translator {
+public:
+    Translator(const Catalogue& catalogue, const Registry& registry) : catalogue_(catalogue), registry_(registry) {}
+
+    const std::vector<std::string>& parameters() const { return parameters_; }
+
+    TranslatedQuery query(const sql::Query& q, const Scope* parent)
+    {
+        std::vector<std::string> parts;
+        std::vector<OutputColumn> columns;
+        std::optional<int> limit;
+        for (size_t i = 0; i < q.blocks.size(); ++i) {
+            const bool single = q.blocks.size() == 1;
+            std::vector<OutputColumn> blockColumns;
+            std::optional<int> blockLimit;
+            parts.push_back(block(q.blocks[i], parent, blockColumns, single ? &q : nullptr, blockLimit));
+            if (blockLimit && !single)
+                throw oraError(900, "invalid SQL statement: ROWNUM limit in a compound query", q.blocks[i].position);
+            limit = blockLimit;
+            if (i == 0) {
+                columns = blockColumns;
+                continue;
+            }
+            if (blockColumns.size() != columns.size())
+                throw oraError(1789, "query block has incorrect number of result columns", q.blocks[i].position);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const SqlType a = columns[c].type, b = blockColumns[c].type;
+                if (a == SqlType::Unknown)
+                    columns[c].type = b;
+                else if (b != SqlType::Unknown && a != b && !(isTextLike(a) && isTextLike(b)))
+                    throw oraError(1790, "expression must have same datatype as corresponding expression",
+                                   q.blocks[i].position);
+            }
+        }
+        TranslatedQuery result;
+        result.columns = columns;
+        result.sql = parts[0];
+        for (size_t i = 1; i < parts.size(); ++i)
+            result.sql += " " + q.setOperators[i - 1] + " " + parts[i];
+        if (!q.orderBy.empty()) {
+            std::vector<std::string> keys;
+            std::vector<std::pair<size_t, std::string>> outputs;
+            bool allOutputs = true;
+            for (const sql::OrderItem& item : q.orderBy) {
+                const std::string direction = std::string(item.descending ? " DESC" : " ASC") +
+                                              (item.nullsFirst.value_or(item.descending) ? " NULLS FIRST" : " NULLS LAST");
+                std::optional<size_t> position = outputPosition(*item.expr, columns);
+                if (position)
+                    outputs.emplace_back(*position, direction);
+                else
+                    allOutputs = false;
+                if (q.blocks.size() > 1) {
+                    if (!position)
+                        throw oraError(1785, "ORDER BY item must be the number of a SELECT-list expression",
+                                       item.expr->position);
+                    keys.push_back(std::to_string(*position + 1) + direction);
+                } else if (position && (item.expr->kind == ExprKind::Number || isAliasReference(*item.expr, q))) {
+                    keys.push_back(std::to_string(*position + 1) + direction);
+                } else {
+                    keys.push_back(expr(*item.expr, *orderScope_) .sql + direction);
+                }
+            }
+            if (allOutputs)
+                result.orderByOutputs = outputs;
+            result.sql += " ORDER BY ";
+            for (size_t i = 0; i < keys.size(); ++i)
+                result.sql += (i ? ", " : "") + keys[i];
+        }
+        if (limit)
+            result.sql += " LIMIT " + std::to_string(*limit);
+        return result;
+    }
+
+    std::string parameter(const std::string& name)
+    {
+        auto it = std::find(parameters_.begin(), parameters_.end(), name);
+        if (it == parameters_.end()) {
+            parameters_.push_back(name);
+            return "?" + std::to_string(parameters_.size());
+        }
+        return "?" + std::to_string(it - parameters_.begin() + 1);
+    }
+
+    Typed expr(const Expr& e, Scope& scope)
+    {
+        switch (e.kind) {
+        case ExprKind::Null:
+            return {"NULL", SqlType::Unknown};
+        case ExprKind::Number:
+            return {e.text, SqlType::Number};
+        case ExprKind::String:
+            return {quoteString(e.text), SqlType::Text};
+        case ExprKind::Parameter:
+            return {parameter(e.text), SqlType::Unknown};
+        case ExprKind::Name:
+            return name(e, scope);
+        case ExprKind::Unary:
+            return unary(e, scope);
+        case ExprKind::Binary:
+            return binary(e, scope);
+        case ExprKind::Call:
+            return call(e, scope);
+        case ExprKind::Case:
+            return caseExpression(e, scope);
+        case ExprKind::IsNull:
+            return {"(" + expr(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), SqlType::Number};
+        case ExprKind::Like: {
+            std::string out = "(" + toText(expr(*e.args[0], scope)).sql + (e.negated ? " NOT LIKE " : " LIKE ") +
+                              toText(expr(*e.args[1], scope)).sql;
+            if (e.args.size() > 2)
+                out += " ESCAPE " + toText(expr(*e.args[2], scope)).sql;
+            return {out + ")", SqlType::Number};
+        }
+        case ExprKind::Between: {
+            Typed value = expr(*e.args[0], scope);
+            Typed low = expr(*e.args[1], scope);
+            Typed high = expr(*e.args[2], scope);
+            Typed v1 = value, v2 = value;
+            comparable(v1, low, e.position);
+            comparable(v2, high, e.position);
+            return {"(" + v1.sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + low.sql + " AND " + high.sql + ")",
+                    SqlType::Number};
+        }
+        case ExprKind::InList: {
+            Typed value = expr(*e.args[0], scope);
+            std::string items;
+            std::string valueSql = value.sql;
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                Typed v = value;
+                Typed item = expr(*e.args[i], scope);
+                comparable(v, item, e.args[i]->position);
+                valueSql = v.sql;
+                items += (i > 1 ? ", " : "") + item.sql;
+            }
+            return {"(" + valueSql + (e.negated ? " NOT IN (" : " IN (") + items + "))", SqlType::Number};
+        }
+        case ExprKind::InQuery: {
+            Typed value = expr(*e.args[0], scope);
+            TranslatedQuery sub = query(*e.query, &scope);
+            if (sub.columns.size() != 1)
+                throw oraError(913, "too many values", e.position);
+            Typed probe{"", sub.columns[0].type};
+            comparable(value, probe, e.position);
+            return {"(" + value.sql + (e.negated ? " NOT IN (" : " IN (") + sub.sql + "))", SqlType::Number};
+        }
+        case ExprKind::Exists:
+            return {"(EXISTS (" + query(*e.query, &scope).sql + "))", SqlType::Number};
+        case ExprKind::Subquery: {
+            TranslatedQuery sub = query(*e.query, &scope);
+            if (sub.columns.size() != 1)
+                throw oraError(913, "too many values", e.position);
+            return {"(" + sub.sql + ")", sub.columns[0].type};
+        }
+        }
+        throw oraError(900, "invalid SQL statement", e.position);
+    }
+
+    // Converts a value to the type of the column it is stored in.
+    Typed storedAs(Typed value, SqlType columnType, int position)
+    {
+        switch (columnType) {
+        case SqlType::Number:
+            return toNumber(value, position);
+        case SqlType::Date:
+            return value.type == SqlType::Text ? Typed{"ora_to_date(" + value.sql + ")", SqlType::Date} : value;
+        case SqlType::Text:
+            return toText(value);
+        default:
+            return value;
+        }
+    }
+
+    Scope tableScope(const Name& table, const std::optional<std::string>& alias, int position, const Scope* parent)
+    {
+        Scope scope;
+        scope.parent = parent;
+        scope.sources.push_back(tableSource(table, alias, position));
+        return scope;
+    }
+
+    const CatalogueTable& table(const Name& name, int position) const
+    {
+        const CatalogueTable* t = catalogue_.table(qualifiedName(name, position));
+        if (!t)
+            throw oraError(942, "table or view does not exist", position);
+        return *t;
+    }
+
+private:
+    const Catalogue& catalogue_;
+    const Registry& registry_;
+    std::vector<std::string> parameters_;
+    int viewCounter_ = 0;
+    Scope* orderScope_ = nullptr;
+
+    static bool isTextLike(SqlType t) { return t == SqlType::Text || t == SqlType::Rowid; }
+
+    static bool isAliasReference(const Expr& e, const sql::Query& q)
+    {
+        if (e.kind != ExprKind::Name || e.name.size() != 1)
+            return false;
+        for (const sql::SelectItem& item : q.blocks[0].items)
+            if (item.alias && *item.alias == e.name[0])
+                return true;
+        return false;
+    }
+
+    static std::optional<size_t> outputPosition(const Expr& e, const std::vector<OutputColumn>& columns)
+    {
+        if (e.kind == ExprKind::Number) {
+            const double n = std::strtod(e.text.c_str(), nullptr);
+            if (n < 1 || n > static_cast<double>(columns.size()) || n != static_cast<double>(static_cast<size_t>(n)))
+                throw oraError(1785, "ORDER BY item must be the number of a SELECT-list expression", e.position);
+            return static_cast<size_t>(n) - 1;
+        }
+        if (e.kind != ExprKind::Name)
+            return std::nullopt;
+        std::optional<size_t> found;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].name == e.name.back()) {
+                if (found)
+                    return std::nullopt;
+                found = i;
+            }
+        }
+        return found;
+    }
+
+    Source tableSource(const Name& name, const std::optional<std::string>& alias, int position)
+    {
+        Source s;
+        const bool dual = (name.size() == 1 && name[0] == "DUAL") || (name.size() == 2 && name[1] == "DUAL" &&
+                                                                         (name[0] == "SYS" || name[0] == "KELMO"));
+        s.alias = alias.value_or("");
+        s.isTable = !dual;
+        if (dual) {
+            s.shortName = "DUAL";
+            s.qualified = "SYS.DUAL";
+            s.fromSql = "(SELECT 'X' AS \"DUMMY\")";
+            s.columns.push_back({"DUMMY", SqlType::Text});
+        } else {
+            const CatalogueTable& t = table(name, position);
+            s.qualified = t.name;
+            s.shortName = name.back();
+            s.fromSql = quoteIdentifier(t.name);
+            for (const CatalogueColumn& c : t.columns)
+                s.columns.push_back({c.name, c.type});
+        }
+        s.sqlAlias = alias ? *alias : s.shortName;
+        return s;
+    }
+
+    // ---- query blocks ----
+
+    std::string block(const sql::QueryBlock& b, const Scope* parent, std::vector<OutputColumn>& columns,
+                      const sql::Query* wholeQuery, std::optional<int>& limit)
+    {
+        Scope scope;
+        scope.parent = parent;
+        std::vector<std::optional<std::vector<std::pair<size_t, std::string>>>> viewOrders;
+        for (const sql::TableRef& ref : b.from) {
+            if (ref.query) {
+                TranslatedQuery view = query(*ref.query, parent);
+                Source s;
+                s.alias = ref.alias.value_or("");
+                s.sqlAlias = ref.alias ? *ref.alias : "v" + std::to_string(++viewCounter_);
+                s.fromSql = "(" + view.sql + ")";
+                s.columns = view.columns;
+                scope.sources.push_back(std::move(s));
+                viewOrders.push_back(view.orderByOutputs);
+            } else {
+                scope.sources.push_back(tableSource(ref.table, ref.alias, ref.position));
+                viewOrders.push_back(std::nullopt);
+            }
+        }
+        for (size_t i = 0; i < scope.sources.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (scope.sources[i].sqlAlias == scope.sources[j].sqlAlias && !scope.sources[i].alias.empty())
+                    throw oraError(918, "column ambiguously defined", b.from[i].position);
+        setUpRownum(b, scope, viewOrders);
+
+        // WHERE: ROWNUM limits, then (+) terms, then the rest.
+        std::vector<const Expr*> conjuncts;
+        if (b.where)
+            splitConjuncts(*b.where, conjuncts);
+        std::vector<const Expr*> remaining;
+        for (const Expr* c : conjuncts) {
+            std::optional<int> rowLimit = rownumLimit(*c);
+            if (!rowLimit) {
+                remaining.push_back(c);
+                continue;
+            }
+            if (!b.groupBy.empty() || b.distinct || !wholeQuery || !wholeQuery->orderBy.empty())
+                throw oraError(900, "invalid SQL statement: ROWNUM limit with ordering or grouping", c->position);
+            limit = limit ? std::min(*limit, *rowLimit) : *rowLimit;
+        }
+        std::string fromSql = joinPlan(scope, remaining, b.position);
+
+        std::string selectSql;
+        columns.clear();
+        for (const sql::SelectItem& item : b.items) {
+            if (item.star) {
+                expandStar(item, scope, selectSql, columns, b.position);
+                continue;
+            }
+            Typed value = expr(*item.expr, scope);
+            std::string outputName = item.alias ? *item.alias
+                                     : item.expr->kind == ExprKind::Name ? item.expr->name.back()
+                                                                         : expressionName(item.expr->source);
+            selectSql += (selectSql.empty() ? "" : ", ") + value.sql + " AS " + quoteIdentifier(outputName);
+            columns.push_back({outputName, value.type});
+        }
+
+        std::string out = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + selectSql + " FROM " + fromSql;
+        std::string where;
+        for (const Expr* c : remaining)
+            where += (where.empty() ? "" : " AND ") + expr(*c, scope).sql;
+        if (!where.empty())
+            out += " WHERE " + where;
+        if (!b.groupBy.empty()) {
+            out += " GROUP BY ";
+            for (size_t i = 0; i < b.groupBy.size(); ++i)
+                out += (i ? ", " : "") + expr(*b.groupBy[i], scope).sql;
+        }
+        if (b.having)
+            out += " HAVING " + expr(*b.having, scope).sql;
+        if (wholeQuery) {
+            // The ORDER BY of a single block sees its tables; keep the scope for it.
+            orderScopes_.push_back(std::make_unique<Scope>(std::move(scope)));
+            orderScope_ = orderScopes_.back().get();
+        }
+        return out;
+    }
+
+    std::vector<std::unique_ptr<Scope>> orderScopes_;
+
+    void setUpRownum(const sql::QueryBlock& b,  Scope& scope,
+                     const std::vector<std::optional<std::vector<std::pair<size_t, std::string>>>>& viewOrders)
+    {
+        // ROWNUM numbers rows before grouping: a window after GROUP BY would not.
+        if (!b.groupBy.empty())
+            return;
+        std::string order;
+        if (scope.sources.size() == 1 && viewOrders[0]) {
+            for (const auto& [position, direction] : *viewOrders[0])
+                order += (order.empty() ? "ORDER BY " : ", ") + quoteIdentifier(scope.sources[0].sqlAlias) + "." +
+                         quoteIdentifier(scope.sources[0].columns[position].name) + direction;
+        }
+        scope.rownumSql = "row_number() OVER (" + order + ")";
+    }
+
+    static void splitConjuncts(const Expr& e, std::vector<const Expr*>& out)
+    {
+        if (e.kind == ExprKind::Binary && e.text == "AND") {
+            splitConjuncts(*e.args[0], out);
+            splitConjuncts(*e.args[1], out);
+        } else {
+            out.push_back(&e);
+        }
+    }
+
+    static bool isRownum(const Expr& e) { return e.kind == ExprKind::Name && e.name.size() == 1 && e.name[0] == "ROWNUM"; }
+
+    // ROWNUM <= n, ROWNUM < n, ROWNUM = n, ROWNUM > n as a row limit.
+    static std::optional<int> rownumLimit(const Expr& e)
+    {
+        if (e.kind != ExprKind::Binary || e.args.size() != 2)
+            return std::nullopt;
+        bool flipped = false;
+        const Expr* number = e.args[1].get();
+        if (!isRownum(*e.args[0])) {
+            if (!isRownum(*e.args[1]))
+                return std::nullopt;
+            flipped = true;
+            number = e.args[0].get();
+        }
+        if (number->kind != ExprKind::Number)
+            return std::nullopt;
+        const double n = std::strtod(number->text.c_str(), nullptr);
+        std::string op = e.text;
+        if (flipped)
+            op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+        auto clamp = [](double v) { return static_cast<int>(std::max(0.0, std::min(v, 2147483647.0))); };
+        if (op == "<=")
+            return clamp(std::floor(n));
+        if (op == "<")
+            return clamp(std::ceil(n) - 1);
+        if (op == "=")
+            return n == 1 ? 1 : 0;
+        if (op == ">" )
+            return n < 1 ? std::nullopt : std::optional<int>(0);
+        if (op == ">=")
+            return n <= 1 ? std::nullopt : std::optional<int>(0);
+        return std::nullopt;
+    }
+
+    void expandStar(const sql::SelectItem& item, Scope& scope, std::string& selectSql,
+                    std::vector<OutputColumn>& columns, int position)
+    {
+        bool matched = false;
+        for (const Source& s : scope.sources) {
+            if (!item.starQualifier.empty()) {
+                const Name& q = item.starQualifier;
+                const bool hit = q.size() == 1 ? s.answersTo(q[0])
+                                               : (s.alias.empty() && s.isTable && joinName(q) == s.qualified);
+                if (!hit)
+                    continue;
+            }
+            matched = true;
+            for (const OutputColumn& c : s.columns) {
+                selectSql += (selectSql.empty() ? "" : ", ") + quoteIdentifier(s.sqlAlias) + "." +
+                             quoteIdentifier(c.name) + " AS " + quoteIdentifier(c.name);
+                columns.push_back(c);
+            }
+        }
+        if (!matched)
+            throw oraError(904, writtenName(item.starQualifier) + ": invalid identifier", position);
+    }
+
+    // ---- outer joins ----
+
+    struct References {
+        std::set<size_t> marked;
+        std::set<size_t> plain;
+        bool markUnderOr = false;
+        bool subquery = false;
+        bool outerMark = false;  // (+) on a column of an enclosing query
+    };
+
+    void collectReferences(const Expr& e, const Scope& scope, References& refs, bool underOr)
+    {
+        if (e.kind == ExprKind::Name) {
+            std::optional<size_t> source = localSource(e.name, scope);
+            if (e.outerJoin) {
+                if (underOr)
+                    refs.markUnderOr = true;
+                if (source)
+                    refs.marked.insert(*source);
+                else
+                    refs.outerMark = true;
+            } else if (source) {
+                refs.plain.insert(*source);
+            }
+            return;
+        }
+        if (e.query)
+            refs.subquery = true;
+        const bool orHere = underOr || (e.kind == ExprKind::Binary && e.text == "OR");
+        for (const sql::ExprPtr& a : e.args)
+            if (a)
+                collectReferences(*a, scope, refs, orHere);
+    }
+
+    // The source of this block that a column name refers to, if any.
+    std::optional<size_t> localSource(const Name& name, const Scope& scope) const
+    {
+        if (name.size() == 1) {
+            for (size_t i = 0; i < scope.sources.size(); ++i)
+                for (const OutputColumn& c : scope.sources[i].columns)
+                    if (c.name == name[0])
+                        return i;
+            return std::nullopt;
+        }
+        const std::string qualifier = joinName(Name(name.begin(), name.end() - 1));
+        for (size_t i = 0; i < scope.sources.size(); ++i) {
+            const Source& s = scope.sources[i];
+            if ((name.size() == 2 && s.answersTo(qualifier)) || (s.alias.empty() && s.isTable && s.qualified == qualifier))
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    std::string joinPlan(Scope& scope, std::vector<const Expr*>& conjuncts, int position)
+    {
+        const size_t n = scope.sources.size();
+        std::vector<std::vector<const Expr*>> onTerms(n);
+        std::vector<std::set<size_t>> dependsOn(n);
+        std::vector<const Expr*> where;
+        for (const Expr* c : conjuncts) {
+            References refs;
+            collectReferences(*c, scope, refs, false);
+            if (refs.marked.empty() && !refs.outerMark) {
+                where.push_back(c);
+                continue;
+            }
+            if (refs.markUnderOr)
+                throw oraError(1719, "outer join operator (+) not allowed in operand of OR or IN", c->position);
+            if (refs.outerMark)
+                throw oraError(1705, "an outer join cannot be specified on a correlation column", c->position);
+            if (refs.subquery)
+                throw oraError(1799, "a column may not be outer-joined to a subquery", c->position);
+            if (refs.marked.size() > 1)
+                throw oraError(1468, "a predicate may reference only one outer-joined table", c->position);
+            const size_t table = *refs.marked.begin();
+            onTerms[table].push_back(c);
+            for (size_t other : refs.plain)
+                if (other != table)
+                    dependsOn[table].insert(other);
+        }
+        conjuncts = where;
+
+        std::vector<bool> placed(n, false);
+        std::string sql;
+        for (size_t i = 0; i < n; ++i) {
+            if (!onTerms[i].empty())
+                continue;
+            placed[i] = true;
+            sql += (sql.empty() ? "" : ", ") + fromItem(scope.sources[i]);
+        }
+        if (sql.empty())
+            throw oraError(1416, "two tables cannot be outer-joined to each other", position);
+        for (size_t done = 0; done < n;) {
+            done = static_cast<size_t>(std::count(placed.begin(), placed.end(), true));
+            if (done == n)
+                break;
+            bool progress = false;
+            for (size_t i = 0; i < n; ++i) {
+                if (placed[i] || !std::all_of(dependsOn[i].begin(), dependsOn[i].end(),
+                                              [&](size_t d) { return placed[d]; }))
+                    continue;
+                std::string on;
+                for (const Expr* term : onTerms[i])
+                    on += (on.empty() ? "" : " AND ") + expr(*term, scope).sql;
+                sql += " LEFT JOIN " + fromItem(scope.sources[i]) + " ON " + on;
+                placed[i] = true;
+                progress = true;
+            }
+            if (!progress)
+                throw oraError(1416, "two tables cannot be outer-joined to each other", position);
+        }
+        return sql;
+    }
+
+    static std::string fromItem(const Source& s) { return s.fromSql + " AS " + quoteIdentifier(s.sqlAlias); }
+
+    // ---- names ----
+
+    Typed name(const Expr& e, Scope& scope)
+    {
+        const Name& n = e.name;
+        if (n.size() == 1 && !e.outerJoin) {
+            if (n[0] == "SYSDATE")
+                return {parameter(sysdateParameter), SqlType::Date};
+            if (n[0] == "USER")
+                return {parameter(userParameter), SqlType::Text};
+            if (n[0] == "ROWNUM") {
+                if (scope.rownumSql.empty())
+                    throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
+                return {scope.rownumSql, SqlType::Number};
+            }
+        }
+        for (const Scope* s = &scope; s; s = s->parent) {
+            if (std::optional<Typed> column = resolveColumn(n, *s, e.position))
+                return *column;
+        }
+        if (n.size() >= 2 && (n.back() == "NEXTVAL" || n.back() == "CURRVAL")) {
+            const std::string sequence = qualifiedName(Name(n.begin(), n.end() - 1), e.position);
+            if (!catalogue_.hasSequence(sequence))
+                throw oraError(2289, "sequence does not exist", e.position);
+            return {std::string(n.back() == "NEXTVAL" ? "plant_nextval(" : "plant_currval(") + quoteString(sequence) +
+                        ")",
+                    SqlType::Number};
+        }
+        if (n.size() >= 2)
+            if (std::optional<int> id = registry_.functionId(joinName(n)))
+                return extensionCall(*id, {});
+        throw oraError(904, writtenName(n) + ": invalid identifier", e.position);
+    }
+
+    std::optional<Typed> resolveColumn(const Name& n, const Scope& scope, int position) const
+    {
+        const std::string& column = n.back();
+        std::optional<Typed> found;
+        for (const Source& s : scope.sources) {
+            if (n.size() == 2 && !s.answersTo(n[0]))
+                continue;
+            if (n.size() == 3 && !(s.alias.empty() && s.isTable && s.qualified == n[0] + "." + n[1]))
+                continue;
+            if (n.size() > 3)
+                continue;
+            std::optional<Typed> hit;
+            if (column == "ROWID" && s.isTable)
+                hit = Typed{quoteIdentifier(s.sqlAlias) + ".rowid", SqlType::Rowid};
+            for (const OutputColumn& c : s.columns)
+                if (c.name == column)
+                    hit = Typed{quoteIdentifier(s.sqlAlias) + "." + quoteIdentifier(c.name), c.type};
+            if (!hit)
+                continue;
+            if (found)
+                throw oraError(918, "column ambiguously defined", position);
+            found = hit;
+        }
+        return found;
+    }
+
+    Typed extensionCall(int id, const std::vector<Typed>& args)
+    {
+        std::string types;
+        for (const Typed& a : args)
+            types += typeLetter(a.type);
+        std::string sql = "plant_call(" + std::to_string(id) + ", '" + types + "'";
+        for (const Typed& a : args)
+            sql += ", " + a.sql;
+        switch (registry_.function(id).type) {
+        case ColumnType::Float:
+        case ColumnType::Integer:
+            return {sql + ")", SqlType::Number};
+        case ColumnType::DateTime:
+            return {sql + ")", SqlType::Date};
+        default:
+            return {sql + ")", SqlType::Text};
+        }
+    }
+
+    // ---- operators ----
+
+    Typed toNumber(Typed value, int position)
+    {
+        if (value.type == SqlType::Date)
+            throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", position);
+        if (value.type != SqlType::Text && value.type != SqlType::Rowid)
+            return value;
+        return {"ora_to_number(" + value.sql + ")", SqlType::Number};
+    }
+
+    static Typed toText(Typed value)
+    {
+        if (value.type == SqlType::Number)
+            return {"ora_number_text(" + value.sql + ")", SqlType::Text};
+        if (value.type == SqlType::Date)
+            return {"ora_to_char_date(" + value.sql + ")", SqlType::Text};
+        return value;
+    }
+
+    // Oracle converts a text compared with a number or a date to that type.
+    void comparable(Typed& a, Typed& b, int position)
+    {
+        auto convert = [&](Typed& text, SqlType to) {
+            if (to == SqlType::Number)
+                text = toNumber(text, position);
+            else
+                text = {"ora_to_date(" + text.sql + ")", SqlType::Date};
+        };
+        if (isTextLike(a.type) && (b.type == SqlType::Number || b.type == SqlType::Date))
+            convert(a, b.type);
+        else if (isTextLike(b.type) && (a.type == SqlType::Number || a.type == SqlType::Date))
+            convert(b, a.type);
+        else if ((a.type == SqlType::Date && b.type == SqlType::Number) ||
+                 (a.type == SqlType::Number && b.type == SqlType::Date))
+            throw oraError(932, "inconsistent datatypes", position);
+    }
+
+    Typed unary(const Expr& e, Scope& scope)
+    {
+        Typed operand = expr(*e.args[0], scope);
+        if (e.text == "NOT")
+            return {"(NOT " + operand.sql + ")", SqlType::Number};
+        operand = toNumber(operand, e.position);
+        return {e.text == "-" ? "(-" + operand.sql + ")" : operand.sql, SqlType::Number};
+    }
+
+    Typed binary(const Expr& e, Scope& scope)
+    {
+        const std::string& op = e.text;
+        if (op == "AND" || op == "OR")
+            return {"(" + expr(*e.args[0], scope).sql + " " + op + " " + expr(*e.args[1], scope).sql + ")",
+                    SqlType::Number};
+        Typed a = expr(*e.args[0], scope);
+        Typed b = expr(*e.args[1], scope);
+        if (op == "||")
+            return {"ora_concat(" + concatOperand(a) + ", " + concatOperand(b) + ")", SqlType::Text};
+        if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
+            comparable(a, b, e.position);
+            return {"(" + a.sql + " " + op + " " + b.sql + ")", SqlType::Number};
+        }
+        // Arithmetic: dates move by days; date minus date is a number of days.
+        if (a.type == SqlType::Date || b.type == SqlType::Date) {
+            if (op == "+" && !(a.type == SqlType::Date && b.type == SqlType::Date))
+                return {"(" + toNumberUnlessDate(a, e).sql + " + " + toNumberUnlessDate(b, e).sql + ")", SqlType::Date};
+            if (op == "-" && a.type == SqlType::Date)
+                return {"(" + a.sql + " - " + toNumberUnlessDate(b, e).sql + ")",
+                        b.type == SqlType::Date ? SqlType::Number : SqlType::Date};
+            throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", e.position);
+        }
+        a = toNumber(a, e.position);
+        b = toNumber(b, e.position);
+        if (op == "/")
+            return {"(" + a.sql + " * 1.0 / " + b.sql + ")", SqlType::Number};
+        return {"(" + a.sql + " " + op + " " + b.sql + ")", SqlType::Number};
+    }
+
+    Typed toNumberUnlessDate(const Typed& t, const Expr& e)
+    {
+        return t.type == SqlType::Date ? t : toNumber(t, e.position);
+    }
+
+    static std::string concatOperand(const Typed& t)
+    {
+        return t.type == SqlType::Date ? toText(t).sql : t.sql;
+    }
+
+    Typed caseExpression(const Expr& e, Scope& scope)
+    {
+        std::string out = "(CASE";
+        size_t i = 0;
+        if (e.hasSubject)
+            out += " " + expr(*e.args[i++], scope).sql;
+        const size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+        SqlType type = SqlType::Unknown;
+        for (; i < pairsEnd; i += 2) {
+            Typed result = expr(*e.args[i + 1], scope);
+            if (type == SqlType::Unknown)
+                type = result.type;
+            out += " WHEN " + expr(*e.args[i], scope).sql + " THEN " + result.sql;
+        }
+        if (e.hasElse) {
+            Typed result = expr(*e.args.back(), scope);
+            if (type == SqlType::Unknown)
+                type = result.type;
+            out += " ELSE " + result.sql;
+        }
+        return {out + " END)", type};
+    }
+
+    // ---- functions ----
+
+    void arity(const Expr& e, size_t low, size_t high)
+    {
+        if (e.args.size() < low || e.args.size() > high)
+            throw oraError(909, "invalid number of arguments", e.position);
+    }
+
+    std::string argumentList(const std::vector<Typed>& args, size_t from = 0)
+    {
+        std::string out;
+        for (size_t i = from; i < args.size(); ++i)
+            out += (i > from ? ", " : "") + args[i].sql;
+        return out;
+    }
+
+    Typed call(const Expr& e, Scope& scope)
+    {
+        if (e.name.size() > 1) {
+            std::optional<int> id = registry_.functionId(joinName(e.name));
+            if (!id)
+                throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+            std::vector<Typed> args;
+            for (const sql::ExprPtr& a : e.args)
+                args.push_back(expr(*a, scope));
+            return extensionCall(*id, args);
+        }
+        const std::string& f = e.name[0];
+        if (f == "COUNT") {
+            if (e.star)
+                return {"count(*)", SqlType::Number};
+            arity(e, 1, 1);
+            return {std::string("count(") + (e.distinct ? "DISTINCT " : "") + expr(*e.args[0], scope).sql + ")",
+                    SqlType::Number};
+        }
+        if (f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
+            arity(e, 1, 1);
+            Typed arg = expr(*e.args[0], scope);
+            if (f == "SUM" || f == "AVG")
+                arg = toNumber(arg, e.position);
+            return {(f == "SUM" ? std::string("sum(") : f == "AVG" ? "avg(" : f == "MIN" ? "min(" : "max(") +
+                        (e.distinct ? "DISTINCT " : "") + arg.sql + ")",
+                    arg.type};
+        }
+        if (e.star || e.distinct)
+            throw oraError(936, "missing expression", e.position);
+        std::vector<Typed> args;
+        for (const sql::ExprPtr& a : e.args)
+            args.push_back(expr(*a, scope));
+        if (f == "DECODE")
+            return decode(e, args);
+        if (f == "NVL") {
+            arity(e, 2, 2);
+            const SqlType type = args[0].type != SqlType::Unknown ? args[0].type : args[1].type;
+            return {"coalesce(" + args[0].sql + ", " + storedAs(args[1], type, e.position).sql + ")", type};
+        }
+        if (f == "COALESCE" || f == "GREATEST" || f == "LEAST") {
+            arity(e, f == "COALESCE" ? 1 : 2, 255);
+            SqlType type = SqlType::Unknown;
+            for (const Typed& a : args)
+                if (type == SqlType::Unknown)
+                    type = a.type;
+            for (Typed& a : args)
+                a = storedAs(a, type, e.position);
+            const char* sqlName = f == "COALESCE" ? "coalesce(" : f == "GREATEST" ? "max(" : "min(";
+            if (args.size() == 1)
+                return args[0];
+            return {sqlName + argumentList(args) + ")", type};
+        }
+        if (f == "TO_CHAR") {
+            arity(e, 1, 2);
+            if (args[0].type == SqlType::Date)
+                return {"ora_to_char_date(" + argumentList(args) + ")", SqlType::Text};
+            if (isTextLike(args[0].type))
+                return {args[0].sql, SqlType::Text};
+            return {"ora_to_char_number(" + argumentList(args) + ")", SqlType::Text};
+        }
+        if (f == "TRUNC" || f == "ROUND") {
+            arity(e, 1, 2);
+            const bool date = args[0].type == SqlType::Date;
+            if (!date)
+                args[0] = toNumber(args[0], e.position);
+            return {std::string(f == "TRUNC" ? "ora_trunc_" : "ora_round_") + (date ? "date(" : "number(") +
+                        argumentList(args) + ")",
+                    date ? SqlType::Date : SqlType::Number};
+        }
+        struct Simple {
+            const char* name;
+            const char* sqlName;
+            size_t low, high;
+            SqlType result;  // Unknown: the first argument's type
+            bool textFirst;  // the first argument is read as text
+        };
+        static const Simple simple[] = {
+            {"SUBSTR", "ora_substr", 2, 3, SqlType::Text, true},
+            {"INSTR", "ora_instr", 2, 4, SqlType::Number, true},
+            {"LENGTH", "ora_length", 1, 1, SqlType::Number, true},
+            {"UPPER", "ora_upper", 1, 1, SqlType::Text, true},
+            {"LOWER", "ora_lower", 1, 1, SqlType::Text, true},
+            {"INITCAP", "ora_initcap", 1, 1, SqlType::Text, true},
+            {"LPAD", "ora_lpad", 2, 3, SqlType::Text, true},
+            {"RPAD", "ora_rpad", 2, 3, SqlType::Text, true},
+            {"LTRIM", "ora_ltrim", 1, 2, SqlType::Text, true},
+            {"RTRIM", "ora_rtrim", 1, 2, SqlType::Text, true},
+            {"TRIM", "ora_trim", 1, 1, SqlType::Text, true},
+            {"REPLACE", "ora_replace", 2, 3, SqlType::Text, true},
+            {"TO_NUMBER", "ora_to_number", 1, 2, SqlType::Number, false},
+            {"TO_DATE", "ora_to_date", 1, 2, SqlType::Date, true},
+            {"MOD", "ora_mod", 2, 2, SqlType::Number, false},
+            {"SIGN", "ora_sign", 1, 1, SqlType::Number, false},
+            {"ABS", "abs", 1, 1, SqlType::Number, false},
+            {"ADD_MONTHS", "ora_add_months", 2, 2, SqlType::Date, false},
+            {"MONTHS_BETWEEN", "ora_months_between", 2, 2, SqlType::Number, false},
+            {"LAST_DAY", "ora_last_day", 1, 1, SqlType::Date, false},
+        };
+        for (const Simple& s : simple) {
+            if (f != s.name)
+                continue;
+            arity(e, s.low, s.high);
+            if (s.textFirst)
+                args[0] = toText(args[0]);
+            return {std::string(s.sqlName) + "(" + argumentList(args) + ")", s.result};
+        }
+        if (std::optional<int> id = registry_.functionId("KELMO." + f))
+            return extensionCall(*id, args);
+        throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+    }
+
+    Typed decode(const Expr& e, std::vector<Typed>& args)
+    {
+        if (args.size() < 3)
+            throw oraError(938, "not enough arguments for function", e.position);
+        Typed subject = args[0];
+        const SqlType searchType = args[1].type;
+        if (searchType == SqlType::Number)
+            subject = toNumber(subject, e.position);
+        else if (isTextLike(searchType))
+            subject = toText(subject);
+        SqlType resultType = args[2].type;
+        for (size_t i = 4; i < args.size() && resultType == SqlType::Unknown; i += 2)
+            resultType = args[i].type;
+        if (resultType == SqlType::Unknown && args.size() % 2 == 0)
+            resultType = args.back().type;
+        std::string out = "(CASE";
+        size_t i = 1;
+        for (; i + 1 < args.size(); i += 2) {
+            Typed search = args[i];
+            if (searchType == SqlType::Number)
+                search = toNumber(search, e.position);
+            else if (isTextLike(searchType))
+                search = toText(search);
+            std::string match;
+            if (search.sql == "NULL")
+                match = subject.sql + " IS NULL";
+            else if (e.args[i]->kind == ExprKind::Number || e.args[i]->kind == ExprKind::String)
+                match = subject.sql + " = " + search.sql;
+            else
+                match = "(" + subject.sql + " = " + search.sql + " OR (" + subject.sql + " IS NULL AND " + search.sql +
+                        " IS NULL))";
+            out += " WHEN " + match + " THEN " + storedAs(args[i + 1], resultType, e.position).sql;
+        }
+        if (i < args.size())
+            out += " ELSE " + storedAs(args[i], resultType, e.position).sql;
+        return {out + " END)", resultType};
+    }
+};
+
+SqliteStatement queryStatement(const sql::Query& q, const Catalogue& catalogue, const Registry& registry)
+{
+    Translator t(catalogue, registry);
+    TranslatedQuery result = t.query(q, nullptr);
+    return {result.sql, t.parameters(), result.columns};
+}
+
+SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue, const Registry& registry)
+{
+    Translator t(catalogue, registry);
+    const CatalogueTable& table = t.table(s.table, 0);
+    std::vector<std::string> columns = s.columns;
+    if (columns.empty())
+        for (const CatalogueColumn& c : table.columns)
+            columns.push_back(c.name);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!table.find(columns[i]))
+            throw oraError(904, "\"" + columns[i] + "\": invalid identifier");
+        for (size_t j = 0; j < i; ++j)
+            if (columns[j] == columns[i])
+                throw oraError(957, "duplicate column name");
+    }
+    Scope none;
+    std::string sql = "INSERT INTO " + quoteIdentifier(table.name) + " (";
+    std::vector<std::string> values;
+    std::string selectSql;
+    if (s.query) {
+        TranslatedQuery q = t.query(*s.query, nullptr);
+        if (q.columns.size() != columns.size())
+            throw oraError(q.columns.size() < columns.size() ? 947 : 913,
+                           q.columns.size() < columns.size() ? "not enough values" : "too many values");
+        selectSql = q.sql;
+    } else {
+        if (s.values.size() != columns.size())
+            throw oraError(s.values.size() < columns.size() ? 947 : 913,
+                           s.values.size() < columns.size() ? "not enough values" : "too many values");
+        for (size_t i = 0; i < columns.size(); ++i)
+            values.push_back(t.storedAs(t.expr(*s.values[i], none), table.find(columns[i])->type, s.values[i]->position).sql);
+    }
+    // Columns left out take their DEFAULT, evaluated as Oracle would (SYSDATE of this statement).
+    std::vector<std::string> defaults;
+    for (const CatalogueColumn& c : table.columns) {
+        if (c.defaultSql.empty() || std::find(columns.begin(), columns.end(), c.name) != columns.end())
+            continue;
+        sql::Statement parsed = sql::parse("SELECT " + c.defaultSql + " FROM DUAL");
+        const sql::Expr& value = *std::get<sql::Query>(parsed).blocks[0].items[0].expr;
+        columns.push_back(c.name);
+        defaults.push_back(t.storedAs(t.expr(value, none), c.type, 0).sql);
+    }
+    for (size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + quoteIdentifier(columns[i]);
+    sql += ")";
+    if (s.query) {
+        if (defaults.empty()) {
+            sql += " " + selectSql;
+        } else {
+            std::string outer;
+            for (const std::string& d : defaults)
+                outer += ", " + d;
+            sql += " SELECT *" + outer + " FROM (" + selectSql + ")";
+        }
+    } else {
+        values.insert(values.end(), defaults.begin(), defaults.end());
+        sql += " VALUES (";
+        for (size_t i = 0; i < values.size(); ++i)
+            sql += (i ? ", " : "") + values[i];
+        sql += ")";
+    }
+    return {sql, t.parameters(), {}};
+}
+
+SqliteStatement updateStatement(const sql::Update& s, const Catalogue& catalogue, const Registry& registry)
+{
+    Translator t(catalogue, registry);
+    Scope scope = t.tableScope(s.table, s.alias, 0, nullptr);
+    const CatalogueTable& table = t.table(s.table, 0);
+    std::string sql = "UPDATE " + quoteIdentifier(table.name) + " AS " + quoteIdentifier(scope.sources[0].sqlAlias) + " SET ";
+    for (size_t i = 0; i < s.assignments.size(); ++i) {
+        const CatalogueColumn* column = table.find(s.assignments[i].column);
+        if (!column)
+            throw oraError(904, "\"" + s.assignments[i].column + "\": invalid identifier");
+        const sql::Expr& value = *s.assignments[i].value;
+        sql += (i ? ", " : "") + quoteIdentifier(column->name) + " = " +
+               t.storedAs(t.expr(value, scope), column->type, value.position).sql;
+    }
+    if (s.where)
+        sql += " WHERE " + t.expr(*s.where, scope).sql;
+    return {sql, t.parameters(), {}};
+}
+
+SqliteStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogue, const Registry& registry)
+{
+    Translator t(catalogue, registry);
+    Scope scope = t.tableScope(s.table, s.alias, 0, nullptr);
+    std::string sql = "DELETE FROM " + quoteIdentifier(t.table(s.table, 0).name) + " AS " +
+                      quoteIdentifier(scope.sources[0].sqlAlias);
+    if (s.where)
+        sql += " WHERE " + t.expr(*s.where, scope).sql;
+    return {sql, t.parameters(), {}};
+}
+
+SqliteStatement callArguments(const sql::Call& call, const Catalogue& catalogue, const Registry& registry)
+{
+    Translator t(catalogue, registry);
+    Scope none;
+    std::string sql = "SELECT ";
+    std::vector<OutputColumn> columns;
+    for (size_t i = 0; i < call.arguments.size(); ++i) {
+        Typed value = t.expr(*call.arguments[i], none);
+        sql += (i ? ", " : "") + value.sql;
+        columns.push_back({"ARG" + std::to_string(i + 1), value.type});
+    }
+    if (call.arguments.empty())
+        sql += "NULL";
+    return {sql, t.parameters(), columns};
+}
+
+void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Registry& registry,
+                std::vector<BlockStep>& steps)
+{
+    for (const sql::Statement& statement : block.statements) {
+        BlockStep step;
+        if (const auto* call = std::get_if<sql::Call>(&statement)) {
+            std::optional<int> id = registry.procedureId(joinName(call->procedure));
+            if (!id)
+                throw oraError(6550, "PLS-00201: identifier '" + joinName(call->procedure) + "' must be declared");
+            step.kind = BlockStep::Kind::Call;
+            step.procedure = *id;
+            step.statement = callArguments(*call, catalogue, registry);
+        } else if (const auto* insert = std::get_if<sql::Insert>(&statement)) {
+            step.statement = insertStatement(*insert, catalogue, registry);
+        } else if (const auto* update = std::get_if<sql::Update>(&statement)) {
+            step.statement = updateStatement(*update, catalogue, registry);
+        } else if (const auto* remove = std::get_if<sql::Delete>(&statement)) {
+            step.statement = deleteStatement(*remove, catalogue, registry);
+        } else if (std::holds_alternative<sql::Commit>(statement)) {
+            step.kind = BlockStep::Kind::Commit;
+        } else if (std::holds_alternative<sql::Rollback>(statement)) {
+            step.kind = BlockStep::Kind::Rollback;
+        } else if (const auto* nested = std::get_if<std::unique_ptr<sql::Block>>(&statement)) {
+            blockSteps(**nested, catalogue, registry, steps);
+            continue;
+        } else {
+            throw oraError(6550, "PLS-00103: statement not allowed in a block");
+        }
+        steps.push_back(std::move(step));
+    }
+}
+
+}  // namespace
+
+Translation translate(std::shared_ptr<const sql::Statement> statement, const Catalogue& catalogue,
+                      const Registry& registry)
+{
+    Translation result;
+    const sql::Statement& s = *statement;
+    if (const auto* q = std::get_if<sql::Query>(&s)) {
+        result.kind = Translation::Kind::Query;
+        result.statement = queryStatement(*q, catalogue, registry);
+    } else if (const auto* insert = std::get_if<sql::Insert>(&s)) {
+        result.kind = Translation::Kind::Write;
+        result.statement = insertStatement(*insert, catalogue, registry);
+    } else if (const auto* update = std::get_if<sql::Update>(&s)) {
+        result.kind = Translation::Kind::Write;
+        result.statement = updateStatement(*update, catalogue, registry);
+    } else if (const auto* remove = std::get_if<sql::Delete>(&s)) {
+        result.kind = Translation::Kind::Write;
+        result.statement = deleteStatement(*remove, catalogue, registry);
+    } else if (const auto* block = std::get_if<std::unique_ptr<sql::Block>>(&s)) {
+        result.kind = Translation::Kind::Block;
+        blockSteps(**block, catalogue, registry, result.steps);
+    } else if (const auto* call = std::get_if<sql::Call>(&s)) {
+        (void)call;
+        throw oraError(900, "invalid SQL statement");
+    } else if (std::holds_alternative<sql::Commit>(s)) {
+        result.kind = Translation::Kind::Commit;
+    } else if (std::holds_alternative<sql::Rollback>(s)) {
+        result.kind = Translation::Kind::Rollback;
+    } else if (std::holds_alternative<sql::SetRole>(s)) {
+        result.kind = Translation::Kind::SetRole;
+        result.tree = statement;
+    } else {
+        result.kind = Translation::Kind::Ddl;
+        result.tree = statement;
+    }
+    return result;
+}
+
+}  // namespace engine
