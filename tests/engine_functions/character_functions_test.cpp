@@ -130,6 +130,10 @@ const SqlCase kLike[] = {
     {"null_value", "ora_like(NULL, '%')", "NULL"},
     {"empty_value_is_null", "ora_like('', '%')", "NULL"},
     {"null_pattern", "ora_like('abc', NULL)", "NULL"},
+    {"pattern_changing_from_row_to_row",
+     "(SELECT group_concat(ora_like(column1, column2, column3)) FROM (VALUES ('abc', 'a%', '!'), "
+     "('abc', 'b%', '!'), ('a%c', 'a!%c', '!'), ('a%c', 'a!%c', '#')))",
+     "'1,0,1,0'"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Like, ::testing::ValuesIn(kLike), caseName);
 

@@ -41,6 +41,7 @@ public:
     {}
 
     int count() const { return count_; }
+    sqlite3_context* context() const { return context_; }
 
     bool isNull(int i) const
     {
@@ -216,10 +217,18 @@ void replace(Call& call)
     call.setText(replaceText(call.text(0), call.text(1), call.count() > 2 ? call.text(2) : ""));
 }
 
+// The pattern is read once per statement while it stays the same: SQLite keeps
+// it with the statement when the argument is a constant or a bound value.
 void like(Call& call)
 {
+    const std::string pattern = call.text(1);
     const std::optional<std::string> escape = call.count() > 2 ? std::optional(call.text(2)) : std::nullopt;
-    call.setInteger(likeText(call.text(0), call.text(1), escape) ? 1 : 0);
+    const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(call.context(), 1));
+    if (cached && cached->readFrom(pattern, escape))
+        return call.setInteger(cached->matches(call.text(0)) ? 1 : 0);
+    auto compiled = std::make_unique<LikePattern>(pattern, escape);
+    call.setInteger(compiled->matches(call.text(0)) ? 1 : 0);
+    sqlite3_set_auxdata(call.context(), 1, compiled.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
 // ---- Numbers ----

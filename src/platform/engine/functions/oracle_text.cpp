@@ -25,6 +25,14 @@ std::size_t characterLength(std::string_view text, std::size_t offset)
     return c < 0 ? 1 : static_cast<std::size_t>(i) - offset;
 }
 
+// The byte offset `count` characters after `offset`, at most the end.
+std::size_t skipCharacters(std::string_view text, std::size_t offset, std::int64_t count)
+{
+    for (; count > 0 && offset < text.size(); --count)
+        offset += characterLength(text, offset);
+    return offset;
+}
+
 // The byte offset where each character starts.
 std::vector<std::size_t> characterStarts(std::string_view text)
 {
@@ -82,11 +90,10 @@ std::string padding(std::int64_t length, std::string_view pad)
 std::pair<std::string_view, std::int64_t> fitted(std::string_view text, std::int64_t length)
 {
     length = std::min(length, kLongestText);
-    const std::vector<std::size_t> starts = characterStarts(text);
-    const auto count = static_cast<std::int64_t>(starts.size());
+    const std::int64_t count = characterCount(text);
     if (count <= length)
         return {text, length - count};
-    return {text.substr(0, starts[static_cast<std::size_t>(length)]), 0};
+    return {text.substr(0, skipCharacters(text, 0, length)), 0};
 }
 
 bool inSet(std::string_view character, const std::vector<std::string_view>& set)
@@ -98,23 +105,24 @@ bool inSet(std::string_view character, const std::vector<std::string_view>& set)
 
 std::int64_t characterCount(std::string_view text)
 {
-    return static_cast<std::int64_t>(characterStarts(text).size());
+    std::int64_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += characterLength(text, i))
+        ++count;
+    return count;
 }
 
 std::string substring(std::string_view text, std::int64_t position, std::optional<std::int64_t> length)
 {
     if (length && *length < 1)
         return {};
-    const std::vector<std::size_t> starts = characterStarts(text);
-    const auto count = static_cast<std::int64_t>(starts.size());
+    const std::int64_t count = characterCount(text);
     std::int64_t first = position == 0 ? 1 : position;
     if (first < 0)
         first += count + 1;
     if (first < 1 || first > count)
         return {};
-    const std::int64_t last = length ? std::min(count, first - 1 + std::min(*length, count)) : count;
-    const std::size_t begin = starts[static_cast<std::size_t>(first - 1)];
-    const std::size_t end = last == count ? text.size() : starts[static_cast<std::size_t>(last)];
+    const std::size_t begin = skipCharacters(text, 0, first - 1);
+    const std::size_t end = length ? skipCharacters(text, begin, *length) : text.size();
     return std::string(text.substr(begin, end - begin));
 }
 
@@ -213,56 +221,64 @@ std::string replaceText(std::string_view text, std::string_view from, std::strin
     return result.append(text.substr(begin));
 }
 
-bool likeText(std::string_view value, std::string_view pattern, std::optional<std::string_view> escape)
+LikePattern::LikePattern(std::string_view pattern, std::optional<std::string_view> escape)
+    : pattern_(pattern), escape_(escape)
 {
     if (escape && characterCount(*escape) != 1)
         throw OracleError("ORA-01425: escape character must be character string of length 1");
-
-    // The pattern as a list of steps: a literal character, '_' or '%'.
-    enum class Kind { Literal, One, Any };
-    struct Step {
-        Kind kind;
-        std::string_view character;
-    };
-    std::vector<Step> steps;
     const std::vector<std::string_view> patternCharacters = characters(pattern);
     for (std::size_t i = 0; i < patternCharacters.size(); ++i) {
-        const std::string_view c = patternCharacters[i];
+        std::string_view c = patternCharacters[i];
+        Kind kind = c == "%" ? Kind::Any : c == "_" ? Kind::One : Kind::Literal;
         if (escape && c == *escape) {
             if (i + 1 == patternCharacters.size())
                 throw OracleError("ORA-01424: missing or illegal character following the escape character");
-            const std::string_view next = patternCharacters[++i];
-            if (next != "%" && next != "_" && next != *escape)
+            c = patternCharacters[++i];
+            if (c != "%" && c != "_" && c != *escape)
                 throw OracleError("ORA-01424: missing or illegal character following the escape character");
-            steps.push_back({Kind::Literal, next});
-        } else {
-            steps.push_back({c == "%" ? Kind::Any : c == "_" ? Kind::One : Kind::Literal, c});
+            kind = Kind::Literal;
         }
+        if (kind == Kind::Literal && !steps_.empty() && steps_.back().kind == Kind::Literal)
+            steps_.back().literal += c;
+        else
+            steps_.push_back({kind, kind == Kind::Literal ? std::string(c) : std::string()});
     }
+}
 
-    // Greedy match that, on a mismatch, lets the last '%' take one more character:
-    // linear for most patterns, never exponential.
-    const std::vector<std::string_view> text = characters(value);
-    std::size_t t = 0, s = 0;
+bool LikePattern::readFrom(std::string_view pattern, std::optional<std::string_view> escape) const
+{
+    return pattern == pattern_ && escape.has_value() == escape_.has_value() && (!escape || *escape == *escape_);
+}
+
+bool LikePattern::matches(std::string_view value) const
+{
+    // Greedy, and on a mismatch the last '%' takes one more character: a '%'
+    // further left never needs to take more, so this is never exponential.
+    std::size_t t = 0;
+    std::size_t s = 0;
     std::optional<std::size_t> lastAny;
     std::size_t lastAnyText = 0;
-    while (t < text.size()) {
-        if (s < steps.size() && steps[s].kind == Kind::Any) {
+    while (t < value.size()) {
+        if (s < steps_.size() && steps_[s].kind == Kind::Any) {
             lastAny = s++;
             lastAnyText = t;
-        } else if (s < steps.size() && (steps[s].kind == Kind::One || steps[s].character == text[t])) {
+        } else if (s < steps_.size() && steps_[s].kind == Kind::One) {
+            t += characterLength(value, t);
             ++s;
-            ++t;
+        } else if (s < steps_.size() && value.substr(t).starts_with(steps_[s].literal)) {
+            t += steps_[s].literal.size();
+            ++s;
         } else if (lastAny) {
+            lastAnyText += characterLength(value, lastAnyText);
+            t = lastAnyText;
             s = *lastAny + 1;
-            t = ++lastAnyText;
         } else {
             return false;
         }
     }
-    while (s < steps.size() && steps[s].kind == Kind::Any)
+    while (s < steps_.size() && steps_[s].kind == Kind::Any)
         ++s;
-    return s == steps.size();
+    return s == steps_.size();
 }
 
 }  // namespace engine

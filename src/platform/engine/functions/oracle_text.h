@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -35,8 +36,27 @@ std::string trimRight(std::string_view text, std::string_view set);
 
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to);
 
-// LIKE: '%' any run, '_' one character, case and accents significant. `escape`
-// must be one character (ORA-01425); after it only '%', '_' or itself (ORA-01424).
-bool likeText(std::string_view value, std::string_view pattern, std::optional<std::string_view> escape);
+// A LIKE pattern, read once and matched against many values: '%' any run, '_'
+// one character, case and accents significant.
+class LikePattern {
+public:
+    // `escape` must be one character (ORA-01425); after it only '%', '_' or
+    // itself may follow (ORA-01424).
+    LikePattern(std::string_view pattern, std::optional<std::string_view> escape);
+
+    bool matches(std::string_view value) const;
+    // Whether this was read from the same pattern and escape.
+    bool readFrom(std::string_view pattern, std::optional<std::string_view> escape) const;
+
+private:
+    enum class Kind { Literal, One, Any };
+    struct Step {
+        Kind kind;
+        std::string literal;  // a run of literal characters
+    };
+    std::vector<Step> steps_;
+    std::string pattern_;
+    std::optional<std::string> escape_;
+};
 
 }  // namespace engine
