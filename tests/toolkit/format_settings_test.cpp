@@ -1,0 +1,50 @@
+// The library's settings taken from a workstation's locale.
+#include "platform/toolkit/format_settings.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LocaleCase {
+    const char* name;
+    QLocale locale;
+    char16_t dateSeparator;
+    char16_t timeSeparator;
+    char16_t decimalSeparator;
+    char16_t thousandSeparator;
+    const char* shortDateFormat;
+};
+
+class FromLocaleTest : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(FromLocaleTest, TakesTheSeparatorsAndTheShortDateFormat)
+{
+    const LocaleCase& c = GetParam();
+    const toolkit::FormatSettings settings = toolkit::FormatSettings::fromLocale(c.locale);
+    EXPECT_EQ(settings.dateSeparator, QChar(c.dateSeparator));
+    EXPECT_EQ(settings.timeSeparator, QChar(c.timeSeparator));
+    EXPECT_EQ(settings.decimalSeparator, QChar(c.decimalSeparator));
+    EXPECT_EQ(settings.thousandSeparator, QChar(c.thousandSeparator));
+    EXPECT_EQ(settings.shortDateFormat, c.shortDateFormat);
+    EXPECT_EQ(settings.longMonthNames.size(), 12);
+    EXPECT_EQ(settings.shortDayNames.size(), 7);
+}
+
+const LocaleCase localeCases[] = {
+    {"Brazil", QLocale(QLocale::Portuguese, QLocale::Brazil), u'/', u':', u',', u'.', "dd/mm/yyyy"},
+    {"Germany", QLocale(QLocale::German, QLocale::Germany), u'.', u':', u',', u'.', "dd/mm/yy"},
+    {"Netherlands", QLocale(QLocale::Dutch, QLocale::Netherlands), u'-', u':', u',', u'.', "dd/mm/yyyy"},
+    {"UnitedStates", QLocale(QLocale::English, QLocale::UnitedStates), u'/', u':', u'.', u',', "m/d/yy"},
+};
+INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleTest, ::testing::ValuesIn(localeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FromLocale, NamesStartOnSundayAndJanuary)
+{
+    const auto settings = toolkit::FormatSettings::fromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EXPECT_EQ(settings.longDayNames.front(), "domingo");
+    EXPECT_EQ(settings.longMonthNames.front(), "janeiro");
+}
+
+}  // namespace
