@@ -128,7 +128,7 @@ QString applyPattern(const NumberPattern& pattern, double magnitude)
 QString workstationDateSeparator()
 {
     for (QChar c : QLocale().dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter())
+        if (!c.isLetter() && !c.isSpace())
             return QString(c);
     return QStringLiteral("/");
 }
