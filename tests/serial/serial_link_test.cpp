@@ -36,8 +36,6 @@ using testing::PseudoTerminal;
 
 const QByteArray kCrLf("\r\n");
 
-QByteArray repeated(const QByteArray& piece, int times) { return piece.repeated(times); }
-
 QByteArray everyByteValue() {
     QByteArray bytes;
     for (int value = 0; value < 256; ++value)
@@ -109,8 +107,8 @@ const FramingCase kFramingCases[] = {
     {"BlanksKeptForTheScreenToTrim", {" \t12 \r\n"}, {" \t12 "}, 0},
     {"LineSplitAcrossReads", {"78", "90\r", "\n12", "3\r\n"}, {"7890", "123"}, 0},
     {"StopStringSplitAfterCr", {"55\r", "\n"}, {"55"}, 0},
-    {"CrAloneNeverEndsAPacket", {repeated("0123456789012\r", 100)}, {}, 1400 - 1024},
-    {"LfAloneNeverEndsAPacket", {repeated("0123456789012\n", 100)}, {}, 1400 - 1024},
+    {"CrAloneNeverEndsAPacket", {QByteArray("0123456789012\r").repeated(100)}, {}, 1400 - 1024},
+    {"LfAloneNeverEndsAPacket", {QByteArray("0123456789012\n").repeated(100)}, {}, 1400 - 1024},
     {"LfCrIsNoStopString", {"12\n\r34\r\n"}, {"12\n\r34"}, 0},
     {"BytesAbove127OneToOne", {"\x80\xA9\xE7\xFF\r\n"}, {QString::fromLatin1("\x80\xA9\xE7\xFF")}, 0},
     {"BinaryGarbageKeptWhole", {everyByteValue() + kCrLf}, {QString::fromLatin1(everyByteValue())}, 0},
