@@ -189,15 +189,15 @@ private:
         bool full;  // more than two digits: taken as written
     };
 
-    YearDigits yearDigits(int maxDigits, bool nextIsNumber)
+    YearDigits yearDigits(int maxDigits, bool numberFollows)
     {
         // Without a number right after it, a two-digit year element also takes four digits.
         const std::size_t start = pos_;
-        const int value = number(nextIsNumber || exact_ ? maxDigits : 4);
+        const int value = number(numberFollows || exact_ ? maxDigits : 4);
         return {value, pos_ - start > 2};
     }
 
-    void readToken(const DateToken& token, bool nextIsNumber)
+    void readToken(const DateToken& token, bool numberFollows)
     {
         static const char* const meridians[] = {"AM", "PM"};
         static const char* const meridiansDotted[] = {"A.M.", "P.M."};
@@ -270,7 +270,7 @@ private:
         case DateElement::RoundYear2:
         case DateElement::Year4:
         case DateElement::RoundYear4: {
-            const auto [value, full] = yearDigits(width, nextIsNumber);
+            const auto [value, full] = yearDigits(width, numberFollows);
             int year = value;
             if (token.element == DateElement::Year2 && !full)
                 year = today_.year / 100 * 100 + value;

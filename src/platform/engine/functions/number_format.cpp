@@ -5,9 +5,7 @@
 #include "platform/engine/functions/oracle_values.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 namespace engine {
 
