@@ -1,0 +1,82 @@
+// Test fixture: a real plant database file in a temporary folder, made with the
+// server's schema, and the ORACLE driver the library's database connects through.
+//
+//   spine_test::PlantTestDatabase plant;
+//   plant.run("insert into kelmo_fis.empresa values (2, 'Frigorífico')");
+//   data::Database db; db.setDriverName("ORACLE"); db.setParameters(plant.loginParameters());
+#pragma once
+
+#include "platform/data/driver_registry.h"
+#include "platform/engine/engine.h"
+#include "server/plant_driver.h"
+#include "server/plant_server.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace spine_test {
+
+inline constexpr const char* adminPassword = "Admin1pw";
+inline constexpr const char* rolePassword = "ROLEPASS7";
+
+// The ORACLE driver, unless the data layer has registered it already.
+inline void ensurePlantDriver()
+{
+    try {
+        data::findDriver(QStringLiteral("ORACLE"));
+    } catch (const data::DatabaseError&) {
+        data::registerDriver(server::makePlantDriver());
+    }
+}
+
+// Logins hash with few iterations: the tests connect often.
+inline void createTemplateDatabase(const std::string& path)
+{
+    server::createPlantDatabase(path, {adminPassword, rolePassword}, 1000);
+}
+
+class PlantTestDatabase {
+public:
+    PlantTestDatabase()
+    {
+        if (!dir_.isValid())
+            throw std::runtime_error("no temporary folder");
+        path_ = dir_.filePath(QStringLiteral("plant.db"));
+        if (!QFile::copy(templateFile(), path_))
+            throw std::runtime_error("cannot copy the template plant database");
+        database_ = server::openPlantDatabase(path_.toStdString());
+        owner_ = database_->connectAsOwner();
+        ensurePlantDriver();
+    }
+
+    const QString& path() const { return path_; }
+    QString folder() const { return dir_.path(); }
+
+    QStringList loginParameters() const
+    {
+        return {QStringLiteral("SERVER NAME=") + path_, QStringLiteral("USER NAME=") + server::kAdminUser,
+                QStringLiteral("PASSWORD=") + adminPassword};
+    }
+
+    // Runs statements as the file's owner (fixtures), committed at once.
+    void run(const std::string& script) { owner_->runScript(script); }
+    std::shared_ptr<engine::Database> engineDatabase() const { return database_; }
+
+private:
+    // Making the schema takes seconds: it is made once per build
+    // (make_template_database) and copied for each test.
+    static QString templateFile() { return QStringLiteral(SPINE_TEMPLATE_DATABASE); }
+
+    QTemporaryDir dir_;
+    QString path_;
+    std::shared_ptr<engine::Database> database_;
+    std::unique_ptr<engine::Session> owner_;
+};
+
+}  // namespace spine_test
