@@ -141,6 +141,18 @@ TEST_F(QueryTest, TextReadAsNumberOrDateConvertsOrNamesTheField)
     EXPECT_ERROR(query_.fieldByName("word").asDateTime(), "'abc' is not a valid date and time for field 'word'");
 }
 
+TEST_F(QueryTest, DateColumnsReadStoredTextsAndRefuseOthers)
+{
+    file_.exec("update carton set packed = '2024-03-05 07:08:09.250' where id = 1;"
+               "update carton set packed = '2024-03-05T07:08' where id = 2;"
+               "update carton set packed = '2024-02-30' where id = 3");
+    select("select packed from carton where id in (1, 2, 3) order by id");
+    EXPECT_EQ(toQDateTime(query_.field(0).asDateTime()), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 250)));
+    query_.next();
+    EXPECT_EQ(toQDateTime(query_.field(0).asDateTime()), QDateTime(QDate(2024, 3, 5), QTime(7, 8)));
+    EXPECT_ERROR(query_.next(), "Column packed holds '2024-02-30', which is not a date");
+}
+
 TEST_F(QueryTest, FloatReadAsIntegerRoundsHalfToEven)
 {
     select("select 2.5 as a, 3.5 as b, -2.5 as c, 2.6 as d");

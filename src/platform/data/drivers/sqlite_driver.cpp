@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <string_view>
 
 namespace data {
 namespace {
@@ -57,15 +58,67 @@ std::string dateTimeText(DateTimeValue value)
     return dateTime.toString(QString::fromLatin1(format)).toStdString();
 }
 
-std::optional<DateTimeValue> parseDateTime(const QString& text)
+// Reads "YYYY-MM-DD[( |T)HH:MM[:SS[.fff]]]" by hand: this runs for every date of
+// every row, and Qt's pattern parsing would cost more than the rest of the fetch.
+std::optional<DateTimeValue> parseDateTime(std::string_view text)
 {
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                               "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime dateTime = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (dateTime.isValid())
-            return toDateTimeValue(dateTime);
+    std::size_t at = 0;
+    auto number = [&](std::size_t digits) -> std::optional<int> {
+        if (at + digits > text.size())
+            return std::nullopt;
+        int value = 0;
+        for (std::size_t i = 0; i < digits; ++i) {
+            const char c = text[at + i];
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        at += digits;
+        return value;
+    };
+    auto expect = [&](char c) {
+        if (at >= text.size() || text[at] != c)
+            return false;
+        ++at;
+        return true;
+    };
+
+    const auto year = number(4);
+    const auto month = expect('-') ? number(2) : std::nullopt;
+    const auto day = expect('-') ? number(2) : std::nullopt;
+    if (!year || !month || !day)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    if (!date.isValid())
+        return std::nullopt;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (at < text.size()) {
+        if (!expect(' ') && !expect('T'))
+            return std::nullopt;
+        const auto h = number(2);
+        const auto m = expect(':') ? number(2) : std::nullopt;
+        if (!h || !m)
+            return std::nullopt;
+        hour = *h;
+        minute = *m;
+        if (expect(':')) {
+            const auto sec = number(2);
+            if (!sec)
+                return std::nullopt;
+            second = *sec;
+            if (expect('.')) {
+                const auto ms = number(3);
+                if (!ms)
+                    return std::nullopt;
+                msec = *ms;
+            }
+        }
+        if (at != text.size() || !QTime::isValid(hour, minute, second, msec))
+            return std::nullopt;
     }
-    return std::nullopt;
+    const double fraction = double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / (24.0 * 60 * 60 * 1000);
+    const double days = toDateTimeValue(date).days;
+    return DateTimeValue{days < 0 ? days - fraction : days + fraction};
 }
 
 class SqliteCursor final : public Cursor {
@@ -118,10 +171,11 @@ private:
         switch (columns_[i].type) {
         case ColumnType::DateTime:
             if (stored == SQLITE_TEXT) {
-                const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, i)));
+                const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement_, i)),
+                                            std::size_t(sqlite3_column_bytes(statement_, i)));
                 if (auto value = parseDateTime(text))
                     return *value;
-                throw DatabaseError("Column " + columns_[i].name + " holds '" + text.toStdString() +
+                throw DatabaseError("Column " + columns_[i].name + " holds '" + std::string(text) +
                                         "', which is not a date",
                                     0, sql_);
             }
