@@ -4,17 +4,19 @@
 // functions, and their failures reported as ORA- errors.
 #include "platform/engine/functions/oracle_functions.h"
 
-#include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/decimal.h"
 #include "platform/engine/functions/oracle_text.h"
 #include "platform/engine/functions/oracle_values.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace engine {
 
@@ -235,7 +237,7 @@ void like(Call& call)
 
 void numberToText(Call& call)
 {
-    call.setText(call.isInteger(0) ? numberText(static_cast<std::int64_t>(call.integer(0)))
+    call.setText(call.isInteger(0) ? numberText(call.integer(0))
                                    : numberText(call.number(0)));
 }
 
