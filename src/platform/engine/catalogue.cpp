@@ -2,6 +2,7 @@
 #include "platform/engine/catalogue.h"
 
 #include "platform/engine/errors.h"
+#include "platform/engine/sqlite_values.h"
 
 #include <sqlite3.h>
 
@@ -20,14 +21,23 @@ StatementPtr prepareInternal(sqlite3* db, const std::string& sql)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw oraError(600, std::string("internal error code, arguments: [catalogue], [") + sqlite3_errmsg(db) + "]");
+        throw sqliteError(db);
     return StatementPtr(stmt);
 }
 
 void step(sqlite3* db, sqlite3_stmt* stmt)
 {
     if (sqlite3_step(stmt) != SQLITE_DONE)
-        throw oraError(600, std::string("internal error code, arguments: [catalogue], [") + sqlite3_errmsg(db) + "]");
+        throw sqliteError(db);
+}
+
+// Steps to the next row; false at the end, an Oracle error when the file fails.
+bool nextRow(sqlite3* db, sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw sqliteError(db);
+    return rc == SQLITE_ROW;
 }
 
 std::string text(sqlite3_stmt* stmt, int column)
@@ -77,19 +87,23 @@ std::string qualifiedName(const sql::Name& name, int position)
         return "KELMO." + name[0];
     if (name.size() != 2)
         throw oraError(903, "invalid table name", position);
-    const auto& schemas = plantSchemas();
-    if (std::find(schemas.begin(), schemas.end(), name[0]) == schemas.end())
-        throw oraError(1918, "user '" + name[0] + "' does not exist", position);
     return name[0] + "." + name[1];
+}
+
+void requirePlantSchema(const std::string& qualified)
+{
+    const std::string schema = qualified.substr(0, qualified.find('.'));
+    const auto& schemas = plantSchemas();
+    if (std::find(schemas.begin(), schemas.end(), schema) == schemas.end())
+        throw oraError(1918, "user '" + schema + "' does not exist");
 }
 
 void runInternal(sqlite3* db, const std::string& sql)
 {
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "unknown";
         sqlite3_free(message);
-        throw oraError(600, "internal error code, arguments: [" + text + "]");
+        throw sqliteError(db);
     }
 }
 
@@ -107,7 +121,7 @@ void Catalogue::load(sqlite3* db)
     auto columns = prepareInternal(
         db, "SELECT table_name, column_name, data_type, length, not_null, default_sql FROM plant_columns"
             " ORDER BY table_name, position");
-    while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+    while (nextRow(db, columns.get())) {
         CatalogueTable& table = tables_[text(columns.get(), 0)];
         table.name = text(columns.get(), 0);
         table.columns.push_back(CatalogueColumn{text(columns.get(), 1), typeFromName(text(columns.get(), 2)),
@@ -115,10 +129,10 @@ void Catalogue::load(sqlite3* db)
                                                 sqlite3_column_int(columns.get(), 4) != 0, text(columns.get(), 5)});
     }
     auto sequences = prepareInternal(db, "SELECT name FROM plant_sequences");
-    while (sqlite3_step(sequences.get()) == SQLITE_ROW)
+    while (nextRow(db, sequences.get()))
         sequences_[text(sequences.get(), 0)] = true;
     auto indexes = prepareInternal(db, "SELECT name FROM sqlite_schema WHERE type = 'index'");
-    while (sqlite3_step(indexes.get()) == SQLITE_ROW)
+    while (nextRow(db, indexes.get()))
         indexes_[text(indexes.get(), 0)] = true;
 }
 

@@ -32,9 +32,12 @@ struct CatalogueTable {
 // Schemas of the plant; a name without schema belongs to KELMO.
 const std::vector<std::string>& plantSchemas();
 
-// Turns a written name (table, index, sequence) into "SCHEMA.NAME"; an unknown
-// schema or a name of more than two parts is ORA-00903/ORA-01918.
+// Turns a written name (table, index, sequence) into "SCHEMA.NAME"; a name of
+// more than two parts is ORA-00903.
 std::string qualifiedName(const sql::Name& name, int position = -1);
+
+// New objects go only into the plant's schemas (ORA-01918 otherwise).
+void requirePlantSchema(const std::string& qualified);
 
 class Catalogue {
 public:
@@ -57,7 +60,7 @@ private:
     std::map<std::string, bool> indexes_;
 };
 
-// Runs SQL that the engine wrote itself; a failure is an ORA-00600 naming it.
+// Runs SQL that the engine wrote itself; a failure is the Oracle error for it.
 void runInternal(sqlite3* db, const std::string& sql);
 
 }  // namespace engine

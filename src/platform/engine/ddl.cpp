@@ -46,6 +46,7 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
 {
     CatalogueTable table;
     table.name = qualifiedName(s.table);
+    requirePlantSchema(table.name);
     if (catalogue.table(table.name))
         throw oraError(955, "name is already used by an existing object");
     std::string sql = "CREATE TABLE " + quoteIdentifier(table.name) + " (";
@@ -98,6 +99,7 @@ void createIndex(sqlite3* db, const Catalogue& catalogue, const sql::CreateIndex
     // An index lives in its table's schema unless named otherwise.
     const std::string indexName =
         s.index.size() == 1 ? tableName.substr(0, tableName.find('.')) + "." + s.index[0] : qualifiedName(s.index);
+    requirePlantSchema(indexName);
     if (catalogue.hasIndex(indexName))
         throw oraError(955, "name is already used by an existing object");
     runInternal(db, std::string(s.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + quoteIdentifier(indexName) +
@@ -137,6 +139,7 @@ void executeDdl(sqlite3* db, const Catalogue& catalogue, const sql::Statement& s
         createIndex(db, catalogue, *s);
     } else if (const auto* s = std::get_if<sql::CreateSequence>(&statement)) {
         const std::string name = qualifiedName(s->sequence);
+        requirePlantSchema(name);
         if (catalogue.hasSequence(name))
             throw oraError(955, "name is already used by an existing object");
         Catalogue::addSequence(db, name, s->start, s->increment);

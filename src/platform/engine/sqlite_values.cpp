@@ -69,6 +69,11 @@ Value columnValue(sqlite3_stmt* statement, int column, SqlType type)
         return sqlite3_column_double(statement, column);
     case SqlType::Date:
         return data::DateTimeValue{sqlite3_column_double(statement, column)};
+    case SqlType::Unknown:
+        // A bind variable or NULL selected as such: keep the value's own kind.
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_double(statement, column);
+        return columnText(statement, column);
     default:
         if (storage == SQLITE_INTEGER)
             return std::to_string(sqlite3_column_int64(statement, column));

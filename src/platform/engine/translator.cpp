@@ -413,6 +413,8 @@ private:
                 remaining.push_back(c);
                 continue;
             }
+            if (*rowLimit == noLimit)
+                continue;
             if (!b.groupBy.empty() || b.distinct || !wholeQuery || !wholeQuery->orderBy.empty())
                 throw oraError(900, "invalid SQL statement: ROWNUM limit with ordering or grouping", c->position);
             limit = limit ? std::min(*limit, *rowLimit) : *rowLimit;
@@ -484,7 +486,10 @@ private:
 
     static bool isRownum(const Expr& e) { return e.kind == ExprKind::Name && e.name.size() == 1 && e.name[0] == "ROWNUM"; }
 
-    // ROWNUM <= n, ROWNUM < n, ROWNUM = n, ROWNUM > n as a row limit.
+    static constexpr int noLimit = -1;
+
+    // ROWNUM <= n, ROWNUM < n, ROWNUM = n, ROWNUM > n as a row limit; noLimit
+    // for a term every row passes (ROWNUM > 0).
     static std::optional<int> rownumLimit(const Expr& e)
     {
         if (e.kind != ExprKind::Binary || e.args.size() != 2)
@@ -510,10 +515,10 @@ private:
             return clamp(std::ceil(n) - 1);
         if (op == "=")
             return n == 1 ? 1 : 0;
-        if (op == ">" )
-            return n < 1 ? std::nullopt : std::optional<int>(0);
+        if (op == ">")
+            return n < 1 ? noLimit : 0;
         if (op == ">=")
-            return n <= 1 ? std::nullopt : std::optional<int>(0);
+            return n <= 1 ? noLimit : 0;
         return std::nullopt;
     }
 
@@ -568,7 +573,8 @@ private:
         }
         if (e.query)
             refs.subquery = true;
-        const bool orHere = underOr || (e.kind == ExprKind::Binary && e.text == "OR");
+        const bool orHere = underOr || (e.kind == ExprKind::Binary && e.text == "OR") || e.kind == ExprKind::InList ||
+                            e.kind == ExprKind::InQuery;
         for (const sql::ExprPtr& a : e.args)
             if (a)
                 collectReferences(*a, scope, refs, orHere);
