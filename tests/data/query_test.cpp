@@ -104,6 +104,14 @@ TEST_F(QueryTest, TypedParametersArriveAsTheirTypes)
     EXPECT_EQ(query_.paramByName("d").dataType(), ParamType::Date);
 }
 
+TEST_F(QueryTest, NumberedParameterBoundAtEveryOccurrence)
+{
+    query_.sql().add("select :1 + :1 * 10");
+    query_.paramByName("1").setAsInteger(2);
+    query_.open();
+    EXPECT_EQ(query_.field(0).asInteger(), 22);
+}
+
 // ---- fields ----
 
 TEST_F(QueryTest, FieldsByNameInAnyCaseAndByPosition)
@@ -324,6 +332,15 @@ TEST_F(QueryTest, AfterOpenAndAfterCloseRunWithTheQuery)
     query_.close();
     query_.close();  // closing a closed query runs nothing
     EXPECT_EQ(seen, (QStringList{"open 1.500", "close"}));
+}
+
+TEST_F(QueryTest, AfterCloseFailureStillLeavesEverythingClosed)
+{
+    query_.setAfterClose([](Query&) { throw DatabaseError("after close failed"); });
+    select("select id from carton");
+    EXPECT_ERROR(database_.close(), "after close failed");
+    EXPECT_FALSE(query_.isActive());
+    EXPECT_FALSE(database_.isConnected());
 }
 
 TEST_F(QueryTest, AfterOpenFailureReachesCallerWithQueryOpen)

@@ -98,12 +98,20 @@ void Database::bindHandle(DatabaseHandle handle)
 
 void Database::close()
 {
-    closeDatasets();
-    if (!isConnected())
-        return;
-    const DatabaseHandle handle = std::exchange(handle_, DatabaseHandle{});
-    if (std::exchange(ownsConnection_, false))
-        Session::defaultSession().closeConnection(handle);
+    // The connection goes even when an after-close event of a dataset throws.
+    std::exception_ptr failure;
+    try {
+        closeDatasets();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isConnected()) {
+        const DatabaseHandle handle = std::exchange(handle_, DatabaseHandle{});
+        if (std::exchange(ownsConnection_, false))
+            Session::defaultSession().closeConnection(handle);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void Database::closeDatasets()

@@ -89,7 +89,6 @@ void Query::setDatabaseName(const QString& name)
 
 void Query::statementChanged()
 {
-    close();
     std::vector<Param> params;
     for (const QString& name : sqlParameterNames(sql_.text())) {
         Param param(name);
@@ -98,6 +97,8 @@ void Query::statementChanged()
         params.push_back(std::move(param));
     }
     params_ = std::move(params);
+    // Last, so that an after-close failure leaves the parameters matching the text.
+    close();
 }
 
 Param& Query::param(int index)

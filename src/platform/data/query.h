@@ -97,7 +97,8 @@ public:
 
     // Runs the statement and opens its result; opening an open query does nothing.
     void open();
-    // Runs a statement that has no result (DML, DDL, a PL/SQL block).
+    // Runs a statement that has no result (DML, DDL, a PL/SQL block); an open
+    // query is closed first.
     void execSql();
     void close();
     bool isActive() const { return state_ != State::Inactive; }

@@ -43,6 +43,8 @@ Session& Session::defaultSession()
 DatabaseHandle Session::openConnection(const QString& driverName, const QStringList& parameters)
 {
     auto connection = findDriver(driverName).connect(toConnectionParameters(parameters));
+    if (!connection)
+        throw DatabaseError("Database driver '" + driverName.toStdString() + "' gave no connection");
     const DatabaseHandle handle = newHandle();
     connections_.emplace(handle, std::move(connection));
     handleOwners().emplace(handle, this);
