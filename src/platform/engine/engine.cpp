@@ -22,6 +22,7 @@ namespace engine {
 namespace {
 
 constexpr size_t translationCacheLimit = 4096;
+constexpr size_t statementPoolLimit = 256;  // distinct SQL texts kept prepared per session
 
 double localNow()
 {
@@ -100,9 +101,7 @@ struct Session::Impl {
 
     ~Impl()
     {
-        for (auto& [sql, statements] : idleStatements)
-            for (sqlite3_stmt* s : statements)
-                sqlite3_finalize(s);
+        finalizeIdle();
         sqlite3_close_v2(db);
     }
 
@@ -130,7 +129,17 @@ struct Session::Impl {
     {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
+        if (idleStatements.size() >= statementPoolLimit && !idleStatements.count(sqlite3_sql(s)))
+            finalizeIdle();
         idleStatements[sqlite3_sql(s)].push_back(s);
+    }
+
+    void finalizeIdle()
+    {
+        for (auto& [sql, statements] : idleStatements)
+            for (sqlite3_stmt* s : statements)
+                sqlite3_finalize(s);
+        idleStatements.clear();
     }
 
     void bind(sqlite3_stmt* s, const SqliteStatement& statement, const Parameters& parameters)
