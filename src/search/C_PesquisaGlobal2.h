@@ -1,0 +1,53 @@
+// C_PesquisaGlobal2: TF_PesquisaGlobal2, the older search dialog over a caller's
+// SELECT. It searches and sorts as TF_PesquisaGlobal5 does, with these
+// differences: no order column, the comparisons listed from "Contendo", the
+// "&Pesquisar" button on the search panel always enabled, ROWID shown and
+// offered like any column, no confirmation of a single match, Enter in the grid
+// confirming and Enter in the search panel searching.
+#pragma once
+
+#include "search/C_PesquisaGlobal5.h"
+
+class QKeyEvent;
+class QPushButton;
+
+class TF_PesquisaGlobal2 : public toolkit::Form {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal2(QWidget* owner = nullptr);
+
+    // As TF_PesquisaGlobal5::Open, without an order column.
+    data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+
+    data::Query* const Query;
+    QToolBar* const ToolBar1;
+    QToolButton* const B_OK;
+    QToolButton* const B_Cancela;
+    // ComboBox1, ComboBox2, Word_Search, the case-mode radio buttons and B_Pesquisa.
+    search::SearchPanel* const Panel1;
+    QPushButton* const B_Pesquisa;
+    search::QueryGrid* const DBGrid1;
+    QMenu* const PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* const PopupMenu2;
+    QAction* Localizar1;
+
+    void FormShow();
+    void B_OKClick();
+    void B_CancelaClick();
+    void B_PesquisaClick();
+    void DBGrid1DblClick();
+    // Enter in the grid confirms; true when the key was taken.
+    bool DBGrid1KeyDown(QKeyEvent* event);
+    void DBGrid1TitleClick(int column);
+    void Pesquisar1Click();
+    void OK1Click();
+    void Cancela1Click();
+    void Localizar1Click();
+
+protected:
+    void formShow() override;
+    bool formKeyPreview(QKeyEvent* event) override;
+};

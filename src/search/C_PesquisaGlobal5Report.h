@@ -1,0 +1,119 @@
+// C_PesquisaGlobal5Report: TF_PesquisaGlobal5Report, the search dialog that
+// returns a list: the confirmed row's value, or in multi-selection mode the
+// values of every ticked row. Statements with an active flag get the
+// "Ativos"/"Inativos" filter and show inactive rows in red.
+//
+//   F_PesquisaGlobal5Report->parametrosPesquisa.Sql =
+//       "select 0 SEL, codigo_cidade, nome, decode(uf, 'SP', 1, 0) ATIVO from kelmo.cidade";
+//   F_PesquisaGlobal5Report->parametrosPesquisa.utilizaMultiplasSelecao = true;
+//   std::optional<QStringList> codes = F_PesquisaGlobal5Report->Open();  // none: cancelled
+//
+// After every use the parameters are back at their defaults. The search works as
+// TF_PesquisaGlobal5's; ticks are edits of the cached rows, never written.
+#pragma once
+
+#include "search/C_PesquisaGlobal5.h"
+
+#include <QStringList>
+
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
+class QSortFilterProxyModel;
+
+namespace search {
+class ReportColumns;
+}
+
+struct TParametrosPesquisa {
+    QString Sql;
+    // In multi-selection mode counted from the column after SEL.
+    int ResultField = 1;
+    // In the column list, which leaves out the active flag and SEL.
+    int DefaultField = 2;
+    int DefaultOperator = 3;  // "Contendo"
+    // Upper-case name of the active-flag column; empty: Open looks for "ATIVO".
+    QString nomeCampoAtivo;
+    // Kept for the caller: this dialog always has its search panel.
+    pgStyle Style = pgWordSearch;
+    bool utilizaMultiplasSelecao = false;
+};
+
+class TF_PesquisaGlobal5Report : public toolkit::Form {
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
+
+    // Shows the rows of parametrosPesquisa.Sql modally. Nothing when cancelled.
+    // Never raises: a statement the server rejects, one with more columns than
+    // the grid holds, or a failure while the list is filled ends the use quietly,
+    // with nothing or with the list as far as it got.
+    std::optional<QStringList> Open();
+
+    TParametrosPesquisa parametrosPesquisa;
+
+    void InicializarParametros();
+    void AbrirConsultaBase();
+
+    data::Query* const Query;
+    QToolBar* const ToolBar1;
+    QToolButton* const B_OK;
+    QToolButton* const B_Cancela;
+    QToolButton* const B_Localiza;
+    // ComboBox1, ComboBox2, Word_Search and the case-mode radio buttons.
+    search::SearchPanel* const Panel1;
+    QFrame* const pnlAtivo;
+    QCheckBox* const chkAtivos;
+    QCheckBox* const chkInativos;
+    // Columns by index: 0 the tick box (grdColunSelecionado), 1 to 9 the data
+    // columns, 10 the hidden active flag (grdAtivo).
+    search::QueryGrid* const cxGrid1;
+    QFrame* const pnlMultiplasSelecao;
+    QToolButton* const b_SelecionarTodos;
+    QToolButton* const b_DesmarcarTodos;
+    QToolButton* const b_InverterSelecao;
+    QMenu* const PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* const PopupMenu2;
+    QAction* Localizar1;
+
+    void FormShow();
+    void B_OKClick();
+    void B_CancelaClick();
+    // Ends with a silent abort (toolkit::AbortException) when two or more rows match.
+    void B_LocalizaClick();
+    void Word_SearchChange();
+    void chkAtivosClick();
+    void chkInativosClick();
+    void cxGrid1DBTableView1DblClick();
+    void b_SelecionarTodosClick();
+    void b_DesmarcarTodosClick();
+    void b_InverterSelecaoClick();
+    void Pesquisar1Click();
+    void OK1Click();
+    void Cancela1Click();
+    void Localizar1Click();
+
+protected:
+    void formShow() override;
+    void formClose(toolkit::CloseAction& action) override;
+    bool formKeyPreview(QKeyEvent* event) override;
+
+private:
+    // Lays the statement's fields out on the grid's columns and fills the column
+    // list (steps 6 to 11 of a use).
+    void bindColumns();
+    std::optional<QStringList> chosenValues();
+    QStringList tickedValues(int resultColumn);
+    // Sets every row's tick, in the grid's order, to what `tick` makes of it.
+    void setTicks(int (*tick)(bool ticked));
+    bool activeFilterShown() const;
+
+    search::ReportColumns* columns_;
+    QSortFilterProxyModel* clientSort_;
+    bool showing_ = false;
+};

@@ -1,0 +1,47 @@
+// QueryGrid: the read-only grid of the search dialogs, over a query's table model
+// (optionally seen through proxies, such as client-side sorting). Rows are
+// fetched as the view needs them. The grid's current row and the query's current
+// row follow each other, so a dialog reads the chosen row from the query.
+#pragma once
+
+#include "platform/data/query.h"
+
+#include <QPointer>
+#include <QTableView>
+
+#include <vector>
+
+class QAbstractProxyModel;
+
+namespace data {
+class QueryTableModel;
+}
+
+namespace search {
+
+class QueryGrid : public QTableView {
+    Q_OBJECT
+public:
+    // `proxies` are stacked in order on the query's table model, each taking the
+    // previous one as its source; the grid takes ownership of them.
+    explicit QueryGrid(data::Query* query, std::vector<QAbstractProxyModel*> proxies = {},
+                       QWidget* parent = nullptr);
+
+    data::Query* query() const { return query_; }
+    data::QueryTableModel* tableModel() const { return table_; }
+
+    // The query's row shown at `index` of the grid's model, or -1.
+    int queryRow(const QModelIndex& index) const;
+    // The grid's row that shows query row `row`, or -1 (when it is filtered out).
+    int gridRow(int row) const;
+
+private:
+    void followGrid(const QModelIndex& current);
+    void followQuery();
+
+    QPointer<data::Query> query_;
+    data::QueryTableModel* table_;
+    std::vector<QAbstractProxyModel*> proxies_;
+};
+
+}  // namespace search

@@ -1,0 +1,130 @@
+// Generated search text: quoting, predicates and the anchor line edits.
+#include "search/search_statement.h"
+
+#include "platform/data/query.h"
+
+#include <stdexcept>
+
+namespace search {
+
+const QStringList& comparisons()
+{
+    static const QStringList list{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                                  QStringLiteral("Contendo"), QStringLiteral("="),
+                                  QStringLiteral("<"),        QStringLiteral("<="),
+                                  QStringLiteral(">"),        QStringLiteral(">="),
+                                  QStringLiteral("<>")};
+    return list;
+}
+
+QString quotedIdentifier(const QString& name)
+{
+    QString doubled = name;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+QString stringLiteral(const QString& value)
+{
+    QString doubled = value;
+    doubled.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + doubled + u'\'';
+}
+
+QString asciiUpper(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return text;
+}
+
+QString asciiLower(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() - u'A' + u'a');
+    }
+    return text;
+}
+
+QString predicate(const QString& comparison, const QString& value)
+{
+    const QString trimmed = value.trimmed();
+    if (comparison == QLatin1String("Contendo"))
+        return QStringLiteral("LIKE ") + stringLiteral(u'%' + trimmed + u'%');
+    if (comparison == QLatin1String("Iniciado"))
+        return QStringLiteral("LIKE ") + stringLiteral(trimmed + u'%');
+    if (comparison == QLatin1String("Finalizado"))
+        return QStringLiteral("LIKE ") + stringLiteral(u'%' + trimmed);
+    if (!comparisons().contains(comparison))
+        throw std::invalid_argument("Comparação de pesquisa desconhecida: '" + comparison.toStdString() + "'");
+    return comparison + u' ' + stringLiteral(trimmed);
+}
+
+QString whereLine(const QString& column, const QString& comparison, const QString& typed, CaseMode mode)
+{
+    const QString quoted = quotedIdentifier(column);
+    QString expression;
+    QString value;
+    switch (mode) {
+    case CaseMode::Upper:
+        expression = QStringLiteral("Upper(") + quoted + u')';
+        value = asciiUpper(typed);
+        break;
+    case CaseMode::Lower:
+        expression = QStringLiteral("Lower(") + quoted + u')';
+        value = asciiLower(typed);
+        break;
+    case CaseMode::Identical:
+        expression = quoted;
+        value = typed;
+        break;
+    }
+    return QStringLiteral("WHERE ") + expression + u' ' + predicate(comparison, value);
+}
+
+int lastAnchorLine(const data::SqlLines& sql, const QString& anchor)
+{
+    for (int i = sql.count() - 1; i >= 0; --i) {
+        if (sql.at(i) == anchor)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+int requiredAnchor(const data::SqlLines& sql, const QString& anchor)
+{
+    const int line = lastAnchorLine(sql, anchor);
+    if (line < 0)
+        throw std::logic_error("The search statement has lost its anchor line " + anchor.toStdString());
+    return line;
+}
+
+}  // namespace
+
+void placeWhereLine(data::SqlLines& sql, const QString& line)
+{
+    const int where = requiredAnchor(sql, kWhereAnchor);
+    const int orderBy = requiredAnchor(sql, kOrderByAnchor);
+    if (orderBy < where)
+        throw std::logic_error("The search statement's anchor lines are out of order");
+    QStringList lines = sql.lines();
+    lines.erase(lines.begin() + where, lines.begin() + orderBy);
+    lines.insert(where, kWhereAnchor);
+    lines.insert(where + 1, line);
+    sql.setLines(lines);
+}
+
+void placeOrderBy(data::SqlLines& sql, const QString& column)
+{
+    const int orderBy = requiredAnchor(sql, kOrderByAnchor);
+    QStringList lines = sql.lines().mid(0, orderBy);
+    lines << kOrderByAnchor << QStringLiteral("ORDER BY ") + quotedIdentifier(column);
+    sql.setLines(lines);
+}
+
+}  // namespace search
