@@ -8,6 +8,7 @@
 
 #include "platform/data/driver_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/toolkit/date_time.h"
 #include "server/plant_driver.h"
 #include "server/plant_server.h"
 
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +34,60 @@ inline void ensurePlantDriver()
         data::findDriver(QStringLiteral("ORACLE"));
     } catch (const data::DatabaseError&) {
         data::registerDriver(server::makePlantDriver());
+    }
+}
+
+// The server's clock as the tests set it: a day count, or the machine's time
+// while unset.
+inline std::optional<double>& serverClock()
+{
+    static std::optional<double> clock;
+    return clock;
+}
+
+// The real plant engine behind the data layer's contract, with the server clock
+// above; registered as "PLANT_TEST". Connections keep their database alive.
+class FrozenClockPlantDriver : public data::Driver {
+public:
+    std::string name() const override { return "PLANT_TEST"; }
+
+    std::unique_ptr<data::Connection> connect(const data::ConnectionParameters& parameters) override
+    {
+        auto value = [&](const char* name) {
+            for (const auto& [key, text] : parameters)
+                if (QString::fromStdString(key).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return text;
+            return std::string();
+        };
+        auto database = server::openPlantDatabase(value("SERVER NAME"));
+        database->setClock([] { return serverClock() ? *serverClock() : toolkit::now(); });
+        return std::make_unique<Connection>(database, database->connect(value("USER NAME"), value("PASSWORD")));
+    }
+
+private:
+    class Connection : public data::Connection {
+    public:
+        Connection(std::shared_ptr<engine::Database> database, std::unique_ptr<engine::Session> session)
+            : database_(std::move(database)), session_(std::move(session))
+        {}
+        std::unique_ptr<data::Cursor> execute(const std::string& sql, const data::Parameters& parameters) override
+        {
+            return session_->execute(sql, parameters);
+        }
+        std::int64_t rowsAffected() const override { return session_->rowsAffected(); }
+
+    private:
+        std::shared_ptr<engine::Database> database_;
+        std::unique_ptr<engine::Session> session_;
+    };
+};
+
+inline void ensureTestDriver()
+{
+    try {
+        data::findDriver(QStringLiteral("PLANT_TEST"));
+    } catch (const data::DatabaseError&) {
+        data::registerDriver(std::make_unique<FrozenClockPlantDriver>());
     }
 }
 
@@ -53,11 +109,13 @@ public:
         database_ = server::openPlantDatabase(path_.toStdString());
         owner_ = database_->connectAsOwner();
         ensurePlantDriver();
+        ensureTestDriver();
     }
 
     const QString& path() const { return path_; }
     QString folder() const { return dir_.path(); }
 
+    // For a database on the driver "PLANT_TEST" (or "ORACLE", without the test clock).
     QStringList loginParameters() const
     {
         return {QStringLiteral("SERVER NAME=") + path_, QStringLiteral("USER NAME=") + server::kAdminUser,
