@@ -4,6 +4,8 @@
 #include "platform/data/database.h"
 #include "platform/data/sql_parameter_names.h"
 
+#include <climits>
+
 namespace data {
 
 // ---- SqlLines ----

@@ -37,7 +37,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
