@@ -44,6 +44,9 @@ public:
     // The translation file DataModuleCreate looks for.
     static QString translationFileName();
 
+    // Why the installation settings could not be read; empty when they were.
+    const QString& settingsProblem() const { return settings_.problem; }
+
 private:
     InstallationSettings settings_;
 };
