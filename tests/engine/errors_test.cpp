@@ -63,6 +63,12 @@ TEST_P(BadStatements, RaiseOraclesError)
 INSTANTIATE_TEST_SUITE_P(Oracle, BadStatements, ::testing::ValuesIn(errorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EngineTest, NulByteIsAnInvalidCharacter)
+{
+    // Found by fuzzing: a NUL inside a literal cut the translated text short.
+    EXPECT_EQ(errorCode(std::string("select 'a\0b' from dual", 22)), 911);
+}
+
 TEST(EngineErrors, CarryTheStatementAndPosition)
 {
     TempDirectory directory;

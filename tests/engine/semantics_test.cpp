@@ -73,6 +73,23 @@ TEST_P(ExpressionSemantics, GivesOracleResult)
 INSTANTIATE_TEST_SUITE_P(Oracle, ExpressionSemantics, ::testing::ValuesIn(expressionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EngineTest, SysdateIsFixedForTheWholeStatement)
+{
+    double ticks = 45000;
+    database_->setClock([&] { return ticks += 0.25; });
+    run("create table kelmo.passo (n number)");
+    run("insert into kelmo.passo select 1 from dual union all select 2 from dual union all select 3 from dual");
+    EXPECT_EQ(show(query("select count(distinct sysdate), min(sysdate) - max(sysdate) from kelmo.passo")), "[1, 0]\n");
+    EXPECT_NE(show(scalar("select sysdate from dual")), show(scalar("select sysdate from dual")));
+}
+
+TEST_F(EngineTest, DateConversionsFollowTheSessionsDateFormat)
+{
+    EXPECT_EQ(show(scalar("select to_char(to_date('15/03/2024')) from dual")), "'15/03/2024'");
+    session_->setState("NLS_DATE_FORMAT", "YYYY-MM-DD");
+    EXPECT_EQ(show(scalar("select to_char(to_date('2024-03-15')) || '' from dual")), "'2024-03-15'");
+}
+
 // A small table exercising stored values, ordering and grouping.
 class TableSemantics : public EngineTest {
 protected:

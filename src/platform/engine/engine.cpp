@@ -456,6 +456,8 @@ std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Par
         std::shared_ptr<const Translation> t = s.shared.translation(sql);
         s.statementNow = s.shared.clock();
         s.rowsAffected = 0;
+        const std::string dateFormat = state("NLS_DATE_FORMAT");
+        s.functionSettings->dateFormat = dateFormat.empty() ? std::string(kDefaultDateFormat) : dateFormat;
         switch (t->kind) {
         case Translation::Kind::Query: {
             sqlite3_stmt* statement = s.acquire(t->statement.sql);

@@ -109,7 +109,8 @@ public:
     bool autoCommit() const;
 
     // Per-session values (current company, enabled role, NLS settings). Keys are
-    // chosen by the stored packages; an unset key reads as empty. SET ROLE sets "ROLE".
+    // chosen by the stored packages; an unset key reads as empty. SET ROLE sets
+    // "ROLE"; date conversions without a format read "NLS_DATE_FORMAT".
     std::string state(const std::string& key) const;
     void setState(const std::string& key, std::string value);
 

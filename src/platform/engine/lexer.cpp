@@ -31,6 +31,9 @@ std::string upper(std::string_view text)
 
 std::vector<Token> tokenize(std::string_view s)
 {
+    // A NUL would cut the translated text short: no statement may hold one.
+    if (const size_t nul = s.find('\0'); nul != std::string_view::npos)
+        throw oraError(911, "invalid character", static_cast<int>(nul));
     std::vector<Token> tokens;
     const size_t n = s.size();
     size_t i = 0;

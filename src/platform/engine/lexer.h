@@ -24,7 +24,8 @@ struct Token {
 };
 
 // Splits a statement into tokens; comments and optimizer hints are dropped.
-// Throws ORA-01756 for an unterminated string, ORA-00911 for a stray character.
+// Throws ORA-01756 for an unterminated string, ORA-00911 for a stray character
+// (a NUL byte included).
 std::vector<Token> tokenize(std::string_view statement);
 
 }  // namespace engine::sql

@@ -1,0 +1,1 @@
+BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); delete kelmo.kelmo_session where name like '*BDE*%'; END;

@@ -1,0 +1,1 @@
+create table kelmo.t (a number(10,2) not null primary key, b varchar2(10) default 'x', c date default sysdate)

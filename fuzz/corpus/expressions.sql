@@ -1,0 +1,1 @@
+select decode(obs, '', 'x', null, 'y', obs) || 'a' || peso, nvl(peso, '0'), to_char(data_etiqueta, 'DD/MM/YYYY') from kelmo_pcp.lote_entrada where exists (select 1 from kelmo_mat.camara) union all select 'a', 1, null from dual

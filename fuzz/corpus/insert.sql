@@ -1,0 +1,1 @@
+insert into kelmo_pcp.lote_entrada (id_lote_entrada, numero_caixa) values (kelmo_pcp.seq.nextval, 1)

@@ -1,0 +1,1 @@
+select l.numero_caixa, c.descricao from kelmo_pcp.lote_entrada l, kelmo_mat.camara c where l.id_camara = c.id_camara(+) and l.numero_caixa = :n order by 1

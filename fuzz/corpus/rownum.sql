@@ -1,0 +1,1 @@
+SELECT T.*, ROWNUM SEQ FROM (select numero_caixa, data_etiqueta from kelmo_pcp.lote_entrada order by data_etiqueta) T ORDER BY SEQ DESC
