@@ -7,6 +7,7 @@ namespace {
 constexpr Command kCommands[] = {
     {"create", "FILE [--password P] [--role-password R]", runCreate},
     {"sql", "FILE [--user U --password P] [--csv]", runSql},
+    {"demo", "FILE --labels N [--seed S]", runDemo},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ std::span<const Command> commands();
 
 int runCreate(const std::vector<std::string>& arguments);
 int runSql(const std::vector<std::string>& arguments);
+int runDemo(const std::vector<std::string>& arguments);
 
 // Exit statuses shared by the commands.
 inline constexpr int kExitFailure = 1;  // the work failed (a statement, the file)
