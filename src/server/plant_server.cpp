@@ -23,10 +23,12 @@ void installServer(engine::Database& database)
 void fillNewDatabase(engine::Database& database, const PlantPasswords& passwords, int hashIterations)
 {
     auto owner = database.connectAsOwner();
+    owner->setAutoCommit(false);  // one transaction: one write to disk instead of one per statement
     owner->runScript(plantSchemaScript());
     owner->runScript(standardErrorTextsScript());
     setLoginPassword(*owner, kAdminUser, passwords.admin, hashIterations);
     setRolePassword(*owner, kUserRole, passwords.role, hashIterations);
+    owner->execute("COMMIT");
 }
 
 void removeDatabaseFiles(const std::string& path)

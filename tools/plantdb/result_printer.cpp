@@ -24,7 +24,7 @@ std::string dateTimeText(double days)
     long long dayOfMonth = dayOfYear - (153 * mp + 2) / 5 + 1;
     long long month = mp < 10 ? mp + 3 : mp - 9;
     long long year = yearOfEra + era * 400 + (month <= 2);
-    char text[64];
+    char text[160];
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, dayOfMonth,
                   secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
     return text;

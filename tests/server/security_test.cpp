@@ -1,0 +1,186 @@
+// Password hashes, logins, SET ROLE and the creation of plant databases:
+// secrets are checked against salted hashes and never show in the clear.
+#include "plant_test_support.h"
+
+#include "server/plant_server.h"
+#include "server/security/password_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <filesystem>
+
+using namespace plant_test;
+
+namespace {
+
+TEST(PasswordHash, MatchesOnlyItsOwnPassword)
+{
+    auto hash = server::hashPassword("Segredo-1", kTestHashIterations);
+    EXPECT_TRUE(server::passwordMatches("Segredo-1", hash));
+    EXPECT_FALSE(server::passwordMatches("segredo-1", hash));
+    EXPECT_FALSE(server::passwordMatches("Segredo-1 ", hash));
+    EXPECT_FALSE(server::passwordMatches("", hash));
+}
+
+TEST(PasswordHash, SaltMakesEqualPasswordsHashApart)
+{
+    auto first = server::hashPassword("same", kTestHashIterations);
+    auto second = server::hashPassword("same", kTestHashIterations);
+    EXPECT_NE(first.saltHex, second.saltHex);
+    EXPECT_NE(first.hashHex, second.hashHex);
+}
+
+TEST(PasswordHash, MalformedStoredHashNeverMatches)
+{
+    auto good = server::hashPassword("pw", kTestHashIterations);
+    for (server::PasswordHash bad : {server::PasswordHash{good.saltHex, good.hashHex.substr(2), good.iterations},
+                                     server::PasswordHash{good.saltHex, "zz" + good.hashHex.substr(2), good.iterations},
+                                     server::PasswordHash{good.saltHex, good.hashHex, 0},
+                                     server::PasswordHash{"abc", good.hashHex, good.iterations}})
+        EXPECT_FALSE(server::passwordMatches("pw", bad));
+}
+
+struct LoginCase {
+    const char* name;
+    const char* user;
+    const char* password;
+    bool accepted;
+};
+
+const LoginCase kLoginCases[] = {
+    {"OwnPassword", "kelmo$admin", kAdminPassword, true},
+    {"UserNameInAnyCase", "KELMO$Admin", kAdminPassword, true},
+    {"WrongPassword", "kelmo$admin", "wrong", false},
+    {"PasswordIsCaseSensitive", "kelmo$admin", "ADM1N-SECRET!", false},
+    {"UnknownUser", "nobody", kAdminPassword, false},
+    {"EmptyUserAndPassword", "", "", false},
+    {"EmptyPassword", "kelmo$admin", "", false},
+};
+
+class Login : public ::testing::TestWithParam<LoginCase> {
+protected:
+    static void SetUpTestSuite() { plant_ = new PlantFile; }
+    static void TearDownTestSuite() { delete plant_; }
+    static PlantFile* plant_;
+};
+PlantFile* Login::plant_ = nullptr;
+
+TEST_P(Login, IsCheckedAgainstTheStoredHash)
+{
+    const LoginCase& c = GetParam();
+    auto database = server::openPlantDatabase(plant_->path());
+    if (c.accepted) {
+        auto session = database->connect(c.user, c.password);
+        EXPECT_EQ(query(*session, "select 1 x from dual").rows.size(), 1u);
+        return;
+    }
+    try {
+        database->connect(c.user, c.password);
+        FAIL() << "login accepted";
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), 1017);
+        EXPECT_STREQ(error.what(), "ORA-01017: invalid username/password; logon denied");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, Login, ::testing::ValuesIn(kLoginCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Roles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database_ = server::openPlantDatabase(plant_.path());
+        session_ = database_->connect(server::kAdminUser, kAdminPassword);
+    }
+    // The error of `sql`, which must fail.
+    data::DatabaseError failureOf(const std::string& sql)
+    {
+        try {
+            session_->execute(sql);
+        } catch (const data::DatabaseError& error) {
+            return error;
+        }
+        ADD_FAILURE() << "succeeded: " << sql;
+        return data::DatabaseError("");
+    }
+    PlantFile plant_;
+    std::shared_ptr<engine::Database> database_;
+    std::unique_ptr<engine::Session> session_;
+};
+
+TEST_F(Roles, OwnPasswordEnablesTheRole)
+{
+    session_->execute(std::string("SET ROLE KELMO_USER IDENTIFIED BY ") + kRolePassword);
+    EXPECT_EQ(session_->state("ROLE"), "KELMO_USER");
+}
+
+TEST_F(Roles, WrongPasswordIsRefusedWithoutShowingIt)
+{
+    auto error = failureOf("SET ROLE KELMO_USER IDENTIFIED BY WRONGPASSWORD1");
+    EXPECT_EQ(error.code(), 1979);
+    EXPECT_EQ(std::string(error.what()).find("WRONGPASSWORD1"), std::string::npos) << error.what();
+    EXPECT_EQ(std::string(error.statement()).find("WRONGPASSWORD1"), std::string::npos) << error.statement();
+    EXPECT_EQ(session_->state("ROLE"), "");
+}
+
+TEST_F(Roles, UnknownRoleIsRefused)
+{
+    EXPECT_EQ(failureOf("SET ROLE KELMO_BOSS IDENTIFIED BY ANYTHING").code(), 1924);
+}
+
+TEST_F(Roles, PasswordThatIsNoPlainIdentifierIsRefusedBeforeUse)
+{
+    failureOf("SET ROLE KELMO_USER IDENTIFIED BY x' OR '1'='1");
+    failureOf("SET ROLE KELMO_USER IDENTIFIED BY \"" + std::string(kRolePassword) + "\"; DROP TABLE KELMO.PAPEL_BANCO");
+    EXPECT_EQ(session_->state("ROLE"), "");
+}
+
+TEST(PlantCreation, StoresNoPasswordInTheClear)
+{
+    PlantFile plant;
+    {
+        auto database = server::openPlantDatabase(plant.path());
+        auto owner = database->connectAsOwner();
+        for (const char* table : {"kelmo.usuario_banco", "kelmo.papel_banco"}) {
+            Result rows = query(*owner, std::string("select * from ") + table);
+            ASSERT_EQ(rows.rows.size(), 1u) << table;
+            for (const auto& value : rows.rows[0]) {
+                EXPECT_NE(show(value), kAdminPassword);
+                EXPECT_NE(show(value), kRolePassword);
+            }
+        }
+    }
+    QFile file(QString::fromStdString(plant.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.contains(kAdminPassword));
+    EXPECT_FALSE(bytes.contains(kRolePassword));
+}
+
+TEST(PlantCreation, RefusesAnExistingFileAndLeavesItAlone)
+{
+    PlantFile plant;
+    auto sizeBefore = std::filesystem::file_size(plant.path());
+    EXPECT_THROW(server::createPlantDatabase(plant.path(), {"other", "OTHERROLE"}, kTestHashIterations),
+                 std::runtime_error);
+    EXPECT_EQ(std::filesystem::file_size(plant.path()), sizeBefore);
+    auto database = server::openPlantDatabase(plant.path());
+    EXPECT_NO_THROW(database->connect(server::kAdminUser, kAdminPassword));
+}
+
+TEST(PlantCreation, RefusesUnusablePasswordsAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    std::string path = dir.filePath("plant.db").toStdString();
+    EXPECT_THROW(server::createPlantDatabase(path, {"", "ROLEPW"}, kTestHashIterations), std::invalid_argument);
+    EXPECT_THROW(server::createPlantDatabase(path, {"admin", "not an identifier"}, kTestHashIterations),
+                 std::invalid_argument);
+    EXPECT_THROW(server::createPlantDatabase(path, {"admin", "1STARTSWITHDIGIT"}, kTestHashIterations),
+                 std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
