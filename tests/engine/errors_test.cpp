@@ -69,6 +69,17 @@ TEST_F(EngineTest, NulByteIsAnInvalidCharacter)
     EXPECT_EQ(errorCode(std::string("select 'a\0b' from dual", 22)), 911);
 }
 
+TEST_F(EngineTest, LongOperatorChainsAreLimitedLikeParentheses)
+{
+    std::string sum = "1";
+    for (int i = 0; i < 100; ++i)
+        sum += " + 1";
+    EXPECT_EQ(show(scalar("select " + sum + " from dual")), "101");
+    for (int i = 0; i < 1000; ++i)
+        sum += " || 'x'";
+    EXPECT_EQ(errorCode("select " + sum + " from dual"), 900);
+}
+
 TEST(EngineErrors, CarryTheStatementAndPosition)
 {
     TempDirectory directory;

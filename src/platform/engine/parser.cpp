@@ -23,7 +23,8 @@ bool isReserved(const std::string& word)
     return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; });
 }
 
-constexpr int maxDepth = 200;
+// Deeper trees would risk the stack of the translator and of the tree's destructor.
+constexpr int maxDepth = 500;
 
 class Parser {
 public:
@@ -312,6 +313,21 @@ private:
         return e;
     }
 
+    // A left-deep chain (a + b + c ...) nests as deeply as parentheses do; the
+    // caller's ChainDepth gives the depth back when the chain ends.
+    struct ChainDepth {
+        explicit ChainDepth(Parser& p) : parser(p) {}
+        ~ChainDepth() { parser.depth_ -= added; }
+        void deepen()
+        {
+            ++added;
+            if (++parser.depth_ > maxDepth)
+                throw oraError(900, "invalid SQL statement: nested too deeply", parser.at().position);
+        }
+        Parser& parser;
+        int added = 0;
+    };
+
     ExprPtr binary(std::string op, ExprPtr left, ExprPtr right)
     {
         auto e = make(ExprKind::Binary, left->position, std::move(op));
@@ -332,16 +348,22 @@ private:
     ExprPtr orExpression()
     {
         ExprPtr left = andExpression();
-        while (accept("OR"))
+        ChainDepth chain(*this);
+        while (accept("OR")) {
+            chain.deepen();
             left = binary("OR", std::move(left), andExpression());
+        }
         return left;
     }
 
     ExprPtr andExpression()
     {
         ExprPtr left = notExpression();
-        while (accept("AND"))
+        ChainDepth chain(*this);
+        while (accept("AND")) {
+            chain.deepen();
             left = binary("AND", std::move(left), notExpression());
+        }
         return left;
     }
 
@@ -433,7 +455,8 @@ private:
     ExprPtr additive()
     {
         ExprPtr left = multiplicative();
-        for (;;) {
+        ChainDepth chain(*this);
+        for (;; chain.deepen()) {
             if (accept("+"))
                 left = binary("+", std::move(left), multiplicative());
             else if (accept("-"))
@@ -448,7 +471,8 @@ private:
     ExprPtr multiplicative()
     {
         ExprPtr left = unary();
-        for (;;) {
+        ChainDepth chain(*this);
+        for (;; chain.deepen()) {
             if (accept("*"))
                 left = binary("*", std::move(left), unary());
             else if (accept("/"))

@@ -46,10 +46,21 @@ using sql::Expr;
 using sql::ExprKind;
 using sql::Name;
 
+// How tightly SQLite binds the top operator of a printed expression. Operands
+// get parentheses only where needed: SQLite's parser stack is shallow.
+enum Precedence { orLevel = 1, andLevel, notLevel, comparisonLevel, additiveLevel = 6, multiplicativeLevel, unaryLevel, atomic };
+
 struct Typed {
     std::string sql;
     SqlType type = SqlType::Unknown;
+    int precedence = atomic;
 };
+
+// The operand's text, in parentheses when it binds less tightly than `minimum`.
+std::string operand(const Typed& t, int minimum)
+{
+    return t.precedence < minimum ? "(" + t.sql + ")" : t.sql;
+}
 
 std::string quoteString(const std::string& text)
 {
@@ -226,13 +237,15 @@ public:
         case ExprKind::Case:
             return caseExpression(e, scope);
         case ExprKind::IsNull:
-            return {"(" + expr(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), SqlType::Number};
+            return {operand(expr(*e.args[0], scope), comparisonLevel + 1) + (e.negated ? " IS NOT NULL" : " IS NULL"),
+                    SqlType::Number, comparisonLevel};
         case ExprKind::Like: {
-            std::string out = "(" + toText(expr(*e.args[0], scope)).sql + (e.negated ? " NOT LIKE " : " LIKE ") +
-                              toText(expr(*e.args[1], scope)).sql;
+            std::string out = operand(toText(expr(*e.args[0], scope)), comparisonLevel + 1) +
+                              (e.negated ? " NOT LIKE " : " LIKE ") +
+                              operand(toText(expr(*e.args[1], scope)), comparisonLevel + 1);
             if (e.args.size() > 2)
-                out += " ESCAPE " + toText(expr(*e.args[2], scope)).sql;
-            return {out + ")", SqlType::Number};
+                out += " ESCAPE " + operand(toText(expr(*e.args[2], scope)), comparisonLevel + 1);
+            return {out, SqlType::Number, comparisonLevel};
         }
         case ExprKind::Between: {
             Typed value = expr(*e.args[0], scope);
@@ -241,21 +254,22 @@ public:
             Typed v1 = value, v2 = value;
             comparable(v1, low, e.position);
             comparable(v2, high, e.position);
-            return {"(" + v1.sql + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + low.sql + " AND " + high.sql + ")",
-                    SqlType::Number};
+            return {operand(v1, comparisonLevel + 1) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") +
+                        operand(low, comparisonLevel + 1) + " AND " + operand(high, comparisonLevel + 1),
+                    SqlType::Number, comparisonLevel};
         }
         case ExprKind::InList: {
             Typed value = expr(*e.args[0], scope);
             std::string items;
-            std::string valueSql = value.sql;
+            std::string valueSql = operand(value, comparisonLevel + 1);
             for (size_t i = 1; i < e.args.size(); ++i) {
                 Typed v = value;
                 Typed item = expr(*e.args[i], scope);
                 comparable(v, item, e.args[i]->position);
-                valueSql = v.sql;
+                valueSql = operand(v, comparisonLevel + 1);
                 items += (i > 1 ? ", " : "") + item.sql;
             }
-            return {"(" + valueSql + (e.negated ? " NOT IN (" : " IN (") + items + "))", SqlType::Number};
+            return {valueSql + (e.negated ? " NOT IN (" : " IN (") + items + ")", SqlType::Number, comparisonLevel};
         }
         case ExprKind::InQuery: {
             Typed value = expr(*e.args[0], scope);
@@ -264,10 +278,11 @@ public:
                 throw oraError(913, "too many values", e.position);
             Typed probe{"", sub.columns[0].type};
             comparable(value, probe, e.position);
-            return {"(" + value.sql + (e.negated ? " NOT IN (" : " IN (") + sub.sql + "))", SqlType::Number};
+            return {operand(value, comparisonLevel + 1) + (e.negated ? " NOT IN (" : " IN (") + sub.sql + ")",
+                    SqlType::Number, comparisonLevel};
         }
         case ExprKind::Exists:
-            return {"(EXISTS (" + query(*e.query, &scope).sql + "))", SqlType::Number};
+            return {"EXISTS (" + query(*e.query, &scope).sql + ")", SqlType::Number};
         case ExprKind::Subquery: {
             TranslatedQuery sub = query(*e.query, &scope);
             if (sub.columns.size() != 1)
@@ -439,7 +454,7 @@ private:
         std::string out = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + selectSql + " FROM " + fromSql;
         std::string where;
         for (const Expr* c : remaining)
-            where += (where.empty() ? "" : " AND ") + expr(*c, scope).sql;
+            where += (where.empty() ? "" : " AND ") + operand(expr(*c, scope), andLevel);
         if (!where.empty())
             out += " WHERE " + where;
         if (!b.groupBy.empty()) {
@@ -649,7 +664,7 @@ private:
                     continue;
                 std::string on;
                 for (const Expr* term : onTerms[i])
-                    on += (on.empty() ? "" : " AND ") + expr(*term, scope).sql;
+                    on += (on.empty() ? "" : " AND ") + operand(expr(*term, scope), andLevel);
                 sql += " LEFT JOIN " + fromItem(scope.sources[i]) + " ON " + on;
                 placed[i] = true;
                 progress = true;
@@ -781,41 +796,77 @@ private:
 
     Typed unary(const Expr& e, Scope& scope)
     {
-        Typed operand = expr(*e.args[0], scope);
+        Typed value = expr(*e.args[0], scope);
         if (e.text == "NOT")
-            return {"(NOT " + operand.sql + ")", SqlType::Number};
-        operand = toNumber(operand, e.position);
-        return {e.text == "-" ? "(-" + operand.sql + ")" : operand.sql, SqlType::Number};
+            return {"NOT " + operand(value, notLevel), SqlType::Number, notLevel};
+        value = toNumber(value, e.position);
+        // A minus before a minus would read as a comment: anything but an atom goes in parentheses.
+        if (e.text == "-")
+            return {"-" + operand(value, atomic), SqlType::Number, unaryLevel};
+        return value;
     }
 
     Typed binary(const Expr& e, Scope& scope)
     {
         const std::string& op = e.text;
-        if (op == "AND" || op == "OR")
-            return {"(" + expr(*e.args[0], scope).sql + " " + op + " " + expr(*e.args[1], scope).sql + ")",
-                    SqlType::Number};
+        if (op == "AND" || op == "OR") {
+            const int level = op == "AND" ? andLevel : orLevel;
+            return {operand(expr(*e.args[0], scope), level) + " " + op + " " + operand(expr(*e.args[1], scope), level),
+                    SqlType::Number, level};
+        }
+        if (op == "||")
+            return concatenation(e, scope);
         Typed a = expr(*e.args[0], scope);
         Typed b = expr(*e.args[1], scope);
-        if (op == "||")
-            return {"ora_concat(" + concatOperand(a) + ", " + concatOperand(b) + ")", SqlType::Text};
         if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
             comparable(a, b, e.position);
-            return {"(" + a.sql + " " + op + " " + b.sql + ")", SqlType::Number};
+            return {operand(a, comparisonLevel + 1) + " " + op + " " + operand(b, comparisonLevel + 1), SqlType::Number,
+                    comparisonLevel};
         }
         // Arithmetic: dates move by days; date minus date is a number of days.
+        SqlType type = SqlType::Number;
         if (a.type == SqlType::Date || b.type == SqlType::Date) {
             if (op == "+" && !(a.type == SqlType::Date && b.type == SqlType::Date))
-                return {"(" + toNumberUnlessDate(a, e).sql + " + " + toNumberUnlessDate(b, e).sql + ")", SqlType::Date};
-            if (op == "-" && a.type == SqlType::Date)
-                return {"(" + a.sql + " - " + toNumberUnlessDate(b, e).sql + ")",
-                        b.type == SqlType::Date ? SqlType::Number : SqlType::Date};
-            throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", e.position);
+                type = SqlType::Date;
+            else if (op == "-" && a.type == SqlType::Date)
+                type = b.type == SqlType::Date ? SqlType::Number : SqlType::Date;
+            else
+                throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", e.position);
         }
-        a = toNumber(a, e.position);
-        b = toNumber(b, e.position);
-        if (op == "/")
-            return {"(" + a.sql + " * 1.0 / " + b.sql + ")", SqlType::Number};
-        return {"(" + a.sql + " " + op + " " + b.sql + ")", SqlType::Number};
+        a = toNumberUnlessDate(a, e);
+        b = toNumberUnlessDate(b, e);
+        const int level = op == "+" || op == "-" ? additiveLevel : multiplicativeLevel;
+        // Never integer division: 7 / 2 is 3.5.
+        const std::string left = op == "/" ? operand(a, multiplicativeLevel) + " * 1.0" : operand(a, level);
+        return {left + " " + op + " " + operand(b, level + 1), type, level};
+    }
+
+    // a || b || c: Oracle's concatenation is associative, so a balanced tree of
+    // ora_concat calls keeps long chains shallow.
+    Typed concatenation(const Expr& e, Scope& scope)
+    {
+        std::vector<const Expr*> parts;
+        std::function<void(const Expr&)> collect = [&](const Expr& x) {
+            if (x.kind == ExprKind::Binary && x.text == "||") {
+                collect(*x.args[0]);
+                collect(*x.args[1]);
+            } else {
+                parts.push_back(&x);
+            }
+        };
+        collect(e);
+        std::vector<std::string> texts;
+        for (const Expr* part : parts) {
+            const Typed t = expr(*part, scope);
+            texts.push_back(t.type == SqlType::Date ? toText(t).sql : t.sql);
+        }
+        std::function<std::string(size_t, size_t)> balanced = [&](size_t from, size_t to) -> std::string {
+            if (to - from == 1)
+                return texts[from];
+            const size_t middle = from + (to - from) / 2;
+            return "ora_concat(" + balanced(from, middle) + ", " + balanced(middle, to) + ")";
+        };
+        return {balanced(0, texts.size()), SqlType::Text};
     }
 
     Typed toNumberUnlessDate(const Typed& t, const Expr& e)
@@ -823,14 +874,9 @@ private:
         return t.type == SqlType::Date ? t : toNumber(t, e.position);
     }
 
-    static std::string concatOperand(const Typed& t)
-    {
-        return t.type == SqlType::Date ? toText(t).sql : t.sql;
-    }
-
     Typed caseExpression(const Expr& e, Scope& scope)
     {
-        std::string out = "(CASE";
+        std::string out = "CASE";
         size_t i = 0;
         if (e.hasSubject)
             out += " " + expr(*e.args[i++], scope).sql;
@@ -848,7 +894,7 @@ private:
                 type = result.type;
             out += " ELSE " + result.sql;
         }
-        return {out + " END)", type};
+        return {out + " END", type};
     }
 
     // ---- functions ----
@@ -994,7 +1040,7 @@ private:
             resultType = args[i].type;
         if (resultType == SqlType::Unknown && args.size() % 2 == 0)
             resultType = args.back().type;
-        std::string out = "(CASE";
+        std::string out = "CASE";
         size_t i = 1;
         for (; i + 1 < args.size(); i += 2) {
             Typed search = args[i];
@@ -1002,19 +1048,20 @@ private:
                 search = toNumber(search, e.position);
             else if (isTextLike(searchType))
                 search = toText(search);
+            const std::string x = operand(subject, comparisonLevel + 1);
+            const std::string y = operand(search, comparisonLevel + 1);
             std::string match;
             if (search.sql == "NULL")
-                match = subject.sql + " IS NULL";
+                match = x + " IS NULL";
             else if (e.args[i]->kind == ExprKind::Number || e.args[i]->kind == ExprKind::String)
-                match = subject.sql + " = " + search.sql;
+                match = x + " = " + y;
             else
-                match = "(" + subject.sql + " = " + search.sql + " OR (" + subject.sql + " IS NULL AND " + search.sql +
-                        " IS NULL))";
+                match = x + " = " + y + " OR " + x + " IS NULL AND " + y + " IS NULL";
             out += " WHEN " + match + " THEN " + storedAs(args[i + 1], resultType, e.position).sql;
         }
         if (i < args.size())
             out += " ELSE " + storedAs(args[i], resultType, e.position).sql;
-        return {out + " END)", resultType};
+        return {out + " END", resultType};
     }
 };
 
