@@ -146,6 +146,17 @@ TEST_F(TableSemantics, LikeIsCaseSensitiveOnColumns)
     EXPECT_EQ(show(query("select id from kelmo.item where upper(txt) like 'ÁB%'")), "[3]\n");
 }
 
+TEST_F(TableSemantics, SubqueriesDistinctAndHints)
+{
+    EXPECT_EQ(show(query("select /*+ index(i) */ distinct nvl(txt, 'none') t from kelmo.item i "
+                         "where id in (select id from kelmo.item where num is not null or code = 'x') "
+                         "and exists (select 1 from dual where i.id < 3) -- only the first two\n order by 1")),
+              "['abc']\n['none']\n");
+    EXPECT_EQ(show(query("select id, (select count(*) from kelmo.item j where j.id <= i.id) n "
+                         "from (select * from kelmo.item) i where i.id not in (1) order by 2 desc")),
+              "[3, 3]\n[2, 2]\n");
+}
+
 TEST_F(TableSemantics, GroupByPutsNullsInOneGroup)
 {
     run("insert into kelmo.item (id) values (5)");

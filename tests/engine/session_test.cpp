@@ -2,6 +2,8 @@
 // queries, per-session state, scripts, and database files that are not sound.
 #include "engine_test_support.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 namespace engine::test {
@@ -168,6 +170,19 @@ TEST_F(DatabaseFiles, FileThatIsNotADatabase)
     std::ofstream(directory_.file("notes.txt")) << std::string(8192, 'x');
     EXPECT_EQ(openError(directory_.file("notes.txt")), 1122);
     EXPECT_NE(message_.find("notes.txt"), std::string::npos);
+}
+
+TEST_F(DatabaseFiles, DatabaseOfAnotherProgramIsLeftAlone)
+{
+    const std::string path = directory_.file("other.db");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE contacts (name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(openError(path, true), 1122);
+    sqlite3_open(path.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT * FROM plant_columns", nullptr, nullptr, nullptr), SQLITE_ERROR);
+    sqlite3_close(db);
 }
 
 TEST_F(DatabaseFiles, DamagedDatabase)

@@ -109,6 +109,15 @@ void runInternal(sqlite3* db, const std::string& sql)
 
 void Catalogue::load(sqlite3* db)
 {
+    auto existing = prepareInternal(
+        db, "SELECT count(*), count(CASE WHEN name = 'plant_columns' THEN 1 END) FROM sqlite_schema");
+    nextRow(db, existing.get());
+    const bool empty = sqlite3_column_int(existing.get(), 0) == 0;
+    const bool plant = sqlite3_column_int(existing.get(), 1) == 1;
+    existing.reset();
+    // Another program's database is left untouched.
+    if (!empty && !plant)
+        throw oraError(1122, "database file failed verification check: not a plant database");
     runInternal(db,
                 "CREATE TABLE IF NOT EXISTS plant_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL,"
                 " position INTEGER NOT NULL, data_type TEXT NOT NULL, length INTEGER NOT NULL,"

@@ -41,7 +41,8 @@ void requirePlantSchema(const std::string& qualified);
 
 class Catalogue {
 public:
-    // Creates the catalogue's own tables when missing, then loads them.
+    // Loads the catalogue; an empty file gets the catalogue's own tables, a
+    // database of another program is refused (ORA-01122).
     void load(sqlite3* db);
 
     const CatalogueTable* table(const std::string& qualified) const;
