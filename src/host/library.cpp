@@ -1,7 +1,9 @@
 // The label library's load, exit, session adoption and lookup screen opening.
 #include "host/library.h"
 
+#include "errors/U_Erro.h"
 #include "label/U_ConsultaEtiqueta.h"
+#include "search/C_PesquisaGlobal5.h"
 #include "session/C_Form5.h"
 #include "session/U_Datamodule_Library.h"
 
@@ -24,9 +26,9 @@ namespace label_library {
 
 QPointer<toolkit::Form> F_PesquisaGlobal;
 QPointer<toolkit::Form> F_PesquisaGlobal2;
-QPointer<toolkit::Form> F_PesquisaGlobal5;
+QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
 QPointer<toolkit::Form> F_PesquisaGlobal5Report;
-QPointer<toolkit::Form> F_Erro;
+QPointer<TF_Erro> F_Erro;
 QPointer<TDataModule_Library> DataModule_Library;
 
 namespace {
@@ -161,6 +163,7 @@ void DBSync(data::DatabaseHandle handle)
     checkRunning();
     data::Database& database = *DataModule_Library->Database1;
 
+    libraryApplication->setExceptionHandler(F_Erro->exceptionHandler());
     database.closeDatasets();
     database.close();
     database.bindHandle(handle);
@@ -174,6 +177,11 @@ void DBSync(data::DatabaseHandle handle)
 void Ex_F_ConsultaEtiqueta(bool modal)
 {
     checkRunning();
+    // Without the host's connection the module needs its own, and so the settings.
+    const QString& settingsProblem = DataModule_Library->settingsProblem();
+    if (!DataModule_Library->Database1->isConnected() && !settingsProblem.isEmpty())
+        throw std::runtime_error(("No database connection: DBSync has not been called and the library cannot open "
+                                  "a connection of its own. " + settingsProblem).toStdString());
     QPointer<TF_ConsultaEtiqueta> screen = libraryApplication->own(toolkit::Form::create<TF_ConsultaEtiqueta>());
     double server = 0;
     try {

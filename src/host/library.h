@@ -18,6 +18,8 @@
 #include <memory>
 
 class TDataModule_Library;
+class TF_Erro;
+class TF_PesquisaGlobal5;
 namespace toolkit {
 class Application;
 class Form;
@@ -25,12 +27,13 @@ class Form;
 
 namespace label_library {
 
-// The library-wide references, in creation order.
+// The library-wide references, in creation order. Search dialogs whose classes
+// are not part of the library yet hold plain forms in their place.
 extern QPointer<toolkit::Form> F_PesquisaGlobal;
 extern QPointer<toolkit::Form> F_PesquisaGlobal2;
-extern QPointer<toolkit::Form> F_PesquisaGlobal5;
+extern QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
 extern QPointer<toolkit::Form> F_PesquisaGlobal5Report;
-extern QPointer<toolkit::Form> F_Erro;
+extern QPointer<TF_Erro> F_Erro;
 extern QPointer<TDataModule_Library> DataModule_Library;
 
 // The library's application object, from load() until unload().
