@@ -17,10 +17,7 @@ namespace {
 std::unique_ptr<engine::Session> openSession(engine::Database& database, const Options& options)
 {
     auto user = options.value("--user");
-    if (!user) {
-        if (options.value("--password")) throw UsageError("--password needs --user");
-        return database.connectAsOwner();
-    }
+    if (!user) return database.connectAsOwner();
     std::string password = obtainSecret({options.value("--password"), nullptr, "the password of " + *user, false});
     return database.connect(*user, password);
 }
@@ -31,6 +28,7 @@ int runSql(const std::vector<std::string>& arguments)
 {
     Options options(arguments, {"--user", "--password"}, {"--csv"});
     const bool csv = options.flag("--csv");
+    if (options.value("--password") && !options.value("--user")) throw UsageError("--password needs --user");
     auto database = server::openPlantDatabase(options.file());
     auto session = openSession(*database, options);
 
