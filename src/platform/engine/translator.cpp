@@ -166,6 +166,8 @@ public:
                                    q.blocks[i].position);
             }
         }
+        // A single block's ORDER BY sees that block's tables (kept by block()).
+        Scope* blockScope = orderScope_;
         TranslatedQuery result;
         result.columns = columns;
         result.sql = parts[0];
@@ -191,7 +193,7 @@ public:
                 } else if (position && (item.expr->kind == ExprKind::Number || isAliasReference(*item.expr, q))) {
                     keys.push_back(std::to_string(*position + 1) + direction);
                 } else {
-                    keys.push_back(expr(*item.expr, *orderScope_) .sql + direction);
+                    keys.push_back(expr(*item.expr, *blockScope).sql + direction);
                 }
             }
             if (allOutputs)
@@ -1236,9 +1238,8 @@ Translation translate(std::shared_ptr<const sql::Statement> statement, const Cat
     } else if (const auto* block = std::get_if<std::unique_ptr<sql::Block>>(&s)) {
         result.kind = Translation::Kind::Block;
         blockSteps(**block, catalogue, registry, result.steps);
-    } else if (const auto* call = std::get_if<sql::Call>(&s)) {
-        (void)call;
-        throw oraError(900, "invalid SQL statement");
+    } else if (std::holds_alternative<sql::Call>(s)) {
+        throw oraError(900, "invalid SQL statement");  // a procedure runs only inside a block
     } else if (std::holds_alternative<sql::Commit>(s)) {
         result.kind = Translation::Kind::Commit;
     } else if (std::holds_alternative<sql::Rollback>(s)) {
