@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -148,6 +149,26 @@ QWidget* makeHistoryCard()
     return card;
 }
 
+// Hands the events of one widget to a handler, through the guard; the widget
+// still receives every event.
+class EventHook : public QObject {
+public:
+    EventHook(QWidget* watched, std::function<void(QEvent*)> handler)
+        : QObject(watched), handler_(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        toolkit::guard(parent(), [&] { handler_(event); });
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> handler_;
+};
+
 struct DetailRow {
     const char* caption;
     const char* field;
@@ -238,8 +259,8 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
                             [this](const QByteArray& bytes) { ComDataPacket2->feed(bytes); });
     toolkit::connectGuarded(ComDataPacket2, &serial::PacketSplitter::packet, this,
                             &TF_ConsultaEtiqueta::ComDataPacket2Packet);
-    edtCodBar->installEventFilter(this);
-    lblEndereco->installEventFilter(this);
+    new EventHook(edtCodBar, [this](QEvent* event) { codBarEvent(event); });
+    new EventHook(lblEndereco, [this](QEvent* event) { enderecoEvent(event); });
 }
 
 TF_ConsultaEtiqueta::~TF_ConsultaEtiqueta()
@@ -395,26 +416,26 @@ bool TF_ConsultaEtiqueta::formKeyPreview(QKeyEvent* event)
     return TF_Single_Form5::formKeyPreview(event);
 }
 
-bool TF_ConsultaEtiqueta::eventFilter(QObject* watched, QEvent* event)
+void TF_ConsultaEtiqueta::codBarEvent(QEvent* event)
 {
-    return toolkit::guarded(this, [&] {
-        if (watched == edtCodBar && event->type() == QEvent::FocusOut) {
-            // Only a move to another control of this screen is an exit; a window
-            // that opens on top is not.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            const bool leftField = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-            if (leftField && edtCodBar->isModified())
-                edtCodBarExit();
-        } else if (watched == lblEndereco) {
-            if (event->type() == QEvent::Enter)
-                lblEnderecoMouseEnter();
-            else if (event->type() == QEvent::Leave)
-                lblEnderecoMouseLeave();
-            else if (event->type() == QEvent::MouseButtonRelease)
-                lblEnderecoClick();
-        }
-        return TF_Single_Form5::eventFilter(watched, event);
-    });
+    if (event->type() != QEvent::FocusOut)
+        return;
+    // Only a move to another control of this screen is an exit; a window that
+    // opens on top is not.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool leftField = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    if (leftField && edtCodBar->isModified())
+        edtCodBarExit();
+}
+
+void TF_ConsultaEtiqueta::enderecoEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Enter)
+        lblEnderecoMouseEnter();
+    else if (event->type() == QEvent::Leave)
+        lblEnderecoMouseLeave();
+    else if (event->type() == QEvent::MouseButtonRelease)
+        lblEnderecoClick();
 }
 
 void TF_ConsultaEtiqueta::B_SairClick()

@@ -23,6 +23,7 @@
 #include <optional>
 
 class QCheckBox;
+class QEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -88,12 +89,13 @@ protected:
     void formCreate() override;
     void formShow() override;  // FormShow
     bool formKeyPreview(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();
     QWidget* buildDetailsPanel();
     QWidget* buildHistory();
+    void codBarEvent(QEvent* event);
+    void enderecoEvent(QEvent* event);
     void abrirLeitor();
     void fecharLeitor();
     void ProcessarCodigoBarras();

@@ -8,6 +8,7 @@
 #include "platform/grid/data_label.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -21,6 +22,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
+        // The driver opens existing files only; an empty file is an empty database.
+        QFile file(dir_.filePath(QStringLiteral("grid.db")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
         database_.setDatabaseName(QStringLiteral("Grid_Base"));
         database_.setDriverName(QStringLiteral("SQLITE"));
         database_.setParameters({QStringLiteral("PATH=") + dir_.filePath(QStringLiteral("grid.db"))});
@@ -152,7 +157,9 @@ TEST_F(GridTest, DataGridShowsTheListedFieldsWithTheirCaptions)
     grid.setColumns({{QStringLiteral("numero"), QStringLiteral("Número")},
                      {QStringLiteral("USUARIO"), QStringLiteral("Usuário")}});
     grid.setDataSource(&source_);
+    grid.show();
     openUpTo(QStringLiteral("A3"));
+    QCoreApplication::processEvents();  // the view fetches what it shows
 
     ASSERT_EQ(grid.visibleColumnCount(), 2);
     EXPECT_EQ(grid.columnCaption(0), QStringLiteral("Número"));

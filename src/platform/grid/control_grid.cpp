@@ -53,7 +53,10 @@ ControlGrid::Card& ControlGrid::cardAt(int row)
     while (int(cards_.size()) <= row) {
         QWidget* widget = factory_();
         Card card{widget, {}};
-        for (QLabel* label : widget->findChildren<QLabel*>()) {
+        QList<QLabel*> labels = widget->findChildren<QLabel*>();
+        if (auto* itself = qobject_cast<QLabel*>(widget))
+            labels.prepend(itself);
+        for (QLabel* label : labels) {
             if (!label->property(dataFieldProperty).toString().isEmpty())
                 card.boundLabels.push_back(label);
         }

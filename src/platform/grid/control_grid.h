@@ -4,7 +4,7 @@
 //   grid->setCardFactory([] { return makeCard(); });   // a fresh card widget
 //   grid->setDataSource(&DS_Operacoes);
 //
-// Every QLabel inside a card whose "dataField" property names a field shows that
+// Every QLabel of a card (the card itself included) whose "dataField" property names a field shows that
 // field of the card's row, through the field's display format. Cards are kept and
 // refilled when the dataset changes, so a new result costs no widget building
 // beyond the cards it adds. The grid reads every row of the result.

@@ -1,0 +1,371 @@
+// The label lookup screen driven through its components by name, on the fixture
+// plant: typed lookups, the extraction rules, the details panel, the history
+// cards and the status colours, the messages, F9, and the two windows.
+#include "label/U_ConsultaEtiqueta.h"
+#include "label/U_ConsultaEtiquetaDetalhe.h"
+#include "label/U_ConsultaEtiquetaEnderecamento.h"
+#include "label/U_ImpressaoEtiquetasMensagem.h"
+#include "plant_fixture.h"
+#include "platform/grid/control_grid.h"
+#include "platform/grid/data_grid.h"
+#include "platform/grid/data_label.h"
+#include "support/modal.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Records the text of a message box or of the message dialog, then presses OK.
+test_support::ModalAction readAndConfirm(QStringList& texts)
+{
+    return [&texts](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            box->accept();
+        } else if (auto* dialog = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal)) {
+            texts << dialog->Panel1->text();
+            dialog->SpeedButton1->click();
+        } else {
+            texts << QStringLiteral("unexpected window: ") + modal->windowTitle();
+            modal->close();
+        }
+    };
+}
+
+class LabelScreenTest : public PlantFixture {
+protected:
+    void SetUp() override
+    {
+        PlantFixture::SetUp();
+        qputenv("ClientName", "BALCAO01");  // a terminal without reader
+        screen_ = toolkit::Form::create<TF_ConsultaEtiqueta>();
+        screen_->show();
+        screen_->activateWindow();
+        screen_->edtCodBar->setFocus();
+    }
+
+    void TearDown() override
+    {
+        delete screen_;
+        PlantFixture::TearDown();
+    }
+
+    // Types the code and presses Enter; the messages shown, in order.
+    QStringList type(const QString& code)
+    {
+        QStringList messages;
+        test_support::ModalAnswerer answerer;
+        answerer.then(readAndConfirm(messages)).then(readAndConfirm(messages));
+        screen_->edtCodBar->setFocus();
+        screen_->edtCodBar->clear();
+        QTest::keyClicks(screen_->edtCodBar, code);
+        QTest::keyClick(screen_->edtCodBar, Qt::Key_Return);
+        EXPECT_EQ(answerer.unexpected(), 0);
+        return messages;
+    }
+
+    QString detail(const char* field) const
+    {
+        return screen_->findChild<QLabel*>(QStringLiteral("dbt") + QString::fromLatin1(field))->text();
+    }
+
+    QString card(int row, const char* field) const
+    {
+        QWidget* card = screen_->ctrlgrdOperacao->card(row);
+        return card ? card->findChild<QLabel*>(QString::fromLatin1(field))->text() : QStringLiteral("<no card>");
+    }
+
+    QColor statusColour() const { return screen_->pnlStatus->palette().color(QPalette::Window); }
+
+    TF_ConsultaEtiqueta* screen_ = nullptr;
+};
+
+TEST_F(LabelScreenTest, OpensInTypedEntryOnATerminalWithoutReader)
+{
+    EXPECT_TRUE(screen_->cbCodBarManual->isChecked());
+    EXPECT_FALSE(screen_->cbCodBarManual->isEnabled());
+    EXPECT_TRUE(screen_->edtCodBar->isEnabled());
+    EXPECT_FALSE(screen_->pnlStatus->isVisible());
+    EXPECT_FALSE(screen_->B_DetalhesEtiqueta->isEnabled());
+    EXPECT_EQ(screen_->windowTitle(), QStringLiteral("Consulta Etiqueta"));
+}
+
+TEST_F(LabelScreenTest, TypedLabelFillsDetailsHistoryAndStatus)
+{
+    EXPECT_EQ(type(QStringLiteral("123456")), QStringList());
+
+    EXPECT_EQ(screen_->edtCodBar->text(), QStringLiteral("123456"));
+    EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("2001 - Picanha Bovina"));
+    EXPECT_EQ(detail("NUMERO_LOTE"), QStringLiteral("L0301 - Lote de março"));
+    EXPECT_EQ(detail("PESO_BRUTO"), QStringLiteral("1,236.000"));
+    EXPECT_EQ(detail("TARA_TOTAL"), QStringLiteral("1.500"));
+    EXPECT_EQ(detail("PESO_LIQUIDO"), QStringLiteral("1,234.500"));
+    EXPECT_EQ(detail("ALMOXARIFADO"), QStringLiteral("10 - Expedição"));
+    EXPECT_EQ(detail("CAMARA"), QStringLiteral("Câmara 01"));
+    EXPECT_EQ(detail("SITUACAO_PALLET"), QStringLiteral("COMPLETO"));
+    EXPECT_EQ(detail("DATA_ETIQUETA"), QStringLiteral("01/03/2024 08:00:00"));
+    EXPECT_EQ(detail("SIGLA"), QStringLiteral("UE"));
+    EXPECT_EQ(screen_->lblEndereco->text(), QStringLiteral("Rua A - 01"));
+    EXPECT_TRUE(screen_->B_DetalhesEtiqueta->isEnabled());
+
+    ASSERT_EQ(screen_->ctrlgrdOperacao->cardCount(), 5);
+    const char* newestFirst[] = {"Faturamento", "Expedição", "Produção Desbloqueada", "Produção Bloqueada",
+                                 "Produção"};
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(card(row, "OPERACAO"), QString::fromUtf8(newestFirst[row]));
+        EXPECT_EQ(card(row, "SEQUENCIA_OPERACAO"), QString::number(5 - row));
+    }
+    EXPECT_EQ(card(0, "PESO_OPERACAO"), QStringLiteral("1234.50 Kg"));
+    EXPECT_EQ(card(0, "LINHA_3"), QStringLiteral("Cliente: 500 - Mercado Central"));
+    EXPECT_TRUE(screen_->pnlStatus->isVisible());
+    EXPECT_EQ(screen_->txtStatus->text(), QStringLiteral("Vendida"));
+    EXPECT_EQ(statusColour(), QColor(128, 128, 128));
+}
+
+TEST_F(LabelScreenTest, EnterLooksUpOnceAndKeepsTheFocusInTheCodeField)
+{
+    int opened = 0;
+    QObject::connect(screen_->Q_LoteEntrada, &data::Query::opened, [&opened] { ++opened; });
+    type(QStringLiteral("123456"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(screen_->focusWidget(), screen_->edtCodBar);
+    EXPECT_EQ(screen_->edtCodBar->selectedText(), QStringLiteral("123456")) << "ready for the next code";
+
+    screen_->B_Sair->setFocus(Qt::TabFocusReason);  // leaving the field unchanged looks nothing up
+    EXPECT_EQ(opened, 1);
+}
+
+struct ExtractionCase {
+    const char* name;
+    const char* code;
+    int imprimeEmpresa;  // -1: the company has no numbering row
+    const char* shownNumber;
+    const char* message;
+};
+
+const ExtractionCase kExtractionCases[] = {
+    {"SegmentInsideTheCode", "ABC123456XYZQ", 0, "123456", ""},
+    {"FactoryCodeLengthensTheNumber", "ABC123456789Q", 1, "123456789", ""},
+    {"FactoryCodeIgnoredWithoutCompanyRow", "ABC123456XYZQ", -1, "123456", ""},
+    {"FactoryCodeIgnoredWithOtherFlag", "ABC123456XYZQ", 2, "123456", ""},
+    {"PositionZeroStartsAtFirst", "123456ABCDEF", 0, "123456", ""},
+    {"NegativePositionStartsAtFirst", "123456ABCD", 0, "123456", ""},
+    {"SegmentPastTheEndIsInvalid", "ABCDEFGHI123456", 0, "ABCDEFGHI123456", "Código de barra inválido !"},
+    {"LengthWithoutLayoutFindsNothing", "1234567", 0, "", "Caixa não localizada !"},
+    {"LayoutWithoutNumberSegmentFindsNothing", "123456789", 0, "", "Caixa não localizada !"},
+    {"UnknownNumberFindsNothing", "999999", 0, "", "Caixa não localizada !"},
+};
+
+class ExtractionTest : public LabelScreenTest, public ::testing::WithParamInterface<ExtractionCase> {};
+
+TEST_P(ExtractionTest, CodeBecomesLabelNumber)
+{
+    const ExtractionCase& c = GetParam();
+    if (c.imprimeEmpresa < 0)
+        run(QStringLiteral("delete kelmo_pcp.parametro_numero_etiqueta where codigo_empresa = 1"));
+    else
+        run(QStringLiteral("update kelmo_pcp.parametro_numero_etiqueta set imprime_empresa = %1")
+                .arg(c.imprimeEmpresa));
+
+    const QStringList messages = type(QString::fromUtf8(c.code));
+    const QString message = QString::fromUtf8(c.message);
+    EXPECT_EQ(messages, message.isEmpty() ? QStringList() : QStringList{message});
+    EXPECT_EQ(screen_->edtCodBar->text(), QString::fromUtf8(c.shownNumber));
+}
+
+INSTANTIATE_TEST_SUITE_P(LabelNumber, ExtractionTest, ::testing::ValuesIn(kExtractionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelScreenTest, LiveAndReversedRowsShowTheRowWhoseEmissionTextSortsLast)
+{
+    type(QStringLiteral("222222"));
+    ASSERT_EQ(screen_->Q_LoteEntrada->recordCount(), 2);
+    // 20/01/2023 sorts after 10/02/2024 as text: the reversed row comes first.
+    EXPECT_EQ(detail("DATA_ETIQUETA"), QStringLiteral("20/01/2023 08:00:00"));
+    EXPECT_EQ(detail("QUANTIDADE"), QStringLiteral("7"));
+    EXPECT_EQ(detail("SIGLA"), QString()) << "a reversed row has no destination";
+    screen_->Q_LoteEntrada->next();
+    EXPECT_EQ(detail("SIGLA"), QStringLiteral("CH"));
+    EXPECT_EQ(card(0, "OPERACAO"), QStringLiteral("Estorno Produção"));
+}
+
+struct ColourCase {
+    const char* name;
+    const char* number;
+    const char* status;
+    QColor colour;
+    int cards;
+};
+
+const ColourCase kColourCases[] = {
+    {"Code0Green", "444444", "Produzida", QColor(0, 128, 0), 1},
+    {"Code1Red", "333333", "Bloqueada", QColor(255, 0, 0), 2},
+    {"Code2Grey", "123456", "Vendida", QColor(128, 128, 128), 5},
+    {"EmptyHistoryGreenWithoutText", "555555", "", QColor(0, 128, 0), 0},
+};
+
+class StatusColourTest : public LabelScreenTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(StatusColourTest, NewestOperationColoursTheStatusPanel)
+{
+    const ColourCase& c = GetParam();
+    type(QStringLiteral("333333"));  // a red panel before, so every colour is a change
+    type(QString::fromUtf8(c.number));
+    EXPECT_TRUE(screen_->pnlStatus->isVisible());
+    EXPECT_EQ(screen_->txtStatus->text(), QString::fromUtf8(c.status));
+    EXPECT_EQ(statusColour(), c.colour);
+    EXPECT_EQ(screen_->ctrlgrdOperacao->cardCount(), c.cards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, StatusColourTest, ::testing::ValuesIn(kColourCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelScreenTest, NotFoundClearsDetailsButKeepsThePreviousHistory)
+{
+    type(QStringLiteral("123456"));
+    EXPECT_EQ(type(QStringLiteral("999999")), QStringList{QStringLiteral("Caixa não localizada !")});
+    EXPECT_EQ(screen_->edtCodBar->text(), QString());
+    EXPECT_EQ(detail("DESCRICAO"), QString());
+    EXPECT_EQ(screen_->lblEndereco->text(), QString());
+    EXPECT_FALSE(screen_->B_DetalhesEtiqueta->isEnabled());
+    EXPECT_EQ(screen_->ctrlgrdOperacao->cardCount(), 5);
+    EXPECT_EQ(screen_->txtStatus->text(), QStringLiteral("Vendida"));
+}
+
+TEST_F(LabelScreenTest, InvalidCodeChangesNothingOnScreen)
+{
+    type(QStringLiteral("123456"));
+    EXPECT_EQ(type(QStringLiteral("ABCDEFGHI123456")), QStringList{QStringLiteral("Código de barra inválido !")});
+    EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("2001 - Picanha Bovina"));
+    EXPECT_TRUE(screen_->B_DetalhesEtiqueta->isEnabled());
+    EXPECT_EQ(screen_->ctrlgrdOperacao->cardCount(), 5);
+}
+
+TEST_F(LabelScreenTest, BlankEntryLooksNothingUp)
+{
+    EXPECT_EQ(type(QStringLiteral("   ")), QStringList());
+    EXPECT_FALSE(screen_->Q_LoteEntrada->isActive());
+}
+
+TEST_F(LabelScreenTest, F9LooksTheFieldUpAsALabelNumberSilently)
+{
+    test_support::ModalAnswerer answerer;
+    screen_->edtCodBar->setText(QStringLiteral("444444"));
+    QTest::keyClick(screen_->edtCodBar, Qt::Key_F9);
+    EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("3005 - Costela Desossada"));
+
+    screen_->edtCodBar->setText(QStringLiteral("ABC444444XYZQ"));
+    QTest::keyClick(screen_->edtCodBar, Qt::Key_F9);
+    EXPECT_EQ(detail("DESCRICAO"), QString()) << "a raw code is no label number";
+    EXPECT_FALSE(screen_->B_DetalhesEtiqueta->isEnabled());
+    EXPECT_EQ(answerer.unexpected(), 0) << "no message, no sound";
+}
+
+TEST_F(LabelScreenTest, DetailsWindowListsTheOriginsSorted)
+{
+    type(QStringLiteral("123456"));
+    QStringList captions;
+    QStringList origins;
+    test_support::ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        auto* window = qobject_cast<TF_ConsultaEtiquetaDetalhe*>(modal);
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();  // the grid fetches the rows it shows
+        for (int column = 0; column < window->grdDetalhe->visibleColumnCount(); ++column)
+            captions << window->grdDetalhe->columnCaption(column);
+        QAbstractItemModel* rows = window->grdDetalhe->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            origins << rows->index(row, 1).data().toString() + " " + rows->index(row, 3).data().toString();
+        QTest::keyClick(window->grdDetalhe, Qt::Key_Escape);
+    });
+    screen_->B_DetalhesEtiqueta->click();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Data Abate"), QStringLiteral("Lote/Recepção"),
+                                     QStringLiteral("Procedência"), QStringLiteral("Peso")}));
+    EXPECT_EQ(origins, (QStringList{QStringLiteral("7 60.000"), QStringLiteral("8 55.000")}));
+    EXPECT_EQ(answerer.unexpected(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screen_->findChild<TF_ConsultaEtiquetaDetalhe*>(), nullptr) << "released after use";
+}
+
+TEST_F(LabelScreenTest, DetailsWithoutTraceabilityWarnsWithoutWindow)
+{
+    type(QStringLiteral("444444"));
+    QStringList messages;
+    test_support::ModalAnswerer answerer;
+    answerer.then(readAndConfirm(messages));
+    screen_->B_DetalhesEtiqueta->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Etiqueta informada não possui detalhes!")});
+}
+
+TEST_F(LabelScreenTest, AddressLinkOpensTheStorageMovementsOldestFirst)
+{
+    type(QStringLiteral("123456"));
+    QStringList rows;
+    test_support::ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        auto* window = qobject_cast<TF_ConsultaEtiquetaEnderecamento*>(modal);
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->grdEnderecamento->visibleColumnCount(), 5);
+        QAbstractItemModel* model = window->grdEnderecamento->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 2).data().toString() + "|" + model->index(row, 3).data().toString() + "|"
+                        + model->index(row, 4).data().toString();
+        window->B_Sair->click();
+    });
+    QTest::mouseClick(screen_->lblEndereco, Qt::LeftButton);
+    // The second movement has no cold room of its own: the address's one shows.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Câmara 01|Rua A - 01|ana"), QStringLiteral("Câmara 02|Rua B - 07|bia")}));
+    EXPECT_EQ(screen_->findChild<TF_ConsultaEtiquetaEnderecamento*>(), nullptr) << "freed after use";
+}
+
+TEST_F(LabelScreenTest, AddressWithoutMovementsShowsTheMessage)
+{
+    type(QStringLiteral("444444"));
+    EXPECT_EQ(screen_->lblEndereco->text(), QStringLiteral("Rua B - 07"));
+    QStringList messages;
+    test_support::ModalAnswerer answerer;
+    answerer.then(readAndConfirm(messages));
+    QTest::mouseClick(screen_->lblEndereco, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Etiqueta sem Histórico de Endereçamento!")});
+}
+
+TEST_F(LabelScreenTest, AddressHoverShowsTheLinkOnlyWhenThereIsAnAddress)
+{
+    type(QStringLiteral("555555"));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(screen_->lblEndereco, &enter);
+    EXPECT_NE(screen_->lblEndereco->cursor().shape(), Qt::PointingHandCursor);
+    test_support::ModalAnswerer answerer;
+    QTest::mouseClick(screen_->lblEndereco, Qt::LeftButton);
+    EXPECT_EQ(answerer.unexpected(), 0) << "an empty address opens nothing";
+
+    type(QStringLiteral("123456"));
+    QCoreApplication::sendEvent(screen_->lblEndereco, &enter);
+    EXPECT_EQ(screen_->lblEndereco->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(screen_->lblEndereco->font().bold());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(screen_->lblEndereco, &leave);
+    EXPECT_EQ(screen_->lblEndereco->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(screen_->lblEndereco->font().bold());
+    EXPECT_TRUE(screen_->lblEndereco->font().underline());
+}
+
+TEST_F(LabelScreenTest, EscAndF10CloseTheScreen)
+{
+    QTest::keyClick(screen_->edtCodBar, Qt::Key_F10);
+    EXPECT_FALSE(screen_->isVisible());
+    screen_->show();
+    screen_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen_)) << "shortcuts reach the active window only";
+    QTest::keyClick(screen_->edtCodBar, Qt::Key_Escape);
+    EXPECT_FALSE(screen_->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// A plant database for the label lookup's tests: the server's schema plus the
+// rows of label_fixture.sql, copied fresh for every test into a temporary folder
+// and served as "Data_Base" with company 1 current.
+#pragma once
+
+#include "platform/data/database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class PlantFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a statement without result on Data_Base.
+    void run(const QString& statement);
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<data::Database> database_;
+};
