@@ -4,6 +4,7 @@
 #include "secrets.h"
 
 #include "server/plant_server.h"
+#include "session/installation_settings.h"
 
 #include <cstdio>
 
@@ -12,11 +13,13 @@ namespace plantdb {
 int runCreate(const std::vector<std::string>& arguments)
 {
     Options options(arguments, {"--password", "--role-password"}, {});
+    const InstallationSettings settings = InstallationSettings::read();
     server::PlantPasswords passwords;
-    passwords.admin = obtainSecret({options.value("--password"), "PASSWORD",
+    passwords.admin = obtainSecret({options.value("--password"), settings.password.toStdString(), "PASSWORD",
                                     std::string("the password of ") + server::kAdminUser, true});
-    passwords.role = obtainSecret({options.value("--role-password"), "ROLE PASSWORD",
-                                   std::string("the password of the role ") + server::kUserRole, true});
+    passwords.role = obtainSecret({options.value("--role-password"), settings.rolePassword.toStdString(),
+                                   "ROLE PASSWORD", std::string("the password of the role ") + server::kUserRole,
+                                   true});
     server::createPlantDatabase(options.file(), passwords);
     std::printf("created %s with the login %s and the role %s\n", options.file().c_str(), server::kAdminUser,
                 server::kUserRole);

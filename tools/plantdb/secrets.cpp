@@ -1,9 +1,7 @@
 // Finding a password: option, installation settings, terminal.
 #include "secrets.h"
 
-#include "platform/toolkit/ini_file.h"
-
-#include <QDir>
+#include "session/installation_settings.h"
 
 #include <cstdio>
 #include <iostream>
@@ -13,22 +11,6 @@
 
 namespace plantdb {
 namespace {
-
-QString settingsFileName()
-{
-    QString overridden = qEnvironmentVariable("LABELLOOKUP_SETTINGS");
-    if (!overridden.isEmpty()) return overridden;
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty()) configHome = QDir::homePath() + QStringLiteral("/.config");
-    return configHome + QStringLiteral("/labellookup/settings.ini");
-}
-
-std::string fromSettings(const char* key)
-{
-    if (!key) return {};
-    toolkit::IniFile ini(settingsFileName());
-    return ini.readString(QStringLiteral("Database"), QString::fromUtf8(key), QString()).toStdString();
-}
 
 // Echo stays off only while the line is read, and comes back on every path.
 class EchoOff {
@@ -70,13 +52,12 @@ std::string askOnTerminal(const std::string& prompt)
 std::string obtainSecret(const SecretSource& source)
 {
     if (source.option) return *source.option;
-    std::string configured = fromSettings(source.settingsKey);
-    if (!configured.empty()) return configured;
+    if (!source.configured.empty()) return source.configured;
     if (!isatty(STDIN_FILENO)) {
         std::string places = "give it on the command line";
-        if (source.settingsKey)
-            places += ", or as " + std::string(source.settingsKey) + " in section [Database] of " +
-                      settingsFileName().toStdString();
+        if (!source.settingName.empty())
+            places += ", or as " + source.settingName + " in section [Database] of " +
+                      InstallationSettings::defaultFileName().toStdString();
         throw std::runtime_error("no value for " + source.description + " and standard input is not a terminal: " +
                                  places);
     }

@@ -1,11 +1,8 @@
 // Passwords for plantdb: from the command line, else from the installation
-// settings file, else asked on the terminal without echo. Never built in,
+// settings file (the one the label library reads, see
+// session/installation_settings.h: section [Database], keys PASSWORD and
+// ROLE PASSWORD), else asked on the terminal without echo. Never built in,
 // never printed.
-//
-// The settings file is the one the label library reads: $LABELLOOKUP_SETTINGS,
-// else $XDG_CONFIG_HOME/labellookup/settings.ini (~/.config without
-// XDG_CONFIG_HOME), section [Database], keys PASSWORD (of kelmo$admin) and
-// ROLE PASSWORD (of the role KELMO_USER).
 #pragma once
 
 #include <optional>
@@ -15,7 +12,8 @@ namespace plantdb {
 
 struct SecretSource {
     std::optional<std::string> option;  // the command line's value, if given
-    const char* settingsKey = nullptr;  // key in [Database], or none
+    std::string configured;             // the installation setting's value, empty when unset
+    std::string settingName;            // the setting's key, for messages; empty when there is none
     std::string description;            // "the password of kelmo$admin"
     bool confirm = false;               // ask twice on the terminal
 };
