@@ -28,6 +28,7 @@ struct Schema {
         sqlite3_create_function(db, "plant_call", -1, SQLITE_UTF8, nullptr, nothing, nullptr, nullptr);
         sqlite3_create_function(db, "plant_nextval", 1, SQLITE_UTF8, nullptr, nothing, nullptr, nullptr);
         sqlite3_create_function(db, "plant_currval", 1, SQLITE_UTF8, nullptr, nothing, nullptr, nullptr);
+        sqlite3_create_function(db, "plant_divisor", 1, SQLITE_UTF8, nullptr, nothing, nullptr, nullptr);
         catalogue.load(db);
         for (const char* ddl : {
                  "create table kelmo_pcp.lote_entrada (id_lote_entrada number primary key, numero_caixa number,"

@@ -28,6 +28,7 @@ const ErrorCase errorCases[] = {
     {"ambiguous_column", "select id from kelmo.item a, kelmo.item b", 918},
     {"wrong_argument_count", "select substr('a') from dual", 909},
     {"text_not_a_number", "select to_number('abc') from dual", 1722},
+    {"division_by_zero", "select 1 / (2 - 2) from dual", 1476},
     {"date_plus_date", "select sysdate + sysdate from dual", 932},
     {"date_compared_with_number", "select 1 from kelmo.item where dt = 5", 932},
     {"union_column_count", "select 1 from dual union all select 1, 2 from dual", 1789},

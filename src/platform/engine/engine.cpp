@@ -331,6 +331,15 @@ void nextValue(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_finalize(s);
 }
 
+// plant_divisor(x): x itself, or ORA-01476 when it is zero (SQLite would give NULL).
+void divisor(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) == 0)
+        sqlite3_result_error(context, "ORA-01476: divisor is equal to zero", -1);
+    else
+        sqlite3_result_value(context, argv[0]);
+}
+
 void currentValue(sqlite3_context* context, int, sqlite3_value** argv)
 {
     auto* session = static_cast<Session::Impl*>(sqlite3_user_data(context));
@@ -418,6 +427,8 @@ std::unique_ptr<Session> Database::connectAsOwner()
     sqlite3_create_function_v2(raw->db, "plant_nextval", 1, SQLITE_UTF8, raw, nextValue, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(raw->db, "plant_currval", 1, SQLITE_UTF8, raw, currentValue, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(raw->db, "plant_divisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, divisor,
+                               nullptr, nullptr, nullptr);
     return session;
 }
 

@@ -10,7 +10,8 @@
 //   compared with a date to a date; indexed columns stay bare wherever the other
 //   side is the one converted.
 // - NULLs sort last ascending and first descending: explicit NULLS LAST/FIRST.
-// - DECODE matches NULL with NULL; division is never integer division.
+// - DECODE matches NULL with NULL; division is never integer division and a
+//   zero divisor is ORA-01476 (plant_divisor).
 // - (+) predicates become LEFT JOINs ordered by their dependencies.
 // - ROWNUM is row_number() over the order of the block's single ordered inline
 //   view, or over the order rows are produced.
@@ -839,8 +840,9 @@ private:
         b = toNumberUnlessDate(b, e);
         const int level = op == "+" || op == "-" ? additiveLevel : multiplicativeLevel;
         // Never integer division: 7 / 2 is 3.5.
-        const std::string left = op == "/" ? operand(a, multiplicativeLevel) + " * 1.0" : operand(a, level);
-        return {left + " " + op + " " + operand(b, level + 1), type, level};
+        if (op == "/")  // never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor
+            return {operand(a, multiplicativeLevel) + " * 1.0 / plant_divisor(" + b.sql + ")", type, level};
+        return {operand(a, level) + " " + op + " " + operand(b, level + 1), type, level};
     }
 
     // a || b || c: Oracle's concatenation is associative, so a balanced tree of
