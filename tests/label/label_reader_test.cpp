@@ -1,0 +1,196 @@
+// The label lookup fed by a barcode reader: a pseudo-terminal stands in for the
+// serial line named in PORT.INI, and the test writes what a reader would send.
+#include "label/U_ConsultaEtiqueta.h"
+#include "label/U_ImpressaoEtiquetasMensagem.h"
+#include "plant_fixture.h"
+#include "platform/grid/control_grid.h"
+#include "platform/serial/serial_port.h"
+#include "pseudo_terminal.h"
+#include "support/modal.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using serial::testing::PseudoTerminal;
+
+// Records the text of a message box or of the message dialog, then presses OK.
+test_support::ModalAction readAndConfirm(QStringList& texts)
+{
+    return [&texts](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            box->accept();
+        } else if (auto* dialog = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal)) {
+            texts << dialog->Panel1->text();
+            dialog->SpeedButton1->click();
+        } else {
+            modal->close();
+        }
+    };
+}
+
+class LabelReaderTest : public PlantFixture {
+protected:
+    void SetUp() override
+    {
+        PlantFixture::SetUp();
+        qputenv("ClientName", "LEITOR01");  // the terminal whose reader is serial
+        previousFolder_ = QDir::currentPath();
+        QDir::setCurrent(folder());
+    }
+
+    void TearDown() override
+    {
+        screen_.reset();
+        QDir::setCurrent(previousFolder_);
+        PlantFixture::TearDown();
+    }
+
+    void writePortIni(const QString& port)
+    {
+        QFile ini(QDir(folder()).filePath(QStringLiteral("PORT.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ComPort2]\r\nPort=" + port.toUtf8() + "\r\nBaudRate=9600\r\nFlowControl=None\r\n");
+    }
+
+    void openScreen()
+    {
+        screen_.reset(toolkit::Form::create<TF_ConsultaEtiqueta>());
+        screen_->show();
+    }
+
+    // Opens the screen on the pseudo-terminal.
+    void openOnReader()
+    {
+        writePortIni(reader_.devicePath());
+        test_support::ModalAnswerer answerer;
+        openScreen();
+        ASSERT_EQ(answerer.unexpected(), 0) << "the port opens without a message";
+    }
+
+    QString detail(const char* field) const
+    {
+        return screen_->findChild<QLabel*>(QStringLiteral("dbt") + QString::fromLatin1(field))->text();
+    }
+
+    template <class Predicate>
+    static bool waitFor(Predicate done, int milliseconds = 3000)
+    {
+        return QTest::qWaitFor(done, milliseconds);
+    }
+
+    PseudoTerminal reader_;
+    std::unique_ptr<TF_ConsultaEtiqueta> screen_;
+    QString previousFolder_;
+};
+
+TEST_F(LabelReaderTest, ScannedCodeShowsTheLabel)
+{
+    openOnReader();
+    EXPECT_FALSE(screen_->cbCodBarManual->isChecked());
+    EXPECT_TRUE(screen_->cbCodBarManual->isEnabled());
+    EXPECT_FALSE(screen_->edtCodBar->isEnabled()) << "codes come from the reader";
+
+    reader_.write(" ABC123456XYZQ\t\r\n");
+    ASSERT_TRUE(waitFor([&] { return screen_->ctrlgrdOperacao->cardCount() == 5; }));
+    EXPECT_EQ(screen_->edtCodBar->text(), QStringLiteral("123456"));
+    EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("2001 - Picanha Bovina"));
+    EXPECT_FALSE(screen_->ComPort2->discardsNull()) << "NUL bytes pass again once the code is done";
+}
+
+TEST_F(LabelReaderTest, CodeLengthWithoutLayoutIsReported)
+{
+    openOnReader();
+    QStringList messages;
+    test_support::ModalAnswerer answerer;
+    answerer.then(readAndConfirm(messages)).then(readAndConfirm(messages));
+    reader_.write("1234567\r\n\r\n");
+    ASSERT_TRUE(waitFor([&] { return messages.size() == 2; }));
+    EXPECT_EQ(messages, QStringList(2, QStringLiteral("Códio de Barras não parametrizado!")));
+    EXPECT_FALSE(screen_->Q_LoteEntrada->isActive());
+}
+
+TEST_F(LabelReaderTest, LinesEndingInCrAloneAreNoPackets)
+{
+    openOnReader();
+    test_support::ModalAnswerer answerer;
+    reader_.write("ABC123456XYZQ\rABC123456XYZQ\r");
+    QTest::qWait(200);
+    EXPECT_FALSE(screen_->Q_LoteEntrada->isActive());
+    EXPECT_EQ(answerer.unexpected(), 0);
+}
+
+TEST_F(LabelReaderTest, PacketWhileTheMessageIsOpenChangesItsText)
+{
+    openOnReader();
+    QString textAfterSecondPacket;
+    test_support::ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Panel1->text(), QStringLiteral("Caixa não localizada !"));
+        reader_.write("ABCDEFGHI123456\r\n");
+        EXPECT_TRUE(waitFor([&] { return dialog->Panel1->text() != QStringLiteral("Caixa não localizada !"); }));
+        textAfterSecondPacket = dialog->Panel1->text();
+        dialog->SpeedButton1->click();
+    });
+    reader_.write("999999\r\n");
+    ASSERT_TRUE(waitFor([&] { return !textAfterSecondPacket.isEmpty(); }));
+    EXPECT_EQ(textAfterSecondPacket, QStringLiteral("Código de barra inválido !"));
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(answerer.unexpected(), 0) << "one dialog for both packets";
+}
+
+TEST_F(LabelReaderTest, GarbageFromTheReaderIsReportedAndTheLinkKeepsWorking)
+{
+    openOnReader();
+    QStringList messages;
+    test_support::ModalAnswerer answerer;
+    answerer.then(readAndConfirm(messages)).then(readAndConfirm(messages));
+    QByteArray garbage(10000, '\x7f');
+    for (int i = 0; i < garbage.size(); i += 7)
+        garbage[i] = char(i % 256);
+    garbage.replace("\r\n", "..");
+    reader_.write(garbage);  // no line end: dropped in 1024-byte pieces, the rest ends below
+    reader_.write(QByteArray("\r\n\xff\xfe\r\n\0ABC123456XYZQ\r\n", 22));
+    ASSERT_TRUE(waitFor([&] { return screen_->ctrlgrdOperacao->cardCount() == 5; }));
+    EXPECT_EQ(messages, QStringList(2, QStringLiteral("Códio de Barras não parametrizado!")));
+    EXPECT_EQ(screen_->edtCodBar->text(), QStringLiteral("123456"));
+    EXPECT_EQ(answerer.unexpected(), 0);
+}
+
+TEST_F(LabelReaderTest, PortThatCannotOpenIsReportedAndTypingStaysPossible)
+{
+    writePortIni(QStringLiteral("/dev/no-such-reader"));
+    QStringList messages;
+    test_support::ModalAnswerer answerer;
+    answerer.then(readAndConfirm(messages));
+    openScreen();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Não foi possível iniciar o leitor na porta: /dev/no-such-reader")});
+    EXPECT_FALSE(screen_->ComPort2->isOpen());
+    EXPECT_TRUE(screen_->cbCodBarManual->isEnabled());
+    screen_->cbCodBarManual->setChecked(true);
+    EXPECT_TRUE(screen_->edtCodBar->isEnabled());
+}
+
+TEST_F(LabelReaderTest, ExitClosesThePort)
+{
+    openOnReader();
+    ASSERT_TRUE(screen_->ComPort2->isOpen());
+    screen_->B_Sair->click();
+    EXPECT_FALSE(screen_->ComPort2->isOpen());
+    EXPECT_FALSE(screen_->isVisible());
+}
+
+}  // namespace
