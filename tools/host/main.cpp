@@ -1,0 +1,225 @@
+// labellookup-host: the host side of the label library, and the way to run the
+// lookup screen on a desktop. It opens its own connection to a plant database,
+// leaves its connection parameters for the library in kelmo.kelmo_session, loads
+// the library, adopts the connection into it (DBSync), opens the lookup screen
+// and calls LibExit before it exits.
+//
+//   labellookup-host [--database FILE] [--non-modal] [--language N]
+//                    [--library FILE] [--plantdb FILE]
+//
+// The login comes from the installation settings file (installation_settings.h);
+// the database defaults to its SERVER NAME. A database file that does not exist
+// yet is made with `plantdb create` and filled with `plantdb demo`.
+#include "host/label_library.h"
+#include "session/installation_settings.h"
+
+#include "platform/data/driver_registry.h"
+#include "platform/data/session.h"
+#include "server/plant_driver.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+struct Options {
+    QString database;
+    QString library;
+    QString plantdb;
+    QString language;
+    bool modal = true;
+};
+
+Options parseOptions(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Opens the label lookup screen on a plant database."));
+    parser.addHelpOption();
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("The plant database file (default: SERVER NAME of the settings)."),
+                                      QStringLiteral("file"));
+    const QCommandLineOption nonModal(QStringLiteral("non-modal"),
+                                      QStringLiteral("Open the screen non-modally and run until it is closed."));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Interface language: 1 Portuguese, 2 Spanish, 3 English."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The label library to load."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption plantdb(QStringLiteral("plantdb"),
+                                     QStringLiteral("The plantdb tool that makes a missing database."),
+                                     QStringLiteral("file"));
+    parser.addOptions({database, nonModal, language, library, plantdb});
+    parser.process(app);
+
+    Options options;
+    options.database = parser.value(database);
+    options.modal = !parser.isSet(nonModal);
+    options.language = parser.value(language);
+    options.library = parser.isSet(library) ? parser.value(library)
+                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/liblabellookup.so");
+    options.plantdb = parser.value(plantdb);
+    return options;
+}
+
+// The plantdb tool: the option, $LABELLOOKUP_PLANTDB, beside this program, or on the PATH.
+QString findPlantdb(const Options& options)
+{
+    for (const QString& candidate : {options.plantdb, qEnvironmentVariable("LABELLOOKUP_PLANTDB"),
+                                     QCoreApplication::applicationDirPath() + QStringLiteral("/plantdb")})
+        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable())
+            return candidate;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("plantdb"));
+    if (onPath.isEmpty())
+        throw std::runtime_error("plantdb not found: give --plantdb, set LABELLOOKUP_PLANTDB or put it on the PATH");
+    return onPath;
+}
+
+void runPlantdb(const QString& plantdb, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(plantdb, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error(("plantdb " + arguments.join(u' ') + " failed").toStdString());
+}
+
+// A half-made database is removed, so that the next run makes it again.
+void createDemoDatabase(const Options& options, const QString& file)
+{
+    const QString plantdb = findPlantdb(options);
+    std::fprintf(stderr, "Making the demo plant database %s\n", qPrintable(file));
+    try {
+        runPlantdb(plantdb, {QStringLiteral("create"), file});
+        runPlantdb(plantdb, {QStringLiteral("demo"), file, QStringLiteral("--labels"), QStringLiteral("2000")});
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+}
+
+void registerPlantDriver()
+{
+    try {
+        data::findDriver(QStringLiteral("ORACLE"));
+    } catch (const data::DatabaseError&) {
+        data::registerDriver(server::makePlantDriver());
+    }
+}
+
+// The parameters the library takes over. The password stays out of the table:
+// the library runs on this connection and never logs in with it.
+void writeSessionRows(data::Connection& connection, const QStringList& parameters)
+{
+    double position = 0;
+    for (const QString& line : parameters) {
+        const qsizetype equals = line.indexOf(u'=');
+        connection.execute("insert into kelmo.kelmo_session (name, c_value, n_value) values (:name, :value, :position)",
+                           {{"name", ("*BDE*" + line.left(equals)).toStdString()},
+                            {"value", line.mid(equals + 1).toStdString()},
+                            {"position", ++position}});
+    }
+}
+
+class Library {
+public:
+    explicit Library(const QString& file) : handle_(dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+        if (!handle_)
+            throw std::runtime_error(std::string("cannot load the label library: ") + dlerror());
+        DBSync = symbol<DBSyncFunction>("DBSync");
+        Ex_F_ConsultaEtiqueta = symbol<Ex_F_ConsultaEtiquetaFunction>("Ex_F_ConsultaEtiqueta");
+        LibExit = symbol<LibExitFunction>("LibExit");
+    }
+    ~Library()
+    {
+        LibExit();
+        dlclose(handle_);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    DBSyncFunction DBSync = nullptr;
+    Ex_F_ConsultaEtiquetaFunction Ex_F_ConsultaEtiqueta = nullptr;
+    LibExitFunction LibExit = nullptr;
+
+private:
+    template <class F>
+    F symbol(const char* name)
+    {
+        if (void* address = dlsym(handle_, name))
+            return reinterpret_cast<F>(address);
+        dlclose(handle_);
+        throw std::runtime_error(std::string("the label library has no export ") + name);
+    }
+
+    void* handle_;
+};
+
+// Runs the event loop until no window of the process is visible any more.
+void runUntilAllWindowsClosed(QApplication& app)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&app] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        if (std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }))
+            app.quit();
+    });
+    poll.start(200);
+    app.exec();
+}
+
+int run(QApplication& app)
+{
+    const Options options = parseOptions(app);
+    const InstallationSettings settings = InstallationSettings::read();
+    if (!settings.problem.isEmpty())
+        throw std::runtime_error(settings.problem.toStdString());
+    const QString file = options.database.isEmpty() ? settings.serverName : options.database;
+    if (file.isEmpty())
+        throw std::runtime_error(("no database: give --database or SERVER NAME in " + settings.fileName).toStdString());
+    if (!QFileInfo::exists(file))
+        createDemoDatabase(options, file);
+
+    registerPlantDriver();
+    data::Session& session = data::Session::defaultSession();
+    const QStringList login = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=") + settings.userName};
+    const data::DatabaseHandle handle =
+        session.openConnection(QStringLiteral("ORACLE"), login + QStringList{QStringLiteral("PASSWORD=") + settings.password});
+    writeSessionRows(session.connection(handle), login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
+
+    {
+        Library library(options.library);
+        library.DBSync(0, static_cast<std::uintptr_t>(handle), 0);
+        library.Ex_F_ConsultaEtiqueta(0, options.modal ? 1 : 0);
+        if (!options.modal)
+            runUntilAllWindowsClosed(app);
+    }
+    session.closeConnection(handle);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("labellookup-host"));
+    try {
+        return run(app);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "labellookup-host: %s\n", e.what());
+        return 1;
+    }
+}
