@@ -1,0 +1,168 @@
+// The label lookups' cost as the plant grows: the label record query and the
+// history query for one label, on demo plants of different sizes, and the
+// demo generator's rows per second.
+//
+//   lookup_bench [--plant=FILE ...] [--plans] [benchmark options]
+//
+// Each --plant is a database filled by plantdb demo; without one, a plant of
+// 100,000 labels is made in a temporary folder. --plans prints the two lookup
+// statements' translations and SQLite's plans for the first plant.
+#include "query_plans.h"
+
+#include "demo/barcodes.h"
+#include "demo/demo_plant.h"
+#include "label/label_statements.h"
+#include "platform/engine/engine.h"
+#include "server/plant_server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kDefaultPlantLabels = 100'000;
+constexpr std::int64_t kGeneratorLabels = 20'000;
+constexpr int kLookedUpLabels = 64;
+
+std::string joined(std::span<const char* const> lines)
+{
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\n";
+    return text;
+}
+
+// A throwaway plant file: its passwords are random and never shown.
+void createEmptyPlant(const std::string& path)
+{
+    std::random_device device;
+    const std::string secret = "P" + std::to_string(device()) + std::to_string(device());
+    server::createPlantDatabase(path, {secret, secret}, 1000);
+}
+
+struct Plant {
+    std::string path;
+    std::shared_ptr<engine::Database> database;
+    std::unique_ptr<engine::Session> session;
+    std::vector<std::string> numbers;  // label numbers spread over the whole plant
+    std::int64_t labels = 0;
+};
+
+Plant openPlant(const std::string& path)
+{
+    Plant plant;
+    plant.path = path;
+    plant.database = server::openPlantDatabase(path);
+    plant.session = plant.database->connectAsOwner();
+    std::vector<data::Value> row;
+    auto count = plant.session->execute("select count(*), min(numero_caixa), max(numero_caixa) "
+                                        "from kelmo_pcp.lote_entrada");
+    count->fetch(row);
+    plant.labels = static_cast<std::int64_t>(std::get<double>(row[0]));
+    const auto first = static_cast<std::int64_t>(std::get<double>(row[1])) / 1000;
+    const auto last = static_cast<std::int64_t>(std::get<double>(row[2])) / 1000;
+    for (int i = 0; i < kLookedUpLabels; ++i)
+        plant.numbers.push_back(std::to_string((first + (last - first) * i / (kLookedUpLabels - 1)) * 1000 +
+                                               plantdb::demo::kFactoryCode));
+    return plant;
+}
+
+// One lookup per iteration, cycling through labels spread over the plant.
+void lookUp(benchmark::State& state, Plant* plant, const std::string* sql, const char* parameter)
+{
+    std::size_t next = 0;
+    std::int64_t rows = 0;
+    std::vector<data::Value> row;
+    for (auto _ : state) {
+        const std::string& number = plant->numbers[next++ % plant->numbers.size()];
+        auto cursor = plant->session->execute(*sql, {{parameter, number}});
+        while (cursor->fetch(row)) ++rows;
+    }
+    state.counters["rows_per_lookup"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+}
+
+void generate(benchmark::State& state, const std::string* emptyPlant)
+{
+    QTemporaryDir dir;
+    std::int64_t rows = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = dir.filePath(QString::number(++run) + ".db").toStdString();
+        std::filesystem::copy_file(*emptyPlant, path);
+        state.ResumeTiming();
+        rows += plantdb::demo::generateDemoPlant({path, kGeneratorLabels, 1, {}}).rows;
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(rows);
+    state.SetLabel("items are rows");
+}
+
+void printPlans(const std::string& path)
+{
+    const std::pair<const char*, std::string> statements[] = {
+        {"Q_LoteEntrada (label record)", joined(label::sql::Q_LoteEntrada)},
+        {"Q_Operacoes (history)", joined(label::sql::Q_Operacoes)},
+    };
+    for (const auto& [name, sql] : statements) {
+        const lookup_bench::QueryPlan plan = lookup_bench::explain(path, sql);
+        std::printf("==== %s\n-- translated:\n%s\n-- plan:\n", name, plan.translatedSql.c_str());
+        for (const std::string& step : plan.steps) std::printf("%s\n", step.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> plantPaths;
+    bool plans = false;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--plant=", 0) == 0)
+            plantPaths.push_back(argument.substr(8));
+        else if (argument == "--plans")
+            plans = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+
+    QTemporaryDir dir;
+    const std::string emptyPlant = dir.filePath(QStringLiteral("empty.db")).toStdString();
+    createEmptyPlant(emptyPlant);
+    if (plantPaths.empty()) {
+        const std::string path = dir.filePath(QStringLiteral("demo.db")).toStdString();
+        std::filesystem::copy_file(emptyPlant, path);
+        plantdb::demo::generateDemoPlant({path, kDefaultPlantLabels, 1, {}});
+        plantPaths.push_back(path);
+    }
+    if (plans) printPlans(plantPaths.front());
+
+    static const std::string recordSql = joined(label::sql::Q_LoteEntrada);
+    static const std::string historySql = joined(label::sql::Q_Operacoes);
+    std::vector<Plant> plants;
+    plants.reserve(plantPaths.size());
+    for (const std::string& path : plantPaths) plants.push_back(openPlant(path));
+    for (Plant& plant : plants) {
+        const std::string size = std::to_string(plant.labels) + "_labels";
+        benchmark::RegisterBenchmark(("LabelRecord/" + size).c_str(), lookUp, &plant, &recordSql, "numero_caixa");
+        benchmark::RegisterBenchmark(("History/" + size).c_str(), lookUp, &plant, &historySql, "NUMERO_CAIXA");
+    }
+    benchmark::RegisterBenchmark("GenerateDemo/20000_labels", generate, &emptyPlant)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
