@@ -69,10 +69,16 @@ TEST_P(RownumLimits, CutTheRowsOfTheBlock)
 INSTANTIATE_TEST_SUITE_P(Where, RownumLimits, ::testing::ValuesIn(limitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Rownum, LimitWithOrderByGivesThatManyRowsSorted)
+{
+    const Rows rows = query("select motivo from kelmo_pcp.evento where rownum <= 2 order by motivo desc");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GT(std::get<std::string>(rows[0][0]), std::get<std::string>(rows[1][0]));
+}
+
 TEST_F(Rownum, RefusedWhereItsMeaningWouldChange)
 {
     EXPECT_EQ(errorCode("select motivo, rownum from kelmo_pcp.evento group by motivo"), 976);
-    EXPECT_EQ(errorCode("select id from kelmo_pcp.evento where rownum <= 2 order by id"), 900);
     EXPECT_EQ(errorCode("update kelmo_pcp.evento set motivo = 'x' where rownum = 1"), 976);
 }
 

@@ -143,7 +143,7 @@ public:
     {
         std::vector<std::string> parts;
         std::vector<OutputColumn> columns;
-        std::optional<int> limit;
+        std::string limitClause;  // " LIMIT n" from a ROWNUM term of a single block
         for (size_t i = 0; i < q.blocks.size(); ++i) {
             const bool single = q.blocks.size() == 1;
             std::vector<OutputColumn> blockColumns;
@@ -151,7 +151,8 @@ public:
             parts.push_back(block(q.blocks[i], parent, blockColumns, single ? &q : nullptr, blockLimit));
             if (blockLimit && !single)
                 throw oraError(900, "invalid SQL statement: ROWNUM limit in a compound query", q.blocks[i].position);
-            limit = blockLimit;
+            if (blockLimit)
+                limitClause = " LIMIT " + std::to_string(*blockLimit);
             if (i == 0) {
                 columns = blockColumns;
                 continue;
@@ -203,8 +204,9 @@ public:
             for (size_t i = 0; i < keys.size(); ++i)
                 result.sql += (i ? ", " : "") + keys[i];
         }
-        if (limit)
-            result.sql += " LIMIT " + std::to_string(*limit);
+        // ROWNUM takes rows in the order they are produced, which no ORDER BY of the
+        // same block fixes: any n rows, sorted, is what Oracle may answer too.
+        result.sql += limitClause;
         return result;
     }
 
@@ -433,8 +435,8 @@ private:
             }
             if (*rowLimit == noLimit)
                 continue;
-            if (!b.groupBy.empty() || b.distinct || !wholeQuery || !wholeQuery->orderBy.empty())
-                throw oraError(900, "invalid SQL statement: ROWNUM limit with ordering or grouping", c->position);
+            if (!b.groupBy.empty() || b.distinct || !wholeQuery)
+                throw oraError(900, "invalid SQL statement: ROWNUM limit with grouping", c->position);
             limit = limit ? std::min(*limit, *rowLimit) : *rowLimit;
         }
         std::string fromSql = joinPlan(scope, remaining, b.position);
