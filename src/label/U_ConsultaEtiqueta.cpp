@@ -128,7 +128,7 @@ QWidget* makeHistoryCard()
     stripLayout->addWidget(weight);
 
     QFont lineFont;
-    lineFont.setPixelSize(14);
+    lineFont.setPixelSize(15);
     auto* body = new QGridLayout;
     body->setContentsMargins(10, 34, 10, 6);
     body->setVerticalSpacing(2);
@@ -318,8 +318,8 @@ QWidget* TF_ConsultaEtiqueta::buildDetailsPanel()
     rows->setVerticalSpacing(1);
     rows->setColumnStretch(1, 1);
     QFont captionFont;
-    captionFont.setPixelSize(13);
-    const QFont valueFont = boldFont(15);
+    captionFont.setPixelSize(14);
+    const QFont valueFont = boldFont(17);
     int row = 0;
     auto addRow = [&](const QString& caption, QWidget* value) {
         auto* label = new QLabel(caption, panel);
@@ -344,8 +344,8 @@ QWidget* TF_ConsultaEtiqueta::buildDetailsPanel()
         QPalette navy = value->palette();
         navy.setColor(QPalette::WindowText, kNavy);
         value->setPalette(navy);
-        value->setMinimumWidth(250);
-        value->setMaximumWidth(300);
+        value->setMinimumWidth(260);
+        value->setMaximumWidth(340);
         addRow(QString::fromUtf8(detail.caption), value);
     }
     QFont addressFont = lblEndereco->font();

@@ -151,6 +151,28 @@ TEST_F(GridTest, ControlGridRefillsWhenADisplayFormatChanges)
     EXPECT_EQ(grid.card(0)->property("text").toString(), QStringLiteral("1234.50 Kg"));
 }
 
+TEST_F(GridTest, ControlGridPutsAsManyCardsSideBySideAsTheWidthHolds)
+{
+    grid::ControlGrid grid;
+    grid.setCardFactory([] {
+        auto* card = makeCard();
+        card->setFixedSize(300, 100);
+        return card;
+    });
+    grid.setDataSource(&source_);
+    grid.resize(700, 400);
+    grid.show();
+    openUpTo(QStringLiteral("A3"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.card(1)->y(), grid.card(0)->y());
+    EXPECT_GT(grid.card(1)->x(), grid.card(0)->x());
+    EXPECT_GT(grid.card(2)->y(), grid.card(0)->y()) << "two columns fit in 700 pixels";
+
+    grid.resize(400, 400);
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.card(1)->y(), grid.card(0)->y()) << "one column";
+}
+
 TEST_F(GridTest, DataGridShowsTheListedFieldsWithTheirCaptions)
 {
     grid::DataGrid grid;

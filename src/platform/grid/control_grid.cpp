@@ -6,16 +6,17 @@
 #include "platform/toolkit/application.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QGridLayout>
+#include <QResizeEvent>
 
 namespace grid {
 
 ControlGrid::ControlGrid(QWidget* parent)
-    : QScrollArea(parent), content_(new QWidget), layout_(new QVBoxLayout(content_))
+    : QScrollArea(parent), content_(new QWidget), layout_(new QGridLayout(content_))
 {
     layout_->setContentsMargins(4, 4, 4, 4);
     layout_->setSpacing(6);
-    layout_->addStretch(1);
+    layout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWidget(content_);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -60,7 +61,8 @@ ControlGrid::Card& ControlGrid::cardAt(int row)
             if (!label->property(dataFieldProperty).toString().isEmpty())
                 card.boundLabels.push_back(label);
         }
-        layout_->insertWidget(int(cards_.size()), widget);
+        const int index = int(cards_.size());
+        layout_->addWidget(widget, index / columns_, index % columns_);
         cards_.push_back(std::move(card));
     }
     return cards_[std::size_t(row)];
@@ -81,6 +83,36 @@ void ControlGrid::refresh()
     for (int row = rows; row < shown_; ++row)
         cards_[std::size_t(row)].widget->setVisible(false);
     shown_ = rows;
+    placeCards();
+}
+
+int ControlGrid::columnsThatFit() const
+{
+    if (cards_.empty())
+        return 1;
+    const QWidget* card = cards_.front().widget;
+    const bool fixedWidth = card->minimumWidth() == card->maximumWidth();
+    const int cardWidth = (fixedWidth ? card->minimumWidth() : card->sizeHint().width()) + layout_->spacing();
+    const int room = viewport()->width() - layout_->contentsMargins().left() - layout_->contentsMargins().right();
+    return std::max(1, (room + layout_->spacing()) / std::max(1, cardWidth));
+}
+
+void ControlGrid::placeCards()
+{
+    const int columns = columnsThatFit();
+    if (columns == columns_)
+        return;
+    columns_ = columns;
+    for (const Card& card : cards_)
+        layout_->removeWidget(card.widget);
+    for (std::size_t index = 0; index < cards_.size(); ++index)
+        layout_->addWidget(cards_[index].widget, int(index) / columns_, int(index) % columns_);
+}
+
+void ControlGrid::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    placeCards();
 }
 
 }  // namespace grid

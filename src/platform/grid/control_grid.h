@@ -1,5 +1,6 @@
-// ControlGrid: one card per row of a data source's dataset, stacked top to bottom
-// in a scrolling area, in the manner of a data-aware control grid.
+// ControlGrid: one card per row of a data source's dataset in a scrolling area, in
+// the manner of a data-aware control grid: in row order, left to right in as many
+// columns as the width holds, then top to bottom.
 //
 //   grid->setCardFactory([] { return makeCard(); });   // a fresh card widget
 //   grid->setDataSource(&DS_Operacoes);
@@ -20,7 +21,7 @@
 #include <vector>
 
 class QLabel;
-class QVBoxLayout;
+class QGridLayout;
 
 namespace grid {
 
@@ -42,6 +43,9 @@ public:
     int cardCount() const { return shown_; }
     QWidget* card(int row) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct Card {
         QWidget* widget;
@@ -50,11 +54,14 @@ private:
 
     void refresh();
     Card& cardAt(int row);
+    int columnsThatFit() const;
+    void placeCards();
 
     CardFactory factory_;
     QPointer<data::DataSource> source_;
     QWidget* content_;
-    QVBoxLayout* layout_;
+    QGridLayout* layout_;
+    int columns_ = 1;
     std::vector<Card> cards_;
     int shown_ = 0;
 };
