@@ -55,8 +55,9 @@ void createPlantDatabase(const std::string& path, const PlantPasswords& password
                                     " must be a plain identifier: a letter, then letters, digits, _, $ or #,"
                                     " at most 30 characters");
     std::error_code error;
-    if (std::filesystem::exists(path, error) || error)
-        throw std::runtime_error(path + " already exists; plantdb create makes new databases only");
+    if (std::filesystem::exists(path, error))
+        throw std::runtime_error(path + " already exists; only a new file becomes a plant database");
+    if (error) throw std::runtime_error(path + ": " + error.message());
     try {
         auto database = engine::Database::open(path, {.create = true});
         installServer(*database);

@@ -70,6 +70,19 @@ TEST_F(PlantDriverTest, WrongPasswordIsRefused)
     }
 }
 
+TEST_F(PlantDriverTest, RoleErrorsCarryNoPassword)
+{
+    auto connection = driver_->connect(login());
+    try {
+        connection->execute("SET ROLE KELMO_USER IDENTIFIED BY NOTTHEPASSWORD7", {});
+        FAIL() << "role enabled";
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), 1979);
+        EXPECT_EQ(std::string(error.what()).find("NOTTHEPASSWORD7"), std::string::npos) << error.what();
+        EXPECT_EQ(error.statement().find("NOTTHEPASSWORD7"), std::string::npos) << error.statement();
+    }
+}
+
 TEST_F(PlantDriverTest, MissingServerNameIsAnOracleError)
 {
     try {
