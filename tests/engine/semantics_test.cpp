@@ -182,6 +182,14 @@ TEST_F(TableSemantics, ColumnNamesAndTypesAsOracleReportsThem)
     }
 }
 
+TEST_F(EngineTest, UntypedColumnsReadAsText)
+{
+    std::vector<Column> columns;
+    EXPECT_EQ(show(query("select :x a, null b from dual", {{"x", 2.0}}, &columns)), "['2', NULL]\n");
+    EXPECT_EQ(columns.at(0).type, ColumnType::String);
+    EXPECT_EQ(columns.at(1).type, ColumnType::String);
+}
+
 TEST_F(TableSemantics, DatesArriveAsDateTimeValues)
 {
     EXPECT_EQ(show(scalar("select dt from kelmo.item where id = 1")), "date:45301");

@@ -241,8 +241,10 @@ public:
         : session_(session), statement_(statement)
     {
         for (const OutputColumn& c : columns) {
-            columns_.push_back(data::Column{c.name, columnType(c.type)});
-            types_.push_back(c.type);
+            // A column of no known type (NULL, a bind variable) reports and reads as text.
+            const SqlType type = c.type == SqlType::Unknown ? SqlType::Text : c.type;
+            columns_.push_back(data::Column{c.name, columnType(type)});
+            types_.push_back(type);
         }
     }
     ~QueryCursor() override { finish(); }

@@ -70,7 +70,7 @@ Value columnValue(sqlite3_stmt* statement, int column, SqlType type)
     case SqlType::Date:
         return data::DateTimeValue{sqlite3_column_double(statement, column)};
     case SqlType::Unknown:
-        // A bind variable or NULL selected as such: keep the value's own kind.
+        // A call's argument from a bind variable: keep the value's own kind.
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
             return sqlite3_column_double(statement, column);
         return columnText(statement, column);
