@@ -21,7 +21,8 @@ std::int64_t wholeNumber(const std::string& text, const char* option)
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used == 0 || used != text.size() || value < 0) throw UsageError(std::string(option) + " needs a whole number, not '" + text + "'");
+    if (used == 0 || used != text.size() || value < 0)
+        throw UsageError(std::string(option) + " needs a whole number, not '" + text + "'");
     return value;
 }
 
@@ -56,12 +57,14 @@ int runDemo(const std::vector<std::string>& arguments)
     demo.labels = wholeNumber(*labels, "--labels");
     demo.seed = static_cast<std::uint64_t>(wholeNumber(options.value("--seed").value_or("1"), "--seed"));
     demo.progress = ProgressReport();
-    if (demo.labels < demo::minimumDemoLabels())
-        throw UsageError("--labels must be at least " + std::to_string(demo::minimumDemoLabels()) +
-                         ", one label per kind of history");
 
     const auto started = std::chrono::steady_clock::now();
-    const demo::DemoPlantSummary summary = demo::generateDemoPlant(demo);
+    demo::DemoPlantSummary summary;
+    try {
+        summary = demo::generateDemoPlant(demo);
+    } catch (const std::invalid_argument& error) {
+        throw UsageError(error.what());
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const std::string text = demo::labelsToTryText(summary);

@@ -114,7 +114,8 @@ struct LabelStories::State {
                  entryInvoice = 0, invoiceNumber = 100'000, tracked = 0, receptionItem = 0, report = 0,
                  reportItem = 0, returnItem = 0, requisitionItem = 0, inventory = 0, cancelled = 0,
                  transformation = 0, transformationItem = 0, salesOrder = 0, orderItem = 0, orderLoad = 0,
-                 outgoingInvoice = 0, electronicInvoice = 0;
+                 outgoingInvoice = 0, electronicInvoice = 0, palletId = 0, blockEntry = 0, downgradeEntry = 0,
+                 requisitionId = 0, receptionId = 0;
     std::int64_t labelsMade = 0;
 
     State(PlantTables& tables, const Reference& reference, DemoRandom& rng, double first)
@@ -206,14 +207,13 @@ struct LabelStories::State {
     {
         if (today.pallet == 0 || today.palletBoxes == kBoxesPerPallet) {
             const double roll = random.unit();
-            t.pallet.row({++pallet_, roll < 0.8 ? "E" : roll < 0.95 ? "C" : "I"});
-            today.pallet = pallet_;
+            t.pallet.row({++palletId, roll < 0.8 ? "E" : roll < 0.95 ? "C" : "I"});
+            today.pallet = palletId;
             today.palletBoxes = 0;
         }
         ++today.palletBoxes;
         return today.pallet;
     }
-    std::int64_t pallet_ = 0;
 
     void writeLive(const LabelRow& l)
     {
@@ -227,7 +227,7 @@ struct LabelStories::State {
         ++labelsMade;
     }
 
-    void writeReversed(const LabelRow& l, double reversedAt, std::int64_t reception, std::int64_t report)
+    void writeReversed(const LabelRow& l, double reversedAt, std::int64_t fromReception, std::int64_t fromReport)
     {
         const bool motive = random.chance(0.9);
         t.loteEntradaEstorno.row({l.id, numeroCaixa(l.sequence), l.product->sequencial, l.product->almoxarifado,
@@ -235,7 +235,7 @@ struct LabelStories::State {
                                   l.sif ? Cell{l.sif} : Cell{}, l.quantity, l.weight, l.tare,
                                   std::int64_t{l.secondCopy ? 1 : 0}, optionalDay(l.slaughtered), Day{l.produced}, Day{l.emitted}, Day{l.expires},
                                   Day{reversedAt}, user(), motive ? Cell{oneOf(r.reversalMotives)} : Cell{},
-                                  Id{reception}, Id{report}});
+                                  Id{fromReception}, Id{fromReport}});
         ++labelsMade;
     }
 
@@ -299,26 +299,24 @@ struct LabelStories::State {
     {
         const double blockedAt = l.emitted + minutes(120, 30 * 60);
         const std::int64_t sector = oneOf(r.sectors);
-        t.histBloqueio.row({++block_, l.id, std::int64_t{1}, Day{blockedAt}, user(), sector,
+        t.histBloqueio.row({++blockEntry, l.id, std::int64_t{1}, Day{blockedAt}, user(), sector,
                             random.integer(1, r.blockMotives - 1)});
         if (unblock)
-            t.histBloqueio.row({++block_, l.id, std::int64_t{0},
+            t.histBloqueio.row({++blockEntry, l.id, std::int64_t{0},
                                 Day{blockedAt + static_cast<double>(random.integer(1, 4)) + minutes(0, 300)}, user(),
                                 sector, r.blockMotives});
     }
-    std::int64_t block_ = 0;
 
     void requisition(LabelRow& l)
     {
         if (today.requisition == 0) {
-            t.requisicao.row({++requisition_, Day{today.day + 2 + 10 * kHour}});
-            today.requisition = requisition_;
+            t.requisicao.row({++requisitionId, Day{today.day + 2 + 10 * kHour}});
+            today.requisition = requisitionId;
         }
         t.requisicaoItem.row({++requisitionItem, today.requisition, user()});
         l.requisitionItem = requisitionItem;
         l.leftAt = today.day + 2 + 10 * kHour + minutes(0, 60);
     }
-    std::int64_t requisition_ = 0;
 
     void cancelInInventory(LabelRow& l)
     {
@@ -367,10 +365,9 @@ struct LabelStories::State {
         const auto total = static_cast<std::int64_t>(r.downgradeMotives.size());
         const std::int64_t first = random.integer(0, total - 1);
         for (int m = 0; m < motives; ++m)
-            t.historicoAnomalia.row({++downgrade_, l.id, Day{l.emitted + minutes(30, 90 + 10 * m)},
+            t.historicoAnomalia.row({++downgradeEntry, l.id, Day{l.emitted + minutes(30, 90 + 10 * m)},
                                      r.downgradeMotives[static_cast<std::size_t>((first + m) % total)]});
     }
-    std::int64_t downgrade_ = 0;
 
     // ---- receptions and returns ----
 
@@ -382,7 +379,7 @@ struct LabelStories::State {
             const Customer& customer = random.pick(r.customers);
             t.notaSaida.row({++outgoingInvoice, ++invoiceNumber, "1", "NF-E", Day{today.day - 1 + 16 * kHour}, Cell{},
                              oneOf(r.orderCategories), customer.codigoCliente, Cell{}});
-            t.recepcaoProduto.row({++reception_, Day{receivedAt}, customer.idEntidade, Cell{}, Cell{}, outgoingInvoice});
+            t.recepcaoProduto.row({++receptionId, Day{receivedAt}, customer.idEntidade, Cell{}, Cell{}, outgoingInvoice});
         } else {
             const Supplier& supplier = random.pick(r.suppliers);
             const std::int64_t number = ++invoiceNumber;
@@ -391,12 +388,11 @@ struct LabelStories::State {
             if (entered)
                 t.notaEntrada.row({++entryInvoice, number, "1", "NF-E", supplier.codigoFornecedor, Cell{},
                                    entryCategory::kPurchase});
-            t.recepcaoProduto.row({++reception_, Day{receivedAt}, supplier.idEntidade, number, "1", Cell{}});
+            t.recepcaoProduto.row({++receptionId, Day{receivedAt}, supplier.idEntidade, number, "1", Cell{}});
         }
-        slot = reception_;
+        slot = receptionId;
         return slot;
     }
-    std::int64_t reception_ = 0;
 
     std::int64_t& receptionSlot(Story story)
     {
@@ -559,8 +555,8 @@ struct LabelStories::State {
             return l;
         }
         case Story::Returned: {
-            const std::int64_t report = returnReport();
-            t.boletimItem.row({++reportItem, report});
+            const std::int64_t reportId = returnReport();
+            t.boletimItem.row({++reportItem, reportId});
             t.itemLoteDevolucao.row({++returnItem, reportItem});
             l.returnItem = returnItem;
             l.emitted = today.returnDate + minutes(60, 180);
@@ -568,8 +564,8 @@ struct LabelStories::State {
             break;
         }
         case Story::DeletedFromReturn: {
-            const std::int64_t report = returnReport();
-            writeReversed(l, today.returnDate + minutes(60, 300), 0, report);
+            const std::int64_t reportId = returnReport();
+            writeReversed(l, today.returnDate + minutes(60, 300), 0, reportId);
             return l;
         }
         }

@@ -186,7 +186,6 @@ void writeProductionSetup(PlantTables& t, Reference& r)
         ++id;
         t.familia.row({id, 10 * id, f});
     }
-    r.families = id;
     const char* reversals[] = {"PESO INCORRETO NA ETIQUETA", "PRODUTO TROCADO", "REIMPRESSÃO DE ETIQUETA",
                                "CAIXA DANIFICADA"};
     id = 0;

@@ -53,7 +53,7 @@ struct Reference {
     std::span<const Customer> customers;
     std::span<const std::string_view> downgradeMotives;  // SIGLA of every motive
     std::span<const std::string_view> users;
-    std::int64_t destinations, farms, reversalMotives, sectors, blockMotives, orderCategories, families;
+    std::int64_t destinations, farms, reversalMotives, sectors, blockMotives, orderCategories;
 };
 
 // Terminal names, for the list printed beside the barcodes.
