@@ -59,6 +59,10 @@ const ExpressionCase expressionCases[] = {
     {"in_list", "case when 3 in (1, 2, 3) then 1 else 0 end", 1.0},
     {"between", "case when 5 between 1 and 4 then 1 else 0 end", 0.0},
     {"mod_and_round", "round(mod(10, 4) / 3, 2)", 0.67},
+    {"nvl2_and_concat", "nvl2(null, 'a', concat('b', null))", std::string("b")},
+    {"ceil_floor_power", "ceil(1.2) + floor(-1.5) + power(2, 3)", 8.0},
+    {"minus_minus", "- -1 - -(2 * 3)", 7.0},
+    {"parentheses_kept", "(1 + 2) * 3 - (4 - 1) / 3", 8.0},
 };
 
 class ExpressionSemantics : public EngineTest, public ::testing::WithParamInterface<ExpressionCase> {};

@@ -959,6 +959,13 @@ private:
             const SqlType type = args[0].type != SqlType::Unknown ? args[0].type : args[1].type;
             return {"coalesce(" + args[0].sql + ", " + storedAs(args[1], type, e.position).sql + ")", type};
         }
+        if (f == "NVL2") {
+            arity(e, 3, 3);
+            const SqlType type = args[1].type != SqlType::Unknown ? args[1].type : args[2].type;
+            return {"CASE WHEN " + operand(args[0], comparisonLevel + 1) + " IS NOT NULL THEN " + args[1].sql +
+                        " ELSE " + storedAs(args[2], type, e.position).sql + " END",
+                    type};
+        }
         if (f == "COALESCE" || f == "GREATEST" || f == "LEAST") {
             arity(e, f == "COALESCE" ? 1 : 2, 255);
             SqlType type = SqlType::Unknown;
@@ -1014,6 +1021,11 @@ private:
             {"MOD", "ora_mod", 2, 2, SqlType::Number, false},
             {"SIGN", "ora_sign", 1, 1, SqlType::Number, false},
             {"ABS", "abs", 1, 1, SqlType::Number, false},
+            {"CEIL", "ceil", 1, 1, SqlType::Number, false},
+            {"FLOOR", "floor", 1, 1, SqlType::Number, false},
+            {"POWER", "power", 2, 2, SqlType::Number, false},
+            {"SQRT", "sqrt", 1, 1, SqlType::Number, false},
+            {"CONCAT", "ora_concat", 2, 2, SqlType::Text, false},
             {"ADD_MONTHS", "ora_add_months", 2, 2, SqlType::Date, false},
             {"MONTHS_BETWEEN", "ora_months_between", 2, 2, SqlType::Number, false},
             {"LAST_DAY", "ora_last_day", 1, 1, SqlType::Date, false},
