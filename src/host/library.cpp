@@ -17,6 +17,7 @@
 #include "platform/toolkit/message_box.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -199,10 +200,7 @@ void Ex_F_ConsultaEtiqueta(bool modal)
         screen->show();
         return;
     }
-    struct FreeOnReturn {
-        QPointer<TF_ConsultaEtiqueta>& screen;
-        ~FreeOnReturn() { delete screen.data(); }
-    } freeOnReturn{screen};
+    const auto freeOnReturn = qScopeGuard([&screen] { delete screen.data(); });
     if (clocksTooFarApart(server, local)) {
         toolkit::showWarning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         return;

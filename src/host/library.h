@@ -15,8 +15,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
 class TDataModule_Library;
 class TF_Erro;
 class TF_PesquisaGlobal5;
