@@ -91,6 +91,23 @@ TEST_F(OuterJoin, ResolvesUnqualifiedColumnsAndAliasesInAnyCase)
               "[1, 'Fazenda Boa Vista']\n[2, NULL]\n");
 }
 
+TEST_F(OuterJoin, AnsiJoinsGiveTheSameRowsAsPlusJoins)
+{
+    EXPECT_EQ(show(query("select l.id_lote, r.id_recepcao, ent.nome from kelmo_pcp.lote l"
+                         " left outer join kelmo_ven.item_recepcao ir on l.id_item = ir.id_item"
+                         " left join kelmo_ven.recepcao r on ir.id_recepcao = r.id_recepcao"
+                         " left join kelmo_ven.entidade ent on r.id_entidade = ent.id_entidade order by 1")),
+              "[1, 10, 'Fazenda Boa Vista']\n[2, 11, NULL]\n[3, NULL, NULL]\n[4, NULL, NULL]\n");
+    EXPECT_EQ(show(query("select l.id_lote from kelmo_pcp.lote l inner join kelmo_ven.item_recepcao ir"
+                         " on l.id_item = ir.id_item join kelmo_ven.recepcao r on r.id_recepcao = ir.id_recepcao"
+                         " where r.tipo = 'B'")),
+              "[2]\n");
+    EXPECT_EQ(show(scalar("select count(*) from kelmo_ven.entidade cross join kelmo_ven.recepcao")), "2");
+    EXPECT_EQ(errorCode("select 1 from kelmo_pcp.lote l join kelmo_ven.item_recepcao ir on l.id_item = ir.id_item,"
+                        " kelmo_ven.recepcao r where ir.id_recepcao = r.id_recepcao(+)"),
+              25156);
+}
+
 struct RejectedCase {
     const char* name;
     const char* where;

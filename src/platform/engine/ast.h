@@ -58,9 +58,12 @@ struct SelectItem {
 };
 
 struct TableRef {
+    // How the item joins the ones before it: a comma, or an ANSI join with ON.
+    enum class Join { Comma, Inner, Left, Right, Full, Cross } join = Join::Comma;
     Name table;                     // empty when it is a subquery
     std::unique_ptr<Query> query;
     std::optional<std::string> alias;
+    ExprPtr on;
     int position = 0;
 };
 

@@ -240,9 +240,18 @@ private:
             b.items.push_back(selectItem());
         while (accept(","));
         expect("FROM", 923, "FROM keyword not found where expected");
-        do
+        do {
             b.from.push_back(tableRef());
-        while (accept(","));
+            while (std::optional<TableRef::Join> join = joinKeyword()) {
+                TableRef ref = tableRef();
+                ref.join = *join;
+                if (*join != TableRef::Join::Cross) {
+                    expect("ON", 969, "missing ON keyword");
+                    ref.on = expression();
+                }
+                b.from.push_back(std::move(ref));
+            }
+        } while (accept(","));
         if (accept("WHERE"))
             b.where = expression();
         if (accept("GROUP")) {
@@ -254,6 +263,31 @@ private:
         if (accept("HAVING"))
             b.having = expression();
         return b;
+    }
+
+    // [INNER] JOIN, LEFT|RIGHT|FULL [OUTER] JOIN, CROSS JOIN.
+    std::optional<TableRef::Join> joinKeyword()
+    {
+        using Join = TableRef::Join;
+        std::optional<Join> join;
+        if (accept("JOIN"))
+            return Join::Inner;
+        if (accept("INNER"))
+            join = Join::Inner;
+        else if (accept("CROSS"))
+            join = Join::Cross;
+        else if (accept("LEFT"))
+            join = Join::Left;
+        else if (accept("RIGHT"))
+            join = Join::Right;
+        else if (accept("FULL"))
+            join = Join::Full;
+        else
+            return std::nullopt;
+        if (*join == Join::Left || *join == Join::Right || *join == Join::Full)
+            accept("OUTER");
+        expect("JOIN", 905, "missing keyword");
+        return join;
     }
 
     SelectItem selectItem()

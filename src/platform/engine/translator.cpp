@@ -439,7 +439,9 @@ private:
                 throw oraError(900, "invalid SQL statement: ROWNUM limit with grouping", c->position);
             limit = limit ? std::min(*limit, *rowLimit) : *rowLimit;
         }
-        std::string fromSql = joinPlan(scope, remaining, b.position);
+        const bool ansiJoins = std::any_of(b.from.begin(), b.from.end(),
+                                           [](const sql::TableRef& r) { return r.join != sql::TableRef::Join::Comma; });
+        std::string fromSql = ansiJoins ? ansiFrom(b, scope, remaining) : joinPlan(scope, remaining, b.position);
 
         std::string selectSql;
         columns.clear();
@@ -676,6 +678,39 @@ private:
             }
             if (!progress)
                 throw oraError(1416, "two tables cannot be outer-joined to each other", position);
+        }
+        return sql;
+    }
+
+    // FROM with ANSI joins, kept in the order written; (+) may not be mixed in.
+    std::string ansiFrom(const sql::QueryBlock& b, Scope& scope, const std::vector<const Expr*>& conjuncts)
+    {
+        for (const Expr* c : conjuncts) {
+            References refs;
+            collectReferences(*c, scope, refs, false);
+            if (!refs.marked.empty() || refs.outerMark)
+                throw oraError(25156, "old style outer join (+) cannot be used with ANSI joins", c->position);
+        }
+        using Join = sql::TableRef::Join;
+        std::string sql;
+        for (size_t i = 0; i < b.from.size(); ++i) {
+            const sql::TableRef& ref = b.from[i];
+            switch (ref.join) {
+            case Join::Comma: sql += i ? ", " : ""; break;
+            case Join::Inner: sql += " JOIN "; break;
+            case Join::Left: sql += " LEFT JOIN "; break;
+            case Join::Right: sql += " RIGHT JOIN "; break;
+            case Join::Full: sql += " FULL JOIN "; break;
+            case Join::Cross: sql += " CROSS JOIN "; break;
+            }
+            sql += fromItem(scope.sources[i]);
+            if (ref.on) {
+                References refs;
+                collectReferences(*ref.on, scope, refs, false);
+                if (!refs.marked.empty() || refs.outerMark)
+                    throw oraError(25156, "old style outer join (+) cannot be used with ANSI joins", ref.on->position);
+                sql += " ON " + expr(*ref.on, scope).sql;
+            }
         }
         return sql;
     }
