@@ -14,9 +14,12 @@ namespace {
 
 class PlantDriverTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { plant_ = new PlantFile; }
+    static void TearDownTestSuite() { delete plant_; }
+
     data::ConnectionParameters login(const std::string& password = kAdminPassword) const
     {
-        return {{"SERVER NAME", plant_.path()}, {"USER NAME", server::kAdminUser}, {"PASSWORD", password}};
+        return {{"SERVER NAME", plant_->path()}, {"USER NAME", server::kAdminUser}, {"PASSWORD", password}};
     }
     static std::int64_t company(data::Connection& connection)
     {
@@ -25,9 +28,10 @@ protected:
         EXPECT_TRUE(cursor->fetch(row));
         return std::holds_alternative<std::monostate>(row.at(0)) ? -1 : static_cast<std::int64_t>(std::stod(show(row[0])));
     }
-    PlantFile plant_;
+    static PlantFile* plant_;
     std::unique_ptr<data::Driver> driver_ = server::makePlantDriver();
 };
+PlantFile* PlantDriverTest::plant_ = nullptr;
 
 TEST_F(PlantDriverTest, IsNamedOracle)
 {
@@ -36,7 +40,7 @@ TEST_F(PlantDriverTest, IsNamedOracle)
 
 TEST_F(PlantDriverTest, ConnectsWithTheDataLayersParameterList)
 {
-    data::ConnectionParameters parameters = {{"NET PROTOCOL", "TNS"},       {"server name", plant_.path()},
+    data::ConnectionParameters parameters = {{"NET PROTOCOL", "TNS"},       {"server name", plant_->path()},
                                              {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"}, {"User Name", "kelmo$admin"},
                                              {"PASSWORD", kAdminPassword},  {"DEFAULT COMPANY", "1"}};
     auto connection = driver_->connect(parameters);
@@ -95,7 +99,7 @@ TEST_F(PlantDriverTest, MissingServerNameIsAnOracleError)
 
 TEST_F(PlantDriverTest, MissingFileIsAnErrorAndIsNotCreated)
 {
-    std::string missing = plant_.path() + ".missing";
+    std::string missing = plant_->path() + ".missing";
     EXPECT_THROW(driver_->connect({{"SERVER NAME", missing}, {"USER NAME", "kelmo$admin"}, {"PASSWORD", "x"}}),
                  data::DatabaseError);
     EXPECT_FALSE(std::filesystem::exists(missing));

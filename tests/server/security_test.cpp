@@ -90,9 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Server, Login, ::testing::ValuesIn(kLoginCases),
 
 class Roles : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { plant_ = new PlantFile; }
+    static void TearDownTestSuite() { delete plant_; }
     void SetUp() override
     {
-        database_ = server::openPlantDatabase(plant_.path());
+        database_ = server::openPlantDatabase(plant_->path());
         session_ = database_->connect(server::kAdminUser, kAdminPassword);
     }
     // The error of `sql`, which must fail.
@@ -106,10 +108,11 @@ protected:
         ADD_FAILURE() << "succeeded: " << sql;
         return data::DatabaseError("");
     }
-    PlantFile plant_;
+    static PlantFile* plant_;
     std::shared_ptr<engine::Database> database_;
     std::unique_ptr<engine::Session> session_;
 };
+PlantFile* Roles::plant_ = nullptr;
 
 TEST_F(Roles, OwnPasswordEnablesTheRole)
 {
