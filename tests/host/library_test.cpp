@@ -94,13 +94,18 @@ protected:
     data::Database& database1() { return *DataModule_Library->Database1; }
     int language() { return DataModule_Library->siLangDispatcher_Main->activeLanguage(); }
 
-    void writeSettings()
+    // Installation settings for the module's own connection, read when it is
+    // created: the library is loaded again.
+    void installSettings(const QString& database)
     {
         QFile file(settingsDir_.filePath(QStringLiteral("settings.ini")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("[Database]\nSERVER NAME=%1\nPASSWORD=%2\nDEFAULT COMPANY=6\nROLE PASSWORD=%3\n")
-                       .arg(plant_.path(), spine_test::adminPassword, spine_test::rolePassword)
+                       .arg(database, spine_test::adminPassword, spine_test::rolePassword)
                        .toUtf8());
+        file.close();
+        unload();
+        load();
     }
 
     QTemporaryDir settingsDir_;
@@ -381,24 +386,28 @@ TEST_F(ClockCheckTest, NonModalScreenClosedKeepsTheHostsLoopRunning)
 
 TEST_F(ClockCheckTest, ServerOutOfReachFailsTheCallAndLeavesNoScreen)
 {
-    // Before any DBSync, without installation settings: no connection can be made.
+    installSettings(settingsDir_.filePath(QStringLiteral("no such plant.db")));
     for (bool modal : {false, true}) {
-        try {
-            Ex_F_ConsultaEtiqueta(modal);
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("settings.ini does not exist"))) << e.what();
-        }
+        EXPECT_THROW(Ex_F_ConsultaEtiqueta(modal), data::DatabaseError);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(screens(false).isEmpty());
     }
 }
 
+TEST_F(ClockCheckTest, WithoutDBSyncOrSettingsTheErrorNamesTheSettingsFile)
+{
+    try {
+        Ex_F_ConsultaEtiqueta(false);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("settings.ini does not exist"))) << e.what();
+    }
+    EXPECT_TRUE(screens(false).isEmpty());
+}
+
 TEST_F(ClockCheckTest, BeforeDBSyncTheScreenRunsOnTheModulesOwnConnection)
 {
-    writeSettings();
-    unload();  // the settings are read when the data module is created
-    load();
+    installSettings(plant_.path());
 
     Ex_F_ConsultaEtiqueta(false);
 
