@@ -197,10 +197,10 @@ int run(QApplication& app)
     const QStringList login = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=") + settings.userName};
     const data::DatabaseHandle handle =
         session.openConnection(QStringLiteral("ORACLE"), login + QStringList{QStringLiteral("PASSWORD=") + settings.password});
-    writeSessionRows(session.connection(handle), login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
 
     {
         Library library(options.library);
+        writeSessionRows(session.connection(handle), login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
         library.DBSync(0, static_cast<std::uintptr_t>(handle), 0);
         library.Ex_F_ConsultaEtiqueta(0, options.modal ? 1 : 0);
         if (!options.modal)
