@@ -196,6 +196,7 @@ void Ex_F_ConsultaEtiqueta(bool modal)
 
     if (!modal) {
         screen->setCloseAction(toolkit::CloseAction::Free);
+        std::erase_if(openScreens, [](const QPointer<TF_ConsultaEtiqueta>& open) { return open.isNull(); });
         openScreens.emplace_back(screen);
         screen->show();
         return;
