@@ -70,7 +70,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     QPalette buttonPalette = B_Sair->palette();
     buttonPalette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     B_Sair->setPalette(buttonPalette);
-    ToolBar1->insertWidget(ToolBar1->actions().value(0), B_Sair);
+    ToolBar1->addWidget(B_Sair);  // right after the 1-pixel separator: x = 1
     toolkit::connectGuarded(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
 
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
