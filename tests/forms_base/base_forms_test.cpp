@@ -169,3 +169,20 @@ TEST_F(BaseFormsTest, ContextMenuHoldsTheExitCommand)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BaseFormCreateTest, ProcessesTheEventsWaitingInTheQueue)
+{
+    toolkit::Application application;
+    QObject receiver;
+    bool delivered = false;
+    QMetaObject::invokeMethod(&receiver, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+
+    std::unique_ptr<TF_Single_Form5> form(toolkit::Form::create<TF_Single_Form5>());
+
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("<Inserir um Título>"));
+}
+
+}  // namespace
