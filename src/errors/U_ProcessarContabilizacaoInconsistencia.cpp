@@ -118,12 +118,14 @@ void TF_ProcessarContabilizacaoInconsistencia::buildGrid()
     cxGrid1DBTableView1->setDataSource(DS_Inconsistencia);
 
     // A reopened list resets the header, and with it the columns' widths.
-    connect(cxGrid1DBTableView1->model(), &QAbstractItemModel::modelReset, this,
-            &TF_ProcessarContabilizacaoInconsistencia::applyColumnWidths);
-    toolkit::connectGuarded(DS_Inconsistencia, &data::DataSource::opened, this,
-                            &TF_ProcessarContabilizacaoInconsistencia::updateFooter);
-    toolkit::connectGuarded(DS_Inconsistencia, &data::DataSource::closed, this,
-                            &TF_ProcessarContabilizacaoInconsistencia::updateFooter);
+    connect(cxGrid1DBTableView1->model(), &QAbstractItemModel::modelReset, cxGrid1DBTableView1,
+            [this] { applyColumnWidths(); });
+    // Bound to the footer, so that the query closing as the window is destroyed
+    // never reaches a footer already gone.
+    toolkit::connectGuarded(DS_Inconsistencia, &data::DataSource::opened, cxGrid1DBTableView1Footer,
+                            [this] { updateFooter(); });
+    toolkit::connectGuarded(DS_Inconsistencia, &data::DataSource::closed, cxGrid1DBTableView1Footer,
+                            [this] { updateFooter(); });
 
     cxGrid1DBTableView1Footer->setFixedWidth(gridColumns[0].width);
     auto* footer = new QHBoxLayout;

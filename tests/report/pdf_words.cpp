@@ -98,6 +98,14 @@ QStringList linesInColumn(const std::vector<PdfWord>& words, int page, double le
     return lines;
 }
 
+std::vector<PdfWord> wordsBetween(const std::vector<PdfWord>& words, double top, double bottom)
+{
+    std::vector<PdfWord> found;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(found),
+                 [&](const PdfWord& w) { return w.top >= top && w.bottom <= bottom; });
+    return found;
+}
+
 int pageCount(const std::vector<PdfWord>& words)
 {
     int pages = 0;

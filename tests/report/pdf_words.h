@@ -36,6 +36,9 @@ QString textInColumn(const std::vector<PdfWord>& words, int page, double left, d
 // one entry per line, top to bottom.
 QStringList linesInColumn(const std::vector<PdfWord>& words, int page, double left, double right);
 
+// The words whose boxes lie between top and bottom (mm from the page's top edge).
+std::vector<PdfWord> wordsBetween(const std::vector<PdfWord>& words, double top, double bottom);
+
 int pageCount(const std::vector<PdfWord>& words);
 
 }  // namespace report_test

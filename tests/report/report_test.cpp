@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <iterator>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,11 +33,7 @@ constexpr double footerTop = 296.863 - 19.05 - 5;
 // The words printed by detail rows: below the header, above the footer.
 std::vector<PdfWord> rowWords(const std::vector<PdfWord>& words)
 {
-    std::vector<PdfWord> rows;
-    std::copy_if(words.begin(), words.end(), std::back_inserter(rows), [](const PdfWord& word) {
-        return word.top >= marginTop + 20 - 0.5 && word.bottom <= footerTop + 0.5;
-    });
-    return rows;
+    return report_test::wordsBetween(words, marginTop + 20 - 0.5, footerTop + 0.5);
 }
 
 QFont arial(double points)
