@@ -241,6 +241,35 @@ TEST_F(TranslateTest, AFailingRecordingBlockLeavesBeforeAnyWindowOrClearing)
                 testing::ElementsAre(QStringLiteral("ANTIGA")));
 }
 
+TEST_F(TranslateTest, AFailingCompanyQueryIsTranslatedNestedAndTheWindowStillShows)
+{
+    addPendingError(1, 1, QStringLiteral("18/10/2024"), QStringLiteral("VENDA"));
+    plant_.run("drop table kelmo_fis.empresa;");
+    QString nestedMemo;
+    QString empresa = QStringLiteral("unset");
+    QString periodo = QStringLiteral("unset");
+    test_support::ModalAnswerer answerer;
+    answerer
+        .then([&](QWidget* modal) {
+            EXPECT_EQ(modal, erro_.get());
+            nestedMemo = erro_->Memo1->toPlainText();
+            erro_->SpeedButton1->click();
+        })
+        .then([&](QWidget* modal) {
+            auto* window = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal);
+            ASSERT_NE(window, nullptr);
+            empresa = window->sEmpresaContabil;
+            periodo = window->sPeriodoContabil;
+            window->B_Sair->click();
+        });
+    erro_->Translate(nullptr, std::runtime_error(accountingError));
+    EXPECT_THAT(erro_->sMensagemTecnica.toStdString(), testing::HasSubstr("EMPRESA"));
+    EXPECT_FALSE(nestedMemo.isEmpty());
+    EXPECT_EQ(empresa, QString());
+    EXPECT_EQ(periodo, QString());
+    EXPECT_EQ(answerer.unexpected(), 0);
+}
+
 TEST_F(TranslateTest, APrintingErrorInTheWindowIsTranslatedNestedAndTheWindowGoesOn)
 {
     addPendingError(1, 1, QStringLiteral("18/10/2024"), QStringLiteral("VENDA"));

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -266,6 +267,12 @@ TEST_F(ReportTest, FailuresNameTheirCause)
     report_.setPrinterName(QStringLiteral("no-such-printer"));
     EXPECT_THAT([&] { report_.print(); },
                 testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("\"no-such-printer\" is not installed")));
+
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        report_.setPrinterName({});
+        EXPECT_THAT([&] { report_.print(); },
+                    testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("No printer is installed")));
+    }
 
     report_.detail.texts[1].text = QStringLiteral("NO_SUCH_FIELD");
     EXPECT_THAT([&] { printed(); }, testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("NO_SUCH_FIELD")));
