@@ -26,7 +26,6 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QToolBar;
 class QToolButton;
 
 namespace data {
@@ -61,7 +60,7 @@ public:
     std::vector<data::Value> Results;
 
     data::Query* const Query;
-    QToolBar* const ToolBar1;
+    QFrame* const ToolBar1;
     QToolButton* const B_OK;
     QToolButton* const B_Cancela;
     QFrame* const Panel1;

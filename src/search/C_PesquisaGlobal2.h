@@ -20,7 +20,7 @@ public:
     data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
     data::Query* const Query;
-    QToolBar* const ToolBar1;
+    QFrame* const ToolBar1;
     QToolButton* const B_OK;
     QToolButton* const B_Cancela;
     // ComboBox1, ComboBox2, Word_Search, the case-mode radio buttons and B_Pesquisa.

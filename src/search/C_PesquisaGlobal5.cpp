@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,6 +52,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     B_Localiza->setEnabled(false);
+    setKeyPreview(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,7 @@
 
 class QAction;
 class QMenu;
-class QToolBar;
+class QFrame;
 class QToolButton;
 
 namespace data {
@@ -48,7 +48,7 @@ public:
     QString Predicado(const QString& operador, const QString& valor) const;
 
     data::Query* const Query;
-    QToolBar* const ToolBar1;
+    QFrame* const ToolBar1;
     QToolButton* const B_OK;
     QToolButton* const B_Cancela;
     QToolButton* const B_Localiza;

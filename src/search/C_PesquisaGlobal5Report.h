@@ -58,7 +58,7 @@ public:
     void AbrirConsultaBase();
 
     data::Query* const Query;
-    QToolBar* const ToolBar1;
+    QFrame* const ToolBar1;
     QToolButton* const B_OK;
     QToolButton* const B_Cancela;
     QToolButton* const B_Localiza;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace search {
@@ -25,22 +24,29 @@ BusyCursor::~BusyCursor()
     QApplication::restoreOverrideCursor();
 }
 
-QToolBar* makeToolBar(QWidget* parent)
+QFrame* makeToolBar(QWidget* parent)
 {
-    auto* bar = new QToolBar(parent);
+    auto* bar = new QFrame(parent);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->setStyleSheet(QStringLiteral("QToolBar { background: white; }"));
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    bar->setPalette(palette);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addStretch();
     return bar;
 }
 
-QToolButton* addToolButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint)
+QToolButton* addToolButton(QFrame* bar, const QString& name, const QString& caption, const QString& hint)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(hint);
-    bar->addWidget(button);
+    button->setAutoRaise(true);
+    auto* layout = static_cast<QHBoxLayout*>(bar->layout());
+    layout->insertWidget(layout->count() - 1, button);  // before the closing stretch
     return button;
 }
 

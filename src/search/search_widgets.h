@@ -15,7 +15,6 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
-class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -34,9 +33,10 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// A white toolbar across the top of a dialog.
-QToolBar* makeToolBar(QWidget* parent);
-QToolButton* addToolButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint = {});
+// A white toolbar across the top of a dialog, named ToolBar1; its buttons can
+// be hidden one by one.
+QFrame* makeToolBar(QWidget* parent);
+QToolButton* addToolButton(QFrame* bar, const QString& name, const QString& caption, const QString& hint = {});
 
 // The search line: column list ComboBox1, comparison list ComboBox2, the box
 // Word_Search and the case mode, "&Maiúsculas" (checked when created),
