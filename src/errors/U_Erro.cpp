@@ -110,8 +110,6 @@ TF_Erro::TF_Erro(QWidget* owner)
     toolkit::connectGuarded(Copiarinformaestcnicas1, &QAction::triggered, this,
                             &TF_Erro::Copiarinformaestcnicas1Click);
     toolkit::connectGuarded(Fechar1, &QAction::triggered, this, &TF_Erro::SpeedButton1Click);
-
-    Memo1->setFocus();
 }
 
 void TF_Erro::Translate(QObject* Sender, const std::exception& E)

@@ -19,8 +19,9 @@ constexpr double pointsPerInch = 72;
 
 // One detail row broken into the lines each of its texts prints on.
 struct RowLines {
-    std::vector<QStringList> lines;  // per text element of the band
-    int count = 1;                   // lines of the longest text, at least 1
+    std::vector<QStringList> lines;   // per text element of the band
+    std::vector<double> lineHeights;  // mm, per text element
+    int count = 1;                    // lines of the longest text, at least 1
 };
 
 QString withoutTrailingSpaces(QString line)
@@ -99,6 +100,7 @@ private:
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const QString text = texts[i].source == TextSource::Field && i < row.size() ? row[i] : textOf(texts[i]);
             laidOut.lines.push_back(texts[i].stretches ? wrap(texts[i], text) : QStringList{text});
+            laidOut.lineHeights.push_back(lineHeight(texts[i].font));
             laidOut.count = std::max(laidOut.count, int(laidOut.lines.back().size()));
         }
         return laidOut;
@@ -113,7 +115,7 @@ private:
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const int shown = std::clamp(int(row.lines[i].size()) - from, 0, count);
             if (shown > 0)
-                height = std::max(height, texts[i].top + shown * lineHeight(texts[i].font));
+                height = std::max(height, texts[i].top + shown * row.lineHeights[i]);
         }
         return height;
     }
@@ -160,9 +162,8 @@ private:
         const std::vector<TextElement>& texts = content_.detail.texts;
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const QStringList& lines = row.lines[i];
-            const double height = lineHeight(texts[i].font);
             for (int line = from; line < from + count && line < lines.size(); ++line)
-                paintText(texts[i], lines[line], y_ + texts[i].top + (line - from) * height);
+                paintText(texts[i], lines[line], y_ + texts[i].top + (line - from) * row.lineHeights[i]);
         }
     }
 
