@@ -23,12 +23,6 @@ bool isRowid(const QString& fieldName)
     return fieldName.toUpper() == QLatin1String("ROWID");
 }
 
-// Closes the query when a use ends, whichever way it ends.
-struct CloseOnExit {
-    data::Query* query;
-    ~CloseOnExit() { query->close(); }
-};
-
 }  // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
@@ -94,7 +88,7 @@ data::Value TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int De
         lines << QStringLiteral("ORDER BY ") + search::quotedIdentifier(OrderField.trimmed());
     Query->setSql(lines);
     Query->open();
-    CloseOnExit closeOnExit{Query};
+    const search::ClosesQuery closesQuery(*Query);
 
     wordSearch_ = Style == pgWordSearch;
     B_Localiza->setVisible(wordSearch_);

@@ -24,6 +24,11 @@ BusyCursor::~BusyCursor()
     QApplication::restoreOverrideCursor();
 }
 
+ClosesQuery::~ClosesQuery()
+{
+    query_.close();
+}
+
 QFrame* makeToolBar(QWidget* parent)
 {
     auto* bar = new QFrame(parent);

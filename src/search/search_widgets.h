@@ -33,6 +33,18 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
+// Closes the query when a dialog's use ends, whichever way it ends.
+class ClosesQuery {
+public:
+    explicit ClosesQuery(data::Query& query) : query_(query) {}
+    ~ClosesQuery();
+    ClosesQuery(const ClosesQuery&) = delete;
+    ClosesQuery& operator=(const ClosesQuery&) = delete;
+
+private:
+    data::Query& query_;
+};
+
 // A white toolbar across the top of a dialog, named ToolBar1; its buttons can
 // be hidden one by one.
 QFrame* makeToolBar(QWidget* parent);
