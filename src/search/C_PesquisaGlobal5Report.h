@@ -16,6 +16,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -104,16 +105,22 @@ protected:
     bool formKeyPreview(QKeyEvent* event) override;
 
 private:
+    QStringList baseLines() const;
+    // Everything before showing: panels, the base statement, columns and lists.
+    void prepareUse();
     // Lays the statement's fields out on the grid's columns and fills the column
-    // list (steps 6 to 11 of a use).
+    // list without the active flag and SEL.
     void bindColumns();
-    std::optional<QStringList> chosenValues();
-    QStringList tickedValues(int resultColumn);
+    void showColumns();
+    // Adds the confirmed value(s) to `list`; a failure leaves what was added.
+    void addChosenValues(QStringList& list);
     // Sets every row's tick, in the grid's order, to what `tick` makes of it.
-    void setTicks(int (*tick)(bool ticked));
+    void setTicks(bool (*tick)(bool ticked));
     bool activeFilterShown() const;
 
-    search::ReportColumns* columns_;
-    QSortFilterProxyModel* clientSort_;
+    search::ReportColumns* const columns_;
+    QSortFilterProxyModel* const clientSort_;
+    std::array<bool, 11> columnShown_{};
+    bool fitColumnsToContent_ = false;
     bool showing_ = false;
 };

@@ -1,0 +1,466 @@
+// TF_PesquisaGlobal5Report: one use from the parameters to the returned list,
+// the active filter, ticks and the grid's columns.
+#include "search/C_PesquisaGlobal5Report.h"
+
+#include "search/query_grid.h"
+#include "search/report_columns.h"
+#include "search/search_statement.h"
+#include "search/search_widgets.h"
+
+#include "platform/data/query.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/message_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kDataColumns = 9;  // columns 1 to 9
+
+QFrame* makePanel(QWidget* parent, const QString& name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    new QHBoxLayout(panel);
+    return panel;
+}
+
+QCheckBox* addCheckBox(QFrame* panel, const QString& name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, panel);
+    box->setObjectName(name);
+    panel->layout()->addWidget(box);
+    return box;
+}
+
+QToolButton* addStripButton(QFrame* strip, const QString& name, const QString& caption, const QString& hint)
+{
+    auto* button = new QToolButton(strip);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    strip->layout()->addWidget(button);
+    return button;
+}
+
+QSortFilterProxyModel* makeClientSort()
+{
+    auto* sort = new QSortFilterProxyModel;
+    sort->setSortRole(search::ReportColumns::kSortRole);
+    sort->setDynamicSortFilter(false);
+    sort->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    return sort;
+}
+
+bool isEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
+    : toolkit::Form(owner),
+      Query(new data::Query(this)),
+      ToolBar1(search::makeToolBar(this)),
+      B_OK(search::addToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"))),
+      B_Cancela(search::addToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"))),
+      B_Localiza(search::addToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                                       QStringLiteral("Localiza um registro"))),
+      Panel1(new search::SearchPanel(search::comparisons(), this)),
+      pnlAtivo(makePanel(this, QStringLiteral("pnlAtivo"))),
+      chkAtivos(addCheckBox(pnlAtivo, QStringLiteral("chkAtivos"), QStringLiteral("Ativos"))),
+      chkInativos(addCheckBox(pnlAtivo, QStringLiteral("chkInativos"), QStringLiteral("Inativos"))),
+      cxGrid1(new search::QueryGrid(Query, {new search::ReportColumns, makeClientSort()}, this)),
+      pnlMultiplasSelecao(makePanel(this, QStringLiteral("pnlMultiplasSelecao"))),
+      b_SelecionarTodos(addStripButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
+                                       QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"))),
+      b_DesmarcarTodos(addStripButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
+                                      QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"))),
+      b_InverterSelecao(addStripButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
+                                       QStringLiteral("Inverter"), QStringLiteral("Inverter Seleção"))),
+      PopupMenu1(new QMenu(this)),
+      PopupMenu2(new QMenu(this)),
+      columns_(static_cast<search::ReportColumns*>(
+          static_cast<QSortFilterProxyModel*>(cxGrid1->model())->sourceModel())),
+      clientSort_(static_cast<QSortFilterProxyModel*>(cxGrid1->model()))
+{
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    setKeyPreview(true);
+    Query->setObjectName(QStringLiteral("Query"));
+    Query->setDatabaseName(QStringLiteral("Data_Base"));
+    Query->setCachedUpdates(true);
+    B_Localiza->setEnabled(false);
+    chkAtivos->setChecked(true);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setColumnWidth(search::ReportColumns::kTickColumn, 41);
+    cxGrid1->horizontalHeader()->setMinimumSectionSize(20);
+    cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    cxGrid1->setSortingEnabled(true);
+    cxGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    QPalette selected = cxGrid1->palette();
+    selected.setColor(QPalette::Highlight, QColor(10, 36, 106));
+    selected.setColor(QPalette::HighlightedText, Qt::white);
+    cxGrid1->setPalette(selected);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Panel1);
+    layout->addWidget(pnlAtivo);
+    layout->addWidget(cxGrid1, 1);
+    layout->addWidget(pnlMultiplasSelecao);
+
+    Pesquisar1 = search::addMenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
+                                     QKeySequence(Qt::Key_F3));
+    OK1 = search::addMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    Cancela1 = search::addMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+                                   QKeySequence(Qt::Key_Escape));
+    Localizar1 = search::addMenuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
+                                     QKeySequence(Qt::Key_Return));
+    search::attachContextMenu(this, PopupMenu1);
+    search::attachContextMenu(cxGrid1, PopupMenu1);
+    search::attachContextMenu(Panel1->Word_Search, PopupMenu2);
+
+    using F = TF_PesquisaGlobal5Report;
+    toolkit::connectGuarded(B_OK, &QToolButton::clicked, this, &F::B_OKClick);
+    toolkit::connectGuarded(B_Cancela, &QToolButton::clicked, this, &F::B_CancelaClick);
+    toolkit::connectGuarded(B_Localiza, &QToolButton::clicked, this, &F::B_LocalizaClick);
+    toolkit::connectGuarded(Panel1->Word_Search, &QLineEdit::textChanged, this, &F::Word_SearchChange);
+    toolkit::connectGuarded(chkAtivos, &QCheckBox::toggled, this, &F::chkAtivosClick);
+    toolkit::connectGuarded(chkInativos, &QCheckBox::toggled, this, &F::chkInativosClick);
+    toolkit::connectGuarded(cxGrid1, &QTableView::doubleClicked, this, &F::cxGrid1DBTableView1DblClick);
+    toolkit::connectGuarded(b_SelecionarTodos, &QToolButton::clicked, this, &F::b_SelecionarTodosClick);
+    toolkit::connectGuarded(b_DesmarcarTodos, &QToolButton::clicked, this, &F::b_DesmarcarTodosClick);
+    toolkit::connectGuarded(b_InverterSelecao, &QToolButton::clicked, this, &F::b_InverterSelecaoClick);
+    toolkit::connectGuarded(Pesquisar1, &QAction::triggered, this, &F::Pesquisar1Click);
+    toolkit::connectGuarded(OK1, &QAction::triggered, this, &F::OK1Click);
+    toolkit::connectGuarded(Cancela1, &QAction::triggered, this, &F::Cancela1Click);
+    toolkit::connectGuarded(Localizar1, &QAction::triggered, this, &F::Localizar1Click);
+    // Every search reopens the query and so resets the grid's columns.
+    toolkit::connectGuarded(columns_, &QAbstractItemModel::modelReset, this, &F::showColumns);
+
+    InicializarParametros();
+}
+
+void TF_PesquisaGlobal5Report::InicializarParametros()
+{
+    parametrosPesquisa = TParametrosPesquisa{};
+}
+
+QStringList TF_PesquisaGlobal5Report::baseLines() const
+{
+    return {QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
+            search::kWhereAnchor, search::kOrderByAnchor};
+}
+
+void TF_PesquisaGlobal5Report::AbrirConsultaBase()
+{
+    Query->setSql(baseLines());
+    Query->open();
+}
+
+std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
+{
+    std::optional<QStringList> list;
+    try {
+        const search::ClosesQuery closesQuery(*Query);
+        prepareUse();
+        if (showModal() == toolkit::ModalResult::Ok) {
+            list.emplace();
+            addChosenValues(*list);
+            InicializarParametros();
+        }
+    } catch (...) {
+        InicializarParametros();
+    }
+    return list;
+}
+
+void TF_PesquisaGlobal5Report::prepareUse()
+{
+    TParametrosPesquisa& p = parametrosPesquisa;
+    const bool multiple = p.utilizaMultiplasSelecao;
+    pnlMultiplasSelecao->setVisible(multiple);
+    if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
+        p.nomeCampoAtivo = QStringLiteral("ATIVO");
+    pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
+    columns_->setInactiveInRed(!p.nomeCampoAtivo.isEmpty());
+
+    AbrirConsultaBase();
+    if (Query->fieldCount() > kDataColumns + (multiple ? 2 : 1))
+        throw std::runtime_error("The statement has more columns than the search grid holds");
+    if (multiple && Query->field(0).name().toUpper() != QLatin1String("SEL"))
+        throw std::runtime_error("A multiple selection needs the tick column SEL first");
+
+    B_Localiza->show();
+    Panel1->show();
+    Pesquisar1->setEnabled(true);
+    bindColumns();
+    search::selectPosition(Panel1->ComboBox1, p.DefaultField);
+    search::selectPosition(Panel1->ComboBox2, p.DefaultOperator);
+}
+
+void TF_PesquisaGlobal5Report::bindColumns()
+{
+    const TParametrosPesquisa& p = parametrosPesquisa;
+    const bool multiple = p.utilizaMultiplasSelecao;
+    QComboBox* list = Panel1->ComboBox1;
+    Panel1->listFields(*Query);
+
+    // Multiple selection: column i shows field i (SEL first, in the tick column);
+    // single: column i + 1 shows field i.
+    columns_->unbindAll();
+    int activeEntry = -1;
+    for (int i = 0; i < Query->fieldCount(); ++i) {
+        const QString name = Query->field(i).name().toUpper();
+        if (name == p.nomeCampoAtivo)
+            activeEntry = i;
+        columns_->bind(multiple ? i : i + 1, i);
+    }
+    const data::Field* active = Query->findField(p.nomeCampoAtivo);
+    columns_->bind(search::ReportColumns::kActiveColumn, active && !p.nomeCampoAtivo.isEmpty() ? active->index() : -1);
+
+    if (activeEntry >= 0)
+        list->removeItem(activeEntry);
+    // The columns shown: those of the entries left, SEL in the tick column.
+    const int entries = list->count();
+    const int lastShown = multiple ? entries - 1 : entries;
+    for (int column = 0; column < search::ReportColumns::kColumnCount; ++column) {
+        const bool data = column >= 1 && column <= kDataColumns;
+        columnShown_[std::size_t(column)] =
+            column == search::ReportColumns::kTickColumn ? multiple : data && column <= lastShown;
+    }
+    fitColumnsToContent_ = entries > 3;
+    showColumns();
+    if (multiple)
+        list->removeItem(0);  // SEL
+}
+
+void TF_PesquisaGlobal5Report::showColumns()
+{
+    for (int column = 0; column < search::ReportColumns::kColumnCount; ++column)
+        cxGrid1->setColumnHidden(column, !columnShown_[std::size_t(column)]);
+    QHeaderView* header = cxGrid1->horizontalHeader();
+    if (fitColumnsToContent_) {
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        cxGrid1->resizeColumnsToContents();
+    } else {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+    }
+    header->setSectionResizeMode(search::ReportColumns::kTickColumn, QHeaderView::Fixed);
+    cxGrid1->setColumnWidth(search::ReportColumns::kTickColumn, 41);
+}
+
+void TF_PesquisaGlobal5Report::addChosenValues(QStringList& list)
+{
+    const TParametrosPesquisa& p = parametrosPesquisa;
+    if (!p.utilizaMultiplasSelecao) {
+        list << Query->field(p.ResultField - 1).asString();
+        return;
+    }
+    // Counted from the column after SEL.
+    data::Field& result = Query->field(p.ResultField);
+    if (Query->isEmpty())
+        return;
+    Query->first();
+    if (!Query->moveTo(1)) {
+        list << result.displayTextOf(Query->valueAt(0, result.index()));
+        return;
+    }
+    const int rows = Query->recordCount();
+    for (int row = 0; row < rows; ++row) {
+        if (columns_->isTicked(row))
+            list << result.displayTextOf(Query->valueAt(row, result.index()));
+    }
+}
+
+void TF_PesquisaGlobal5Report::formShow()
+{
+    toolkit::Form::formShow();
+    FormShow();
+}
+
+void TF_PesquisaGlobal5Report::FormShow()
+{
+    Panel1->Word_Search->setFocus();
+    Panel1->Word_Search->selectAll();
+    // The modal loop starts without a result: a single match found while
+    // showing does not close the dialog.
+    struct Showing {
+        bool& flag;
+        explicit Showing(bool& f) : flag(f) { flag = true; }
+        ~Showing() { flag = false; }
+    } showing(showing_);
+    chkInativos->setChecked(false);
+    chkAtivos->setChecked(true);
+    B_LocalizaClick();
+}
+
+void TF_PesquisaGlobal5Report::formClose(toolkit::CloseAction& action)
+{
+    toolkit::Form::formClose(action);
+    if (modalResult() != toolkit::ModalResult::Ok)
+        InicializarParametros();
+}
+
+bool TF_PesquisaGlobal5Report::activeFilterShown() const
+{
+    return !pnlAtivo->isHidden();
+}
+
+void TF_PesquisaGlobal5Report::B_OKClick()
+{
+    setModalResult(toolkit::ModalResult::Ok);
+}
+
+void TF_PesquisaGlobal5Report::B_CancelaClick()
+{
+    setModalResult(toolkit::ModalResult::Cancel);
+}
+
+void TF_PesquisaGlobal5Report::B_LocalizaClick()
+{
+    const bool activeFilter = activeFilterShown();
+    if (activeFilter && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+        toolkit::showInformation(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        return;
+    }
+    {
+        const search::BusyCursor busy;
+        data::SqlLines& sql = Query->sql();
+        sql.setLines(baseLines());
+        search::placeWhereLine(sql, Panel1->whereLine());
+        if (activeFilter) {
+            const QString flag = search::quotedIdentifier(parametrosPesquisa.nomeCampoAtivo.toUpper());
+            if (chkAtivos->isChecked() != chkInativos->isChecked())
+                sql.add(QStringLiteral("AND ") + flag + QLatin1String(chkAtivos->isChecked() ? " = 1" : " = 0"));
+            else
+                sql.add(QString());
+        }
+        Query->open();
+    }
+    if (Query->isEmpty())
+        return;
+    if (!Query->moveTo(1)) {
+        if (!showing_)
+            B_OKClick();
+        return;
+    }
+    Query->first();
+    throw toolkit::AbortException();
+}
+
+void TF_PesquisaGlobal5Report::Word_SearchChange()
+{
+    B_Localiza->setEnabled(!Panel1->Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal5Report::chkAtivosClick()
+{
+    B_LocalizaClick();
+}
+
+void TF_PesquisaGlobal5Report::chkInativosClick()
+{
+    B_LocalizaClick();
+}
+
+void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick()
+{
+    if (Query->isEmpty())
+        return;
+    if (parametrosPesquisa.utilizaMultiplasSelecao)
+        columns_->setTicked(Query->recNo(), true);
+    B_OKClick();
+}
+
+void TF_PesquisaGlobal5Report::setTicks(bool (*tick)(bool ticked))
+{
+    if (Query->isEmpty())
+        return;
+    const int remembered = Query->recNo();
+    Query->recordCount();  // the grid's order covers every row
+    {
+        // One refresh of the grid at the end instead of one per row.
+        const QSignalBlocker quiet(Query);
+        for (int row = 0; row < clientSort_->rowCount(); ++row) {
+            const int queryRow = cxGrid1->queryRow(clientSort_->index(row, 0));
+            columns_->setTicked(queryRow, tick(columns_->isTicked(queryRow)));
+        }
+    }
+    emit Query->changed();
+    Query->moveTo(remembered);
+}
+
+void TF_PesquisaGlobal5Report::b_SelecionarTodosClick()
+{
+    setTicks([](bool) { return true; });
+}
+
+void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick()
+{
+    setTicks([](bool) { return false; });
+}
+
+void TF_PesquisaGlobal5Report::b_InverterSelecaoClick()
+{
+    setTicks([](bool ticked) { return !ticked; });
+}
+
+void TF_PesquisaGlobal5Report::Pesquisar1Click()
+{
+    B_LocalizaClick();
+}
+
+void TF_PesquisaGlobal5Report::OK1Click()
+{
+    B_OKClick();
+}
+
+void TF_PesquisaGlobal5Report::Cancela1Click()
+{
+    B_CancelaClick();
+}
+
+void TF_PesquisaGlobal5Report::Localizar1Click()
+{
+    B_LocalizaClick();
+    cxGrid1->setFocus();
+}
+
+bool TF_PesquisaGlobal5Report::formKeyPreview(QKeyEvent* event)
+{
+    if (toolkit::Form::formKeyPreview(event))
+        return true;
+    if (isEnter(event)) {
+        if (Panel1->Word_Search->hasFocus())
+            Localizar1Click();
+        else
+            OK1Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Cancela1Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_F3) {
+        Pesquisar1Click();
+        return true;
+    }
+    return false;
+}
