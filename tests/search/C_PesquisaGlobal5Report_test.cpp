@@ -1,0 +1,290 @@
+// TF_PesquisaGlobal5Report on a real plant database: single and multiple
+// selection, the active filter, ticks, defaults after every use, bad input.
+#include "search/C_PesquisaGlobal5Report.h"
+
+#include "dialog_driver.h"
+#include "search_fixture.h"
+
+#include "support/qt_printers.h"
+
+#include "platform/data/query.h"
+#include "search/query_grid.h"
+#include "search/report_columns.h"
+#include "search/search_widgets.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSortFilterProxyModel>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// SP cities are active.
+const QString kTickedCities =
+    QStringLiteral("select 0 SEL, codigo_cidade, nome, decode(uf, 'SP', 1, 0) ATIVO from kelmo.cidade order by 2");
+
+class PesquisaGlobal5Report : public SearchFixture {
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        form.reset(toolkit::Form::create<TF_PesquisaGlobal5Report>());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SearchFixture::TearDown();
+    }
+
+    std::optional<QStringList> open(test_support::ModalAction action)
+    {
+        return answering(std::move(action), [&] { return form->Open(); });
+    }
+    std::optional<QStringList> openMultiple(const QString& sql, test_support::ModalAction action)
+    {
+        form->parametrosPesquisa.Sql = sql;
+        form->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        return open(std::move(action));
+    }
+
+    QAbstractItemModel* grid() const { return form->cxGrid1->model(); }
+    // The rows of the grid, every one fetched.
+    int gridRows() const
+    {
+        while (grid()->canFetchMore({}))
+            grid()->fetchMore({});
+        return grid()->rowCount();
+    }
+    // Ticks grid row `row` as a click in the tick box would.
+    void tick(int row) { grid()->setData(grid()->index(row, 0), Qt::Checked, Qt::CheckStateRole); }
+    QStringList shownColumn(int column) const
+    {
+        QStringList values;
+        for (int row = 0; row < gridRows(); ++row)
+            values << grid()->index(row, column).data().toString();
+        return values;
+    }
+    QList<int> shownColumns() const
+    {
+        QList<int> shown;
+        for (int column = 0; column < search::ReportColumns::kColumnCount; ++column) {
+            if (!form->cxGrid1->isColumnHidden(column))
+                shown << column;
+        }
+        return shown;
+    }
+    void expectDefaults() const
+    {
+        const TParametrosPesquisa& p = form->parametrosPesquisa;
+        EXPECT_EQ(p.Sql, "");
+        EXPECT_EQ(p.ResultField, 1);
+        EXPECT_EQ(p.DefaultField, 2);
+        EXPECT_EQ(p.DefaultOperator, 3);
+        EXPECT_EQ(p.nomeCampoAtivo, "");
+        EXPECT_EQ(p.Style, pgWordSearch);
+        EXPECT_FALSE(p.utilizaMultiplasSelecao);
+    }
+
+    std::unique_ptr<TF_PesquisaGlobal5Report> form;
+};
+
+TEST_F(PesquisaGlobal5Report, MultipleSelectionReturnsTheTickedRowsOfTheActiveOnes)
+{
+    const auto list = openMultiple(kTickedCities, steps([&](QWidget*) {
+        EXPECT_TRUE(form->pnlAtivo->isVisible());
+        EXPECT_TRUE(form->pnlMultiplasSelecao->isVisible());
+        EXPECT_EQ(shownColumns(), QList<int>({0, 1, 2})) << "the tick box and two data columns";
+        EXPECT_EQ(form->Panel1->ComboBox1->count(), 2);
+        EXPECT_EQ(form->Panel1->ComboBox1->currentText(), "NOME");
+        EXPECT_EQ(form->Panel1->ComboBox2->currentText(), "Contendo");
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3"})) << "shown narrowed to the active rows";
+        tick(0);
+        tick(2);
+        form->B_OK->click();
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList({"1", "3"}));
+    expectDefaults();
+}
+
+TEST_F(PesquisaGlobal5Report, OneRowIsReturnedTickedOrNot)
+{
+    form->parametrosPesquisa.DefaultField = 1;
+    const auto list = openMultiple("select 0 SEL, nome from kelmo.cidade where codigo_cidade = 4",
+                                   steps([&](QWidget*) {
+                                       EXPECT_TRUE(form->isVisible()) << "a single match while showing stays";
+                                       EXPECT_FALSE(form->pnlAtivo->isVisible());
+                                       press(form->cxGrid1, Qt::Key_Return);
+                                   }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList{"Rio de Janeiro"});
+}
+
+TEST_F(PesquisaGlobal5Report, NoneTickedGivesAnEmptyList)
+{
+    const auto list = openMultiple(kTickedCities, steps([&](QWidget*) { form->B_OK->click(); }));
+    ASSERT_TRUE(list) << "a list, not none";
+    EXPECT_EQ(*list, QStringList());
+}
+
+TEST_F(PesquisaGlobal5Report, DoubleClickAddsItsRowToTheTickedOnes)
+{
+    const auto list = openMultiple(kTickedCities, steps([&](QWidget*) {
+        tick(0);
+        const QModelIndex third = grid()->index(2, 2);
+        form->cxGrid1->setCurrentIndex(third);
+        form->cxGrid1->doubleClicked(third);
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList({"1", "3"}));
+}
+
+TEST_F(PesquisaGlobal5Report, ANewSearchOrFilterDropsTheTicks)
+{
+    const auto list = openMultiple(kTickedCities, steps([&](QWidget*) {
+        tick(0);
+        form->chkInativos->click();  // both: every row
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+        tick(4);
+        form->Panel1->Word_Search->setText("i");
+        form->B_Localiza->click();
+        form->B_OK->click();
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList());
+}
+
+TEST_F(PesquisaGlobal5Report, SelectionButtonsWalkTheRowsTheGridShows)
+{
+    const auto list = openMultiple(kTickedCities, steps([&](QWidget*) {
+        form->chkInativos->click();
+        auto* clientSort = static_cast<QSortFilterProxyModel*>(grid());
+        clientSort->setFilterKeyColumn(2);
+        clientSort->setFilterFixedString("s");  // São Paulo, SANTOS, Campinas, Brasília
+        form->b_SelecionarTodos->click();
+        form->b_InverterSelecao->click();
+        form->b_InverterSelecao->click();
+        clientSort->setFilterFixedString("");
+        EXPECT_EQ(gridRows(), 8);
+        form->B_OK->click();
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList({"1", "2", "3", "8"}));
+
+    const auto none = openMultiple(kTickedCities, steps([&](QWidget*) {
+        form->b_SelecionarTodos->click();
+        form->b_DesmarcarTodos->click();
+        form->B_OK->click();
+    }));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, QStringList());
+}
+
+TEST_F(PesquisaGlobal5Report, CancelReturnsNothingAndRestoresTheDefaults)
+{
+    form->parametrosPesquisa.DefaultOperator = 4;
+    const auto list = openMultiple(kTickedCities, steps([&](QWidget*) { press(form->cxGrid1, Qt::Key_Escape); }));
+    EXPECT_FALSE(list);
+    expectDefaults();
+}
+
+TEST_F(PesquisaGlobal5Report, SingleSelectionSearchConfirmsOneMatch)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome, uf from kelmo.cidade";
+    form->parametrosPesquisa.ResultField = 2;
+    const auto list = open(steps([&](QWidget*) {
+        EXPECT_FALSE(form->pnlMultiplasSelecao->isVisible());
+        EXPECT_FALSE(form->pnlAtivo->isVisible());
+        EXPECT_EQ(shownColumns(), QList<int>({1, 2, 3}));
+        form->Panel1->ComboBox2->setCurrentText("=");
+        form->Panel1->Word_Search->setText("campinas");
+        press(form->Panel1->Word_Search, Qt::Key_Return);
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList{"Campinas"});
+    expectDefaults();
+}
+
+TEST_F(PesquisaGlobal5Report, AtivoInsideAnotherWordTurnsTheFilterOnWithColumnAtivo)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome \"NOME_INATIVO\" from kelmo.cidade";
+    const auto list = open(steps([&](QWidget*) { EXPECT_TRUE(form->pnlAtivo->isVisible()); }));
+    EXPECT_FALSE(list);
+    const QStringList errors = takeHandledErrors();
+    ASSERT_FALSE(errors.isEmpty()) << "the filter names a column the statement lacks";
+    EXPECT_TRUE(errors.front().startsWith("ORA-00904")) << errors.front().toStdString();
+}
+
+TEST_F(PesquisaGlobal5Report, LowerCaseActiveColumnStaysInTheListAndInactiveRowsAreRed)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome, decode(uf, 'SP', 1, 0) ATIVO from kelmo.cidade";
+    form->parametrosPesquisa.nomeCampoAtivo = "ativo";
+    open(steps([&](QWidget*) {
+        EXPECT_EQ(form->Panel1->ComboBox1->count(), 3) << "ATIVO is still offered";
+        EXPECT_EQ(gridRows(), 3);
+        form->chkInativos->click();
+        form->chkAtivos->click();
+        EXPECT_EQ(shownColumn(1), QStringList({"4", "5", "6", "7", "8"}));
+        EXPECT_EQ(grid()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        form->chkAtivos->click();
+        EXPECT_EQ(grid()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    }));
+}
+
+TEST_F(PesquisaGlobal5Report, NeitherStateCheckedShowsAMessageAndKeepsTheRows)
+{
+    form->parametrosPesquisa.Sql = kTickedCities;
+    test_support::ModalAnswerer answerer;
+    answerer
+        .then([&](QWidget*) {
+            form->chkAtivos->click();
+            EXPECT_EQ(gridRows(), 3) << "the grid keeps its rows";
+            form->B_Cancela->click();
+        })
+        .then(test_support::pressButton(QMessageBox::Ok));
+    form->Open();
+    EXPECT_EQ(answerer.texts().value(1), "Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
+    EXPECT_EQ(answerer.unexpected(), 0);
+}
+
+TEST_F(PesquisaGlobal5Report, ASecondUseWithMoreColumnsShowsThemAll)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome from kelmo.cidade";
+    open(steps([&](QWidget*) { EXPECT_EQ(shownColumns(), QList<int>({1, 2})); }));
+    openMultiple("select 0 SEL, codigo_cidade, nome, uf, codigo_cidade * 10 DEZ from kelmo.cidade",
+                 steps([&](QWidget*) { EXPECT_EQ(shownColumns(), QList<int>({0, 1, 2, 3, 4})); }));
+}
+
+TEST_F(PesquisaGlobal5Report, BadStatementsEndTheUseQuietly)
+{
+    const QString tenPlusOne = "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual";
+    for (const QString& sql : {QStringLiteral("select nope from kelmo.cidade"), tenPlusOne}) {
+        bool showed = false;
+        form->parametrosPesquisa.Sql = sql;
+        form->parametrosPesquisa.DefaultField = 1;
+        EXPECT_FALSE(open(steps([&](QWidget*) { showed = true; }))) << sql.toStdString();
+        EXPECT_FALSE(showed);
+        expectDefaults();
+    }
+    // A multiple selection without SEL first.
+    EXPECT_FALSE(openMultiple("select nome from kelmo.cidade", steps([](QWidget*) {})));
+}
+
+TEST_F(PesquisaGlobal5Report, ResultFieldOutOfRangeGivesTheListAsFarAsItGot)
+{
+    form->parametrosPesquisa.ResultField = 9;
+    const auto list = openMultiple(kTickedCities, steps([&](QWidget*) {
+        tick(0);
+        form->B_OK->click();
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList());
+    expectDefaults();
+}
+
+}  // namespace
