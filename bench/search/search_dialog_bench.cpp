@@ -1,0 +1,167 @@
+// TF_PesquisaGlobal5 over a caller's statement of a million cities: opening the
+// dialog until its first screen is shown, and a search that narrows the rows to
+// a few. Both must stay well under a second whatever the table's size: the grid
+// fetches only what it shows, and a search counts no further than two rows.
+// Each benchmark reports the rows fetched and the process's peak resident size;
+// run one benchmark per process (--benchmark_filter) to read its own peak.
+#include "search/C_PesquisaGlobal5.h"
+#include "search/search_widgets.h"
+
+#include "platform/data/database.h"
+#include "platform/data/driver_registry.h"
+#include "platform/data/query.h"
+#include "platform/engine/engine.h"
+#include "server/plant_driver.h"
+#include "server/plant_server.h"
+#include "platform/toolkit/application.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kCities = 1'000'000;
+const QString kStatement = QStringLiteral("select codigo_cidade, nome, uf from kelmo.cidade");
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// A plant file with a million cities, made once per run and served as Data_Base.
+class MillionCities {
+public:
+    MillionCities()
+    {
+        const std::string path = dir_.filePath(QStringLiteral("plant.db")).toStdString();
+        server::createPlantDatabase(path, {"bench_admin", "bench_role"}, 1000);
+        auto owner = server::openPlantDatabase(path)->connectAsOwner();
+        owner->setAutoCommit(false);
+        const char* states[] = {"SP", "RJ", "MG", "PR", "SC", "RS", "BA", "GO"};
+        for (int i = 1; i <= kCities; ++i) {
+            owner->execute("insert into kelmo.cidade (codigo_cidade, nome, uf) values (:c, :n, :u)",
+                           {{"c", std::int64_t(i)}, {"n", "Cidade " + std::to_string(i)}, {"u", states[i % 8]}});
+        }
+        owner->execute("commit", {});
+        data::registerDriver(server::makePlantDriver());
+        database_.setDatabaseName(QStringLiteral("Data_Base"));
+        database_.setDriverName(QStringLiteral("ORACLE"));
+        database_.setParameters({QStringLiteral("SERVER NAME=") + QString::fromStdString(path),
+                                 QStringLiteral("USER NAME=kelmo$admin"), QStringLiteral("PASSWORD=bench_admin")});
+        database_.open();
+    }
+
+private:
+    QTemporaryDir dir_;
+    data::Database database_;
+};
+
+struct Dialog {
+    MillionCities cities;
+    std::unique_ptr<TF_PesquisaGlobal5> form{toolkit::Form::create<TF_PesquisaGlobal5>()};
+};
+
+// Made and freed by main(), inside the QApplication's lifetime.
+Dialog* theDialog = nullptr;
+
+Dialog& dialog()
+{
+    return *theDialog;
+}
+
+int cityCount()
+{
+    data::Query count;
+    count.setDatabaseName(QStringLiteral("Data_Base"));
+    count.sql().add(QStringLiteral("select count(*) from kelmo.cidade"));
+    count.open();
+    return int(count.field(0).asInteger());
+}
+
+// Runs `inside` once the dialog shows, then cancels it.
+template <class Inside>
+void useDialog(TF_PesquisaGlobal5& form, Inside inside)
+{
+    QTimer::singleShot(0, &form, [&] {
+        QApplication::processEvents();  // lays out and paints the first screen
+        inside();
+        form.B_Cancela->click();
+    });
+    form.Open(kStatement, 1, 2, 3, pgWordSearch, {});
+}
+
+void BM_OpenShowsFirstScreen(benchmark::State& state)
+{
+    TF_PesquisaGlobal5& form = *dialog().form;
+    form.Panel1->Word_Search->clear();
+    int rowsShown = 0;
+    for (auto _ : state)
+        useDialog(form, [&] { rowsShown = form.Query->fetchedRowCount(); });
+    state.counters["rows_fetched"] = rowsShown;
+    state.counters["table_rows"] = cityCount();
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_OpenShowsFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+// A search, typed as the operator would, for a value that leaves a few rows.
+void searchBenchmark(benchmark::State& state, const char* comparison, const char* caseRadio, const char* typed)
+{
+    TF_PesquisaGlobal5& form = *dialog().form;
+    int rowsFetched = 0;
+    for (auto _ : state) {
+        useDialog(form, [&] {
+            form.Panel1->ComboBox1->setCurrentText(QStringLiteral("NOME"));
+            form.Panel1->ComboBox2->setCurrentText(QString::fromUtf8(comparison));
+            form.findChild<QWidget*>(QString::fromLatin1(caseRadio))->setProperty("checked", true);
+            form.Panel1->Word_Search->setText(QString::fromUtf8(typed));
+            const auto start = std::chrono::steady_clock::now();
+            form.B_Localiza->click();
+            QApplication::processEvents();  // the narrowed grid on screen
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            rowsFetched = form.Query->fetchedRowCount();
+        });
+    }
+    state.counters["rows_fetched"] = rowsFetched;
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
+// Eleven rows: "Cidade 99999" and "Cidade 999990" to "Cidade 999999".
+BENCHMARK_CAPTURE(searchBenchmark, ContainsUpperCased, "Contendo", "RadioMaiuscula", "cidade 99999")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(searchBenchmark, StartsWithAsTyped, "Iniciado", "RadioIdentico", "Cidade 99999")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(searchBenchmark, EqualAsTyped, "=", "RadioIdentico", "Cidade 99999")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qt(argc, argv);
+    toolkit::Application application;
+    // A failing statement would make the figures meaningless: say so.
+    application.setExceptionHandler(
+        [](QObject*, const std::exception& e) { std::fprintf(stderr, "search failed: %s\n", e.what()); });
+    benchmark::Initialize(&argc, argv);
+    Dialog made;
+    theDialog = &made;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    theDialog = nullptr;
+    return 0;
+}
