@@ -3,7 +3,10 @@
 
 #include "errors/U_Erro.h"
 #include "label/U_ConsultaEtiqueta.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
 #include "session/C_Form5.h"
 #include "session/U_Datamodule_Library.h"
 
@@ -25,10 +28,10 @@
 
 namespace label_library {
 
-QPointer<toolkit::Form> F_PesquisaGlobal;
-QPointer<toolkit::Form> F_PesquisaGlobal2;
+QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
+QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
-QPointer<toolkit::Form> F_PesquisaGlobal5Report;
+QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 QPointer<TF_Erro> F_Erro;
 QPointer<TDataModule_Library> DataModule_Library;
 

@@ -17,20 +17,21 @@
 
 class TDataModule_Library;
 class TF_Erro;
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
 class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
 namespace toolkit {
 class Application;
-class Form;
 }  // namespace toolkit
 
 namespace label_library {
 
-// The library-wide references, in creation order. Search dialogs whose classes
-// are not part of the library yet hold plain forms in their place.
-extern QPointer<toolkit::Form> F_PesquisaGlobal;
-extern QPointer<toolkit::Form> F_PesquisaGlobal2;
+// The library-wide references, in creation order.
+extern QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
+extern QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
 extern QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
-extern QPointer<toolkit::Form> F_PesquisaGlobal5Report;
+extern QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 extern QPointer<TF_Erro> F_Erro;
 extern QPointer<TDataModule_Library> DataModule_Library;
 

@@ -5,7 +5,10 @@
 
 #include "errors/U_Erro.h"
 #include "label/U_ConsultaEtiqueta.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
 #include "session/C_Form5.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/plant_test_database.h"
