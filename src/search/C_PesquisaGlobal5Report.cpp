@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -151,6 +152,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     toolkit::connectGuarded(OK1, &QAction::triggered, this, &F::OK1Click);
     toolkit::connectGuarded(Cancela1, &QAction::triggered, this, &F::Cancela1Click);
     toolkit::connectGuarded(Localizar1, &QAction::triggered, this, &F::Localizar1Click);
+    cxGrid1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    toolkit::connectGuarded(cxGrid1->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+                            &F::askColumnFilter);
     // Every search reopens the query and so resets the grid's columns.
     toolkit::connectGuarded(columns_, &QAbstractItemModel::modelReset, this, &F::showColumns);
 
@@ -321,6 +325,33 @@ void TF_PesquisaGlobal5Report::formClose(toolkit::CloseAction& action)
 bool TF_PesquisaGlobal5Report::activeFilterShown() const
 {
     return !pnlAtivo->isHidden();
+}
+
+void TF_PesquisaGlobal5Report::filterByColumn(int column, const QString& text)
+{
+    clientSort_->setFilterKeyColumn(column);
+    clientSort_->setFilterFixedString(text);
+}
+
+void TF_PesquisaGlobal5Report::askColumnFilter(const QPoint& at)
+{
+    const int column = cxGrid1->horizontalHeader()->logicalIndexAt(at);
+    if (column <= search::ReportColumns::kTickColumn)
+        return;
+    QMenu menu;
+    QAction* filter = menu.addAction(QStringLiteral("Filtrar..."));
+    QAction* clear = menu.addAction(QStringLiteral("Remover filtro"));
+    QAction* chosen = menu.exec(cxGrid1->horizontalHeader()->mapToGlobal(at));
+    if (chosen == clear) {
+        filterByColumn(column, {});
+    } else if (chosen == filter) {
+        const QString caption = clientSort_->headerData(column, Qt::Horizontal).toString();
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Filtrar"), caption, QLineEdit::Normal,
+                                                   clientSort_->filterRegularExpression().pattern(), &ok);
+        if (ok)
+            filterByColumn(column, text);
+    }
 }
 
 void TF_PesquisaGlobal5Report::B_OKClick()

@@ -58,6 +58,11 @@ public:
     void InicializarParametros();
     void AbrirConsultaBase();
 
+    // The grid's own filter on the client: only rows whose text in `column`
+    // contains `text` (any letter case) are shown; an empty text shows them all.
+    // Offered by the context menu of the column titles.
+    void filterByColumn(int column, const QString& text);
+
     data::Query* const Query;
     QFrame* const ToolBar1;
     QToolButton* const B_OK;
@@ -117,6 +122,7 @@ private:
     // Sets every row's tick, in the grid's order, to what `tick` makes of it.
     void setTicks(bool (*tick)(bool ticked));
     bool activeFilterShown() const;
+    void askColumnFilter(const QPoint& at);
 
     search::ReportColumns* const columns_;
     QSortFilterProxyModel* const clientSort_;

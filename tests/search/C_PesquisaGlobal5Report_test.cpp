@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSortFilterProxyModel>
 #include <QToolButton>
 
 #include <memory>
@@ -163,13 +162,12 @@ TEST_F(PesquisaGlobal5Report, SelectionButtonsWalkTheRowsTheGridShows)
 {
     const auto list = openMultiple(kTickedCities, steps([&](QWidget*) {
         form->chkInativos->click();
-        auto* clientSort = static_cast<QSortFilterProxyModel*>(grid());
-        clientSort->setFilterKeyColumn(2);
-        clientSort->setFilterFixedString("s");  // São Paulo, SANTOS, Campinas, Brasília
+        form->filterByColumn(2, "s");  // São Paulo, SANTOS, Campinas, Brasília
+        EXPECT_EQ(gridRows(), 4);
         form->b_SelecionarTodos->click();
         form->b_InverterSelecao->click();
         form->b_InverterSelecao->click();
-        clientSort->setFilterFixedString("");
+        form->filterByColumn(2, "");
         EXPECT_EQ(gridRows(), 8);
         form->B_OK->click();
     }));
@@ -183,6 +181,24 @@ TEST_F(PesquisaGlobal5Report, SelectionButtonsWalkTheRowsTheGridShows)
     }));
     ASSERT_TRUE(none);
     EXPECT_EQ(*none, QStringList());
+}
+
+TEST_F(PesquisaGlobal5Report, TitlesSortOnTheClientAndTheChosenRowFollows)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome from kelmo.cidade";
+    form->parametrosPesquisa.ResultField = 1;
+    const auto list = open(steps([&](QWidget*) {
+        gridRows();
+        const QStringList lines = form->Query->sql().lines();
+        form->cxGrid1->sortByColumn(2, Qt::DescendingOrder);
+        EXPECT_EQ(shownColumn(2).first(), "São Paulo");
+        EXPECT_EQ(form->Query->sql().lines(), lines) << "no new statement";
+        const QModelIndex first = grid()->index(0, 2);
+        form->cxGrid1->setCurrentIndex(first);
+        form->cxGrid1->doubleClicked(first);
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList{"1"});
 }
 
 TEST_F(PesquisaGlobal5Report, CancelReturnsNothingAndRestoresTheDefaults)
