@@ -66,7 +66,9 @@ void QueryGrid::followQuery()
     const int row = gridRow(query_->recNo());
     if (row < 0 || row == currentIndex().row())
         return;
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    while (column + 1 < model()->columnCount() && isColumnHidden(column))
+        ++column;
     setCurrentIndex(model()->index(row, column));
 }
 

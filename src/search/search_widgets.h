@@ -1,6 +1,6 @@
-// Pieces the search dialogs share: the hourglass cursor, toolbar buttons, the
-// case-mode radio buttons, the comparison list and context menus with their
-// shortcut texts. Each dialog wires its own handlers to them.
+// Pieces the search dialogs share: the hourglass cursor, closing the query at
+// the end of a use, toolbar buttons, the search line and context menus with
+// their key texts. Each dialog wires its own handlers to them.
 #pragma once
 
 #include "search/search_statement.h"
