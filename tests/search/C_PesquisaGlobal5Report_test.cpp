@@ -226,6 +226,25 @@ TEST_F(PesquisaGlobal5Report, SingleSelectionSearchConfirmsOneMatch)
     expectDefaults();
 }
 
+TEST_F(PesquisaGlobal5Report, ShowingNarrowsByTheWordLeftInTheBox)
+{
+    const QString cities = "select codigo_cidade, nome, uf from kelmo.cidade";
+    form->parametrosPesquisa.Sql = cities;
+    form->parametrosPesquisa.DefaultField = 3;
+    open(steps([&](QWidget*) {
+        EXPECT_EQ(gridRows(), 7) << "an empty word under Contendo drops the city without a state";
+        form->Panel1->Word_Search->setText("j");
+    }));
+    form->parametrosPesquisa.Sql = cities;
+    form->parametrosPesquisa.ResultField = 2;
+    const auto list = open(steps([&](QWidget*) {
+        EXPECT_EQ(shownColumn(2), QStringList({"Rio de Janeiro"})) << "the word of the last use, on NOME";
+        form->B_OK->click();
+    }));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, QStringList{"Rio de Janeiro"});
+}
+
 TEST_F(PesquisaGlobal5Report, AtivoInsideAnotherWordTurnsTheFilterOnWithColumnAtivo)
 {
     form->parametrosPesquisa.Sql = "select codigo_cidade, nome \"NOME_INATIVO\" from kelmo.cidade";
