@@ -357,6 +357,16 @@ TEST_F(LabelScreenTest, AddressHoverShowsTheLinkOnlyWhenThereIsAnAddress)
     EXPECT_TRUE(screen_->lblEndereco->font().underline());
 }
 
+TEST_F(LabelScreenTest, TwoScreensEachKeepTheirOwnMessageDialog)
+{
+    auto* second = toolkit::Form::create<TF_ConsultaEtiqueta>();
+    second->show();
+    ASSERT_NE(second->F_ImpressaoEtiquetasMensagem, screen_->F_ImpressaoEtiquetasMensagem);
+    delete second;  // must not take the first screen's dialog with it
+
+    EXPECT_EQ(type(QStringLiteral("999999")), QStringList{QStringLiteral("Caixa não localizada !")});
+}
+
 TEST_F(LabelScreenTest, EscAndF10CloseTheScreen)
 {
     QTest::keyClick(screen_->edtCodBar, Qt::Key_F10);
