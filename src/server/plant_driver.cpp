@@ -3,12 +3,10 @@
 #include "server/plant_driver.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/errors.h"
 #include "server/plant_server.h"
 
 #include <map>
 #include <mutex>
-#include <regex>
 #include <strings.h>
 
 namespace server {
@@ -21,15 +19,6 @@ std::string parameter(const data::ConnectionParameters& parameters, const char* 
     return {};
 }
 
-// The statement of an error with the password of "IDENTIFIED BY" masked, so
-// that no error handler or log above the driver ever holds it.
-data::DatabaseError withoutPassword(const data::DatabaseError& error)
-{
-    static const std::regex password(R"((IDENTIFIED\s+BY\s+)\S+)", std::regex::icase);
-    std::string statement = std::regex_replace(error.statement(), password, "$1********");
-    return data::DatabaseError(error.what(), error.code(), statement, error.position());
-}
-
 // Keeps the database alive as long as its session.
 class PlantConnection : public data::Connection {
 public:
@@ -39,11 +28,7 @@ public:
 
     std::unique_ptr<data::Cursor> execute(const std::string& sql, const data::Parameters& parameters) override
     {
-        try {
-            return session_->execute(sql, parameters);
-        } catch (const data::DatabaseError& error) {
-            throw withoutPassword(error);
-        }
+        return session_->execute(sql, parameters);
     }
     std::int64_t rowsAffected() const override { return session_->rowsAffected(); }
 

@@ -28,6 +28,7 @@ void fillNewDatabase(engine::Database& database, const PlantPasswords& passwords
     owner->runScript(standardErrorTextsScript());
     setLoginPassword(*owner, kAdminUser, passwords.admin, hashIterations);
     setRolePassword(*owner, kUserRole, passwords.role, hashIterations);
+    grantRole(*owner, kUserRole, kAdminUser);
     owner->execute("COMMIT");
 }
 

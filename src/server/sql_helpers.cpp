@@ -2,7 +2,6 @@
 #include "server/sql_helpers.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/errors.h"
 
 #include <charconv>
 #include <cmath>

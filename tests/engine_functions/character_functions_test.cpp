@@ -1,4 +1,4 @@
-// ||, SUBSTR, INSTR, LENGTH, case mapping, padding, trimming, REPLACE and LIKE
+// ||, SUBSTR, INSTR, LENGTH, CHR, ASCII, case mapping, padding, trimming, REPLACE and LIKE
 // as Oracle answers them, examples of Oracle's documentation included.
 #include "sql_case.h"
 
@@ -136,6 +136,31 @@ const SqlCase kLike[] = {
      "'1,0,1,0'"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Like, ::testing::ValuesIn(kLike), caseName);
+
+using ChrAndAscii = SqlCaseTest;
+TEST_P(ChrAndAscii, UseTheUtf8CharacterCodes) { check(); }
+const SqlCase kChrAndAscii[] = {
+    {"chr_of_ascii_letter", "ora_chr(65)", "'A'"},
+    {"chr_line_break", "hex(ora_chr(13) || ora_chr(10))", "'0D0A'"},
+    {"chr_of_utf8_bytes", "ora_chr(50089)", "'é'"},
+    {"chr_of_four_byte_character", "ora_chr(4036991104)", "'😀'"},
+    {"chr_fraction_truncated", "ora_chr(65.9)", "'A'"},
+    {"chr_of_text_number", "ora_chr('66')", "'B'"},
+    {"chr_of_a_lone_continuation_byte", "ora_chr(128)",
+     "ORA-01722: invalid number: 128 is no character of AL32UTF8"},
+    {"chr_of_two_characters", "ora_chr(16706)", "ORA-01722: invalid number: 16706 is no character of AL32UTF8"},
+    {"chr_negative", "ora_chr(-1)", "ORA-01722: invalid number: -1 is no character of AL32UTF8"},
+    {"chr_beyond_four_bytes", "ora_chr(1e12)",
+     "ORA-01722: invalid number: 1000000000000 is no character of AL32UTF8"},
+    {"chr_null", "ora_chr(NULL)", "NULL"},
+    {"ascii_first_character_only", "ora_ascii('Abc')", "65"},
+    {"ascii_of_utf8_character", "ora_ascii('éa')", "50089"},
+    {"ascii_of_number_text", "ora_ascii(7)", "55"},
+    {"ascii_of_invalid_byte", "ora_ascii(CAST(x'FF41' AS TEXT))", "255"},
+    {"ascii_empty_is_null", "ora_ascii('')", "NULL"},
+    {"ascii_round_trip", "ora_ascii(ora_chr(4036991104))", "4036991104"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ChrAndAscii, ::testing::ValuesIn(kChrAndAscii), caseName);
 
 }  // namespace
 }  // namespace engine::testing

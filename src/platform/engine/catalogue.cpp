@@ -1,7 +1,7 @@
 // Catalogue storage in the plant_columns and plant_sequences tables.
 #include "platform/engine/catalogue.h"
 
-#include "platform/engine/errors.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/sqlite_values.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // DDL execution: CREATE TABLE / INDEX / SEQUENCE and DROP.
 #include "platform/engine/ddl.h"
 
-#include "platform/engine/errors.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/translator.h"
 
 #include <algorithm>

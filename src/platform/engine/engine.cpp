@@ -4,7 +4,6 @@
 
 #include "platform/engine/catalogue.h"
 #include "platform/engine/ddl.h"
-#include "platform/engine/errors.h"
 #include "platform/engine/functions/oracle_functions.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/sqlite_values.h"
@@ -13,9 +12,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <set>
 
 namespace engine {
 
@@ -41,6 +42,28 @@ double localNow()
     return days + (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
 }
 
+// The statement as its errors show it: whatever follows IDENTIFIED BY is a
+// password and is masked, even in a statement that fails before it is understood.
+std::string statementForErrors(const std::string& sql)
+{
+    const std::string upper = upperAscii(sql);
+    const auto isNamePart = [&](size_t i) {
+        const unsigned char c = static_cast<unsigned char>(upper[i]);
+        return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+    };
+    for (size_t at = upper.find("IDENTIFIED"); at != std::string::npos; at = upper.find("IDENTIFIED", at + 1)) {
+        size_t i = at + 10;
+        if ((at > 0 && isNamePart(at - 1)) || i >= upper.size() || !std::isspace(static_cast<unsigned char>(upper[i])))
+            continue;
+        while (i < upper.size() && std::isspace(static_cast<unsigned char>(upper[i])))
+            ++i;
+        if (upper.compare(i, 2, "BY") != 0 || (i + 2 < upper.size() && isNamePart(i + 2)))
+            continue;
+        return sql.substr(0, i + 2) + " ********";
+    }
+    return sql;
+}
+
 }  // namespace
 
 class DatabaseState {
@@ -50,6 +73,8 @@ public:
     LoginCheck loginCheck;
     RoleCheck roleCheck;
     Clock clock = localNow;
+
+    std::set<std::string> privateTables;  // SQLite names, "KELMO.USUARIO_BANCO"
 
     std::mutex mutex;  // guards the catalogue and the translation cache
     Catalogue catalogue;
@@ -66,8 +91,9 @@ public:
         auto tree = std::make_shared<const sql::Statement>(sql::parse(sql));
         std::lock_guard lock(mutex);
         auto result = std::make_shared<const Translation>(translate(tree, catalogue, registry));
-        // DDL runs from its tree against the catalogue of the moment: never cached.
-        if (result->kind != Translation::Kind::Ddl) {
+        // DDL runs from its tree against the catalogue of the moment, and SET ROLE
+        // holds a password: neither is cached.
+        if (result->kind != Translation::Kind::Ddl && result->kind != Translation::Kind::SetRole) {
             if (translations.size() >= translationCacheLimit)
                 translations.clear();
             translations.emplace(sql, result);
@@ -83,6 +109,12 @@ public:
     }
 };
 
+// A table the catalogue knows and SQLite does not: another connection dropped
+// or changed it. The catalogue is read again and the statement translated anew.
+struct CatalogueOutdated : data::DatabaseError {
+    explicit CatalogueOutdated(const data::DatabaseError& error) : data::DatabaseError(error) {}
+};
+
 struct Session::Impl {
     std::shared_ptr<Database> database;
     DatabaseState& shared;
@@ -94,6 +126,7 @@ struct Session::Impl {
     std::map<std::string, std::vector<sqlite3_stmt*>> idleStatements;
     std::shared_ptr<FunctionSettings> functionSettings = std::make_shared<FunctionSettings>();
     bool autoCommit = true;
+    bool privileged = true;  // may touch private tables: the owner, and the login and role checks
     std::int64_t rowsAffected = 0;
     double statementNow = 0;
 
@@ -120,9 +153,31 @@ struct Session::Impl {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
             data::DatabaseError error = sqliteError(db);
+            if (sqlite3_errcode(db) == SQLITE_ERROR && (error.code() == 942 || error.code() == 904))
+                throw CatalogueOutdated(data::DatabaseError(error.what(), error.code(), sql));
             throw data::DatabaseError(error.what(), error.code(), sql);
         }
         return s;
+    }
+
+    // Runs `check` with the right to touch private tables. What it prepared
+    // stays out of the pool, so that no later statement reuses its rights.
+    template <typename Check>
+    bool privilegedCheck(Check check)
+    {
+        const bool was = privileged;
+        privileged = true;
+        struct Restore {
+            Impl& session;
+            bool was;
+            ~Restore()
+            {
+                session.privileged = was;
+                if (!was)
+                    session.finalizeIdle();
+            }
+        } restore{*this, was};
+        return check();
     }
 
     void release(sqlite3_stmt* s)
@@ -352,6 +407,34 @@ void currentValue(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_double(context, it->second);
 }
 
+// Private tables look absent to every session but the privileged ones.
+int authorize(void* data, int action, const char* first, const char* second, const char*, const char*)
+{
+    const auto* session = static_cast<const Session::Impl*>(data);
+    if (session->privileged || session->shared.privateTables.empty())
+        return SQLITE_OK;
+    const char* table = nullptr;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_DROP_TABLE:
+        table = first;
+        break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_ALTER_TABLE:
+        table = second;
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    return table && session->shared.privateTables.count(upperAscii(table)) ? SQLITE_DENY : SQLITE_OK;
+}
+
 sqlite3* openFile(const std::string& path, bool create)
 {
     sqlite3* db = nullptr;
@@ -408,6 +491,13 @@ void Database::registerFunction(const std::string& qualifiedName, ColumnType res
     state_->translations.clear();
 }
 
+void Database::setPrivateTables(const std::vector<std::string>& qualifiedNames)
+{
+    state_->privateTables.clear();
+    for (const std::string& name : qualifiedNames)
+        state_->privateTables.insert(upperAscii(name));
+}
+
 void Database::setLoginCheck(LoginCheck check) { state_->loginCheck = std::move(check); }
 void Database::setRoleCheck(RoleCheck check) { state_->roleCheck = std::move(check); }
 void Database::setClock(Clock clock) { state_->clock = std::move(clock); }
@@ -429,6 +519,7 @@ std::unique_ptr<Session> Database::connectAsOwner()
     sqlite3_create_function_v2(raw->db, "plant_nextval", 1, SQLITE_UTF8, raw, nextValue, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(raw->db, "plant_currval", 1, SQLITE_UTF8, raw, currentValue, nullptr, nullptr,
                                nullptr);
+    sqlite3_set_authorizer(raw->db, authorize, raw);
     sqlite3_create_function_v2(raw->db, "plant_divisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, divisor,
                                nullptr, nullptr, nullptr);
     return session;
@@ -437,8 +528,11 @@ std::unique_ptr<Session> Database::connectAsOwner()
 std::unique_ptr<Session> Database::connect(const std::string& user, const std::string& password)
 {
     std::unique_ptr<Session> session = connectAsOwner();
-    session->impl_->user = upperAscii(user);
-    if (!state_->loginCheck || !state_->loginCheck(*session, user, password))
+    Session::Impl& impl = *session->impl_;
+    impl.user = upperAscii(user);
+    impl.privileged = false;
+    if (!state_->loginCheck ||
+        !impl.privilegedCheck([&] { return state_->loginCheck(*session, user, password); }))
         throw oraError(1017, "invalid username/password; logon denied");
     return session;
 }
@@ -463,6 +557,17 @@ std::string Session::state(const std::string& key) const
 void Session::setState(const std::string& key, std::string value) { impl_->state[key] = std::move(value); }
 
 std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Parameters& parameters)
+{
+    try {
+        return executeOnce(sql, parameters);
+    } catch (const CatalogueOutdated&) {
+        impl_->shared.reloadCatalogue(impl_->db);
+        impl_->finalizeIdle();
+        return executeOnce(sql, parameters);
+    }
+}
+
+std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const Parameters& parameters)
 {
     Impl& s = *impl_;
     try {
@@ -528,7 +633,8 @@ std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Par
         }
         case Translation::Kind::SetRole: {
             const auto& role = std::get<sql::SetRole>(*t->tree);
-            if (!s.shared.roleCheck || !s.shared.roleCheck(*this, role.role, role.password))
+            if (!s.shared.roleCheck ||
+                !s.privilegedCheck([&] { return s.shared.roleCheck(*this, role.role, role.password); }))
                 throw oraError(1979, "missing or invalid password for role '" + role.role + "'");
             s.state["ROLE"] = role.role;
             break;
@@ -544,9 +650,10 @@ std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Par
         }
         return std::make_unique<EmptyCursor>();
     } catch (const data::DatabaseError& e) {
-        if (!e.statement().empty() || sql.empty())
-            throw;
-        throw data::DatabaseError(e.what(), e.code(), sql, e.position());
+        const std::string shown = statementForErrors(sql);
+        if (shown != sql || (e.statement().empty() && !sql.empty()))
+            throw data::DatabaseError(e.what(), e.code(), shown, e.position());
+        throw;
     }
 }
 

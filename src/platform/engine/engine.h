@@ -69,6 +69,11 @@ public:
     void registerProcedure(const std::string& qualifiedName, Procedure procedure);
     void registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function);
 
+    // Tables ("KELMO.USUARIO_BANCO") that only owner sessions and the login and
+    // role checks may read or write; to any other statement they do not exist
+    // (ORA-00942). Set before connecting sessions.
+    void setPrivateTables(const std::vector<std::string>& qualifiedNames);
+
     void setLoginCheck(LoginCheck check);
     void setRoleCheck(RoleCheck check);
     void setClock(Clock clock);  // defaults to the machine's local time
@@ -122,8 +127,17 @@ public:
 private:
     friend class Database;
     explicit Session(std::unique_ptr<Impl> impl);
+    std::unique_ptr<data::Cursor> executeOnce(const std::string& sql, const Parameters& parameters);
     std::unique_ptr<Impl> impl_;
 };
+
+// The error Oracle would give: "ORA-nnnnn: text" with the number as code;
+// `position` is an offset in the statement. For stored routines and drivers
+// that answer as the engine does.
+DatabaseError oraError(int code, const std::string& text, int position = -1);
+
+// The code at the start of a message such as "ORA-01722: invalid number", or 0.
+int oraCodeOf(const std::string& message);
 
 // Splits a script into statements as runScript does (exposed for tools that
 // run statements one by one and report each).

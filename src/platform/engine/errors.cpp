@@ -1,5 +1,5 @@
 // Oracle-style error construction and parsing.
-#include "platform/engine/errors.h"
+#include "platform/engine/engine.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The lexer: identifiers, literals, bind variables, symbols; comments skipped.
 #include "platform/engine/lexer.h"
 
-#include "platform/engine/errors.h"
+#include "platform/engine/engine.h"
 
 namespace engine::sql {
 namespace {

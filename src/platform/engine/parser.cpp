@@ -1,6 +1,6 @@
 // The recursive-descent parser for the SQL and PL/SQL subset the plant uses.
 #include "platform/engine/ast.h"
-#include "platform/engine/errors.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/lexer.h"
 
 #include <algorithm>

@@ -1,23 +1,15 @@
 // Value conversions and error mapping between SQLite and the engine.
 #include "platform/engine/sqlite_values.h"
 
-#include "platform/engine/errors.h"
+#include "platform/engine/functions/oracle_values.h"
 
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace engine {
 namespace {
-
-std::string numberText(double value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
-}
 
 std::string columnText(sqlite3_stmt* statement, int column)
 {
@@ -165,7 +157,14 @@ data::DatabaseError sqliteError(sqlite3* db, bool deleting)
     default:
         break;
     }
+    // Another connection dropped or changed a table after this statement was translated.
+    if (message.starts_with("no such table"))
+        return oraError(942, "table or view does not exist");
+    if (message.starts_with("no such column"))
+        return oraError(904, "invalid identifier");
     switch (extended & 0xff) {
+    case SQLITE_AUTH:
+        return oraError(942, "table or view does not exist");
     case SQLITE_NOTADB:
         return oraError(1122, "database file failed verification check: not a plant database");
     case SQLITE_CORRUPT:

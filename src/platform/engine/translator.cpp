@@ -17,7 +17,7 @@
 //   view, or over the order rows are produced.
 #include "platform/engine/translator.h"
 
-#include "platform/engine/errors.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/sqlite_values.h"
 
 #include <algorithm>
@@ -1042,6 +1042,8 @@ private:
             {"SUBSTR", "ora_substr", 2, 3, SqlType::Text, true},
             {"INSTR", "ora_instr", 2, 4, SqlType::Number, true},
             {"LENGTH", "ora_length", 1, 1, SqlType::Number, true},
+            {"ASCII", "ora_ascii", 1, 1, SqlType::Number, true},
+            {"CHR", "ora_chr", 1, 1, SqlType::Text, false},
             {"UPPER", "ora_upper", 1, 1, SqlType::Text, true},
             {"LOWER", "ora_lower", 1, 1, SqlType::Text, true},
             {"INITCAP", "ora_initcap", 1, 1, SqlType::Text, true},

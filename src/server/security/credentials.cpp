@@ -1,13 +1,13 @@
 // Login and role checks against salted hashes stored in KELMO.USUARIO_BANCO and
-// KELMO.PAPEL_BANCO.
+// KELMO.PAPEL_BANCO, and the grants of KELMO.PAPEL_USUARIO.
 #include "server/security/credentials.h"
 
 #include "platform/engine/engine.h"
-#include "platform/engine/errors.h"
 #include "server/sql_helpers.h"
 
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 
 namespace server {
 namespace {
@@ -32,6 +32,8 @@ constexpr const char* kLoginHashSql =
     "select sal, hash_senha, iteracoes from kelmo.usuario_banco where nome_usuario = :nome";
 constexpr const char* kRoleHashSql =
     "select sal, hash_senha, iteracoes from kelmo.papel_banco where nome_papel = :nome";
+constexpr const char* kGrantSql =
+    "select 1 from kelmo.papel_usuario where nome_usuario = :usuario and nome_papel = :papel";
 
 // Spends the time of a real check on an unknown user, so that the answer's
 // timing does not tell which user names exist.
@@ -42,20 +44,36 @@ bool rejectUnknownUser(std::string_view password)
     return false;
 }
 
+// Updates in place, so that the grants of a login or role outlive a new password.
 void store(engine::Session& session, const char* table, const char* keyColumn, const std::string& name,
            const PasswordHash& hash)
 {
-    const std::string where = std::string(" where ") + keyColumn + " = :nome";
-    session.execute(std::string("delete from ") + table + where, {{"nome", name}});
-    session.execute(std::string("insert into ") + table + " (" + keyColumn +
-                        ", sal, hash_senha, iteracoes) values (:nome, :sal, :hash, :iteracoes)",
-                    {{"nome", name},
-                     {"sal", hash.saltHex},
-                     {"hash", hash.hashHex},
-                     {"iteracoes", static_cast<std::int64_t>(hash.iterations)}});
+    const data::Parameters values{{"nome", name},
+                                  {"sal", hash.saltHex},
+                                  {"hash", hash.hashHex},
+                                  {"iteracoes", static_cast<std::int64_t>(hash.iterations)}};
+    session.execute(std::string("update ") + table + " set sal = :sal, hash_senha = :hash, iteracoes = :iteracoes"
+                        " where " + keyColumn + " = :nome",
+                    values);
+    if (session.rowsAffected() == 0)
+        session.execute(std::string("insert into ") + table + " (" + keyColumn +
+                            ", sal, hash_senha, iteracoes) values (:nome, :sal, :hash, :iteracoes)",
+                        values);
 }
 
 }  // namespace
+
+void grantRole(engine::Session& session, std::string_view role, std::string_view user)
+{
+    const data::Parameters names{{"usuario", upperAscii(user)}, {"papel", upperAscii(role)}};
+    if (firstRow(session, kGrantSql, names)) return;
+    try {
+        session.execute("insert into kelmo.papel_usuario (nome_usuario, nome_papel) values (:usuario, :papel)", names);
+    } catch (const data::DatabaseError& error) {
+        if (error.code() != 2291) throw;
+        throw std::invalid_argument("no login " + upperAscii(user) + " or no role " + upperAscii(role) + " to grant");
+    }
+}
 
 bool isPlainIdentifier(std::string_view text)
 {
@@ -69,14 +87,17 @@ bool isPlainIdentifier(std::string_view text)
 
 void installCredentialChecks(engine::Database& database)
 {
+    database.setPrivateTables({"KELMO.USUARIO_BANCO", "KELMO.PAPEL_BANCO", "KELMO.PAPEL_USUARIO"});
     database.setLoginCheck([](engine::Session& session, std::string_view user, std::string_view password) {
         auto stored = storedHash(session, kLoginHashSql, upperAscii(user));
         if (!stored) return rejectUnknownUser(password);
         return passwordMatches(password, *stored);
     });
     database.setRoleCheck([](engine::Session& session, std::string_view role, std::string_view password) {
-        auto stored = storedHash(session, kRoleHashSql, upperAscii(role));
-        if (!stored) throw engine::oraError(1924, "role '" + upperAscii(role) + "' not granted or does not exist");
+        const std::string name = upperAscii(role);
+        auto stored = storedHash(session, kRoleHashSql, name);
+        if (!stored || !firstRow(session, kGrantSql, {{"usuario", session.user()}, {"papel", name}}))
+            throw engine::oraError(1924, "role '" + name + "' not granted or does not exist");
         return passwordMatches(password, *stored);
     });
 }

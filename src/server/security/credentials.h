@@ -14,7 +14,8 @@ class Session;
 namespace server {
 
 // Installs the login check (KELMO.USUARIO_BANCO) and the role check
-// (KELMO.PAPEL_BANCO) on `database`.
+// (KELMO.PAPEL_BANCO, KELMO.PAPEL_USUARIO) on `database`, and hides those
+// tables from every session but the owner's.
 void installCredentialChecks(engine::Database& database);
 
 // Adds a login, or replaces its password. User names are upper-cased as Oracle
@@ -26,6 +27,9 @@ void setLoginPassword(engine::Session& session, std::string_view user, std::stri
 // identifier, since SET ROLE ... IDENTIFIED BY takes it unquoted.
 void setRolePassword(engine::Session& session, std::string_view role, std::string_view password,
                      int iterations = kDefaultHashIterations);
+
+// Grants an existing role to an existing login; granting it again changes nothing.
+void grantRole(engine::Session& session, std::string_view role, std::string_view user);
 
 // A letter, then letters, digits, '_', '$' or '#'; at most 30 characters.
 bool isPlainIdentifier(std::string_view text);

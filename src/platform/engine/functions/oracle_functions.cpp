@@ -233,6 +233,22 @@ void like(Call& call)
     sqlite3_set_auxdata(call.context(), 1, compiled.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
+void chr(Call& call)
+{
+    const double code = std::trunc(call.number(0));
+    const auto character = code >= 0 && code <= 0xFFFFFFFFu
+                               ? characterOfCode(static_cast<std::uint32_t>(code))
+                               : std::nullopt;
+    if (!character)
+        throw OracleError("ORA-01722: invalid number: " + numberText(code) + " is no character of AL32UTF8");
+    call.setText(*character);
+}
+
+void ascii(Call& call)
+{
+    call.setInteger(codeOfFirstCharacter(call.text(0)));
+}
+
 // ---- Numbers ----
 
 void numberToText(Call& call)
@@ -364,6 +380,8 @@ const Definition kDefinitions[] = {
     {"ora_substr", 2, 3, false, entry<substr, G>},
     {"ora_instr", 2, 4, false, entry<instr, G>},
     {"ora_length", 1, 1, false, entry<length, G>},
+    {"ora_chr", 1, 1, false, entry<chr, G>},
+    {"ora_ascii", 1, 1, false, entry<ascii, G>},
     {"ora_upper", 1, 1, false, entry<upper, G>},
     {"ora_lower", 1, 1, false, entry<lower, G>},
     {"ora_initcap", 1, 1, false, entry<initcap, G>},

@@ -208,6 +208,30 @@ std::string trimRight(std::string_view text, std::string_view set)
     return std::string(text.substr(0, end));
 }
 
+std::optional<std::string> characterOfCode(std::uint32_t code)
+{
+    std::string bytes;
+    do {
+        bytes.insert(bytes.begin(), static_cast<char>(code & 0xFF));
+        code >>= 8;
+    } while (code != 0);
+    std::int32_t end = 0;
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(bytes.data()), end, static_cast<std::int32_t>(bytes.size()), c);
+    if (c < 0 || end != static_cast<std::int32_t>(bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+std::int64_t codeOfFirstCharacter(std::string_view text)
+{
+    std::int64_t code = 0;
+    if (!text.empty())
+        for (char byte : text.substr(0, characterLength(text, 0)))
+            code = code * 256 + static_cast<unsigned char>(byte);
+    return code;
+}
+
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to)
 {
     if (from.empty())

@@ -34,6 +34,12 @@ std::string padRight(std::string_view text, std::int64_t length, std::string_vie
 std::string trimLeft(std::string_view text, std::string_view set);
 std::string trimRight(std::string_view text, std::string_view set);
 
+// CHR and ASCII in the database character set, AL32UTF8: a character's code is
+// its UTF-8 bytes read as one big-endian number (50089 is 'é'). A code that is
+// not one whole character gives nothing; empty text has code 0.
+std::optional<std::string> characterOfCode(std::uint32_t code);
+std::int64_t codeOfFirstCharacter(std::string_view text);
+
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to);
 
 // A LIKE pattern, read once and matched against many values: '%' any run, '_'
