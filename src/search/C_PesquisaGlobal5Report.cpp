@@ -310,8 +310,14 @@ void TF_PesquisaGlobal5Report::FormShow()
         explicit Showing(bool& f) : flag(f) { flag = true; }
         ~Showing() { flag = false; }
     } showing(showing_);
-    chkInativos->setChecked(false);
-    chkAtivos->setChecked(true);
+    {
+        // Set quietly and searched once below: a box's own search would run with
+        // neither box checked when the last use left only "Inativos".
+        const QSignalBlocker quietActive(chkAtivos);
+        const QSignalBlocker quietInactive(chkInativos);
+        chkInativos->setChecked(false);
+        chkAtivos->setChecked(true);
+    }
     B_LocalizaClick();
 }
 

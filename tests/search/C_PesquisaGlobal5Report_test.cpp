@@ -287,6 +287,22 @@ TEST_F(PesquisaGlobal5Report, NeitherStateCheckedShowsAMessageAndKeepsTheRows)
     EXPECT_EQ(answerer.unexpected(), 0);
 }
 
+TEST_F(PesquisaGlobal5Report, ShowingResetsTheStatesToActiveOnlyWithoutAMessage)
+{
+    form->parametrosPesquisa.Sql = kTickedCities;
+    open(steps([&](QWidget*) {
+        form->chkInativos->click();
+        form->chkAtivos->click();
+        EXPECT_EQ(gridRows(), 5) << "inactive only";
+    }));
+    form->parametrosPesquisa.Sql = kTickedCities;
+    open(steps([&](QWidget*) {
+        EXPECT_TRUE(form->chkAtivos->isChecked());
+        EXPECT_FALSE(form->chkInativos->isChecked());
+        EXPECT_EQ(gridRows(), 3);
+    }));
+}
+
 TEST_F(PesquisaGlobal5Report, ASecondUseWithMoreColumnsShowsThemAll)
 {
     form->parametrosPesquisa.Sql = "select codigo_cidade, nome from kelmo.cidade";
