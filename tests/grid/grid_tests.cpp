@@ -199,6 +199,9 @@ TEST_F(GridTest, DataGridShowsTheListedFieldsWithTheirCaptions)
 
 int main(int argc, char** argv)
 {
+    // Listing the tests (test discovery) runs without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <ostream>
+
 namespace {
 
 // Records the text of a message box or of the message dialog, then presses OK.
@@ -162,6 +164,11 @@ const ExtractionCase kExtractionCases[] = {
     {"UnknownNumberFindsNothing", "999999", 0, "", "Caixa não localizada !"},
 };
 
+void PrintTo(const ExtractionCase& c, std::ostream* out)
+{
+    *out << c.code;
+}
+
 class ExtractionTest : public LabelScreenTest, public ::testing::WithParamInterface<ExtractionCase> {};
 
 TEST_P(ExtractionTest, CodeBecomesLabelNumber)
@@ -209,6 +216,11 @@ const ColourCase kColourCases[] = {
     {"Code2Grey", "123456", "Vendida", QColor(128, 128, 128), 5},
     {"EmptyHistoryGreenWithoutText", "555555", "", QColor(0, 128, 0), 0},
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out)
+{
+    *out << c.number;
+}
 
 class StatusColourTest : public LabelScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 

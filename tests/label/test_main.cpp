@@ -10,6 +10,9 @@
 int main(int argc, char** argv)
 {
     QLocale::setDefault(QLocale::c());
+    // Listing the tests (test discovery) runs without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     toolkit::Application application;
     application.setExceptionHandler([](QObject*, const std::exception& e) {
