@@ -170,6 +170,20 @@ TEST_F(LabelReaderTest, GarbageFromTheReaderIsReportedAndTheLinkKeepsWorking)
     EXPECT_EQ(answerer.unexpected(), 0);
 }
 
+TEST_F(LabelReaderTest, BurstOfCodesIsHandledInOrder)
+{
+    openOnReader();
+    int lookups = 0;
+    QObject::connect(screen_->Q_LoteEntrada, &data::Query::opened, [&lookups] { ++lookups; });
+    const char* labels[] = {"ABC123456XYZQ", "ABC444444XYZQ", "ABC333333XYZQ", "ABC222222XYZQ"};
+    QByteArray burst;
+    for (int i = 0; i < 100; ++i)
+        burst += QByteArray(labels[i % 4]) + "\r\n";
+    reader_.write(burst);
+    ASSERT_TRUE(waitFor([&] { return lookups == 100; }, 20000)) << lookups << " lookups";
+    EXPECT_EQ(screen_->edtCodBar->text(), QStringLiteral("222222")) << "the last code is the one shown";
+}
+
 TEST_F(LabelReaderTest, PortThatCannotOpenIsReportedAndTypingStaysPossible)
 {
     writePortIni(QStringLiteral("/dev/no-such-reader"));
@@ -182,6 +196,8 @@ TEST_F(LabelReaderTest, PortThatCannotOpenIsReportedAndTypingStaysPossible)
     EXPECT_TRUE(screen_->cbCodBarManual->isEnabled());
     screen_->cbCodBarManual->setChecked(true);
     EXPECT_TRUE(screen_->edtCodBar->isEnabled());
+    screen_->cbCodBarManual->setChecked(false);
+    EXPECT_FALSE(screen_->edtCodBar->isEnabled());
 }
 
 TEST_F(LabelReaderTest, ExitClosesThePort)

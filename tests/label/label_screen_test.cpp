@@ -96,6 +96,7 @@ TEST_F(LabelScreenTest, OpensInTypedEntryOnATerminalWithoutReader)
     EXPECT_FALSE(screen_->pnlStatus->isVisible());
     EXPECT_FALSE(screen_->B_DetalhesEtiqueta->isEnabled());
     EXPECT_EQ(screen_->windowTitle(), QStringLiteral("Consulta Etiqueta"));
+    EXPECT_FALSE(screen_->PlayerOK().isEnabled()) << "no Ok.wav here: a found label beeps";
 }
 
 TEST_F(LabelScreenTest, TypedLabelFillsDetailsHistoryAndStatus)
