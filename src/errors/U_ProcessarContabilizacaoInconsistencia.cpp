@@ -5,8 +5,8 @@
 
 #include "platform/grid/data_grid.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/date_format.h"
-#include "platform/toolkit/number_format.h"
+#include "platform/format/date_format.h"
+#include "platform/format/number_format.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -161,7 +161,7 @@ void TF_ProcessarContabilizacaoInconsistencia::applyColumnWidths()
 void TF_ProcessarContabilizacaoInconsistencia::updateFooter()
 {
     const int rows = Q_Inconsistencia->isActive() ? Q_Inconsistencia->recordCount() : 0;
-    cxGrid1DBTableView1Footer->setText(toolkit::formatFloat(QStringLiteral("Total:,0"), rows));
+    cxGrid1DBTableView1Footer->setText(format::formatFloat(QStringLiteral("Total:,0"), rows));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::buildReport()
@@ -219,8 +219,8 @@ void TF_ProcessarContabilizacaoInconsistencia::formCreate()
 {
     TF_Single_Form5::formCreate();
     sEmpresaContabil = NomeEmpresa(EmpresaAtual());
-    const QString from = toolkit::dateToStr(DataHoraServidor());
-    const QString to = toolkit::dateToStr(DataHoraServidor());
+    const QString from = format::dateToStr(DataHoraServidor());
+    const QString to = format::dateToStr(DataHoraServidor());
     sPeriodoContabil = from + QStringLiteral(" a ") + to;
 }
 

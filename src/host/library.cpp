@@ -14,8 +14,8 @@
 #include "platform/data/parameter_list.h"
 #include "platform/data/query.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/date_time.h"
-#include "platform/toolkit/format_settings.h"
+#include "platform/format/date_time.h"
+#include "platform/format/format_settings.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/message_box.h"
 
@@ -114,7 +114,7 @@ void load()
     create(F_Erro, "F_Erro");
     DataModule_Library = libraryApplication->own(new TDataModule_Library());
 
-    toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
 
 void unload()
@@ -195,7 +195,7 @@ void Ex_F_ConsultaEtiqueta(bool modal)
         delete screen.data();
         throw;
     }
-    const double local = toolkit::now();
+    const double local = format::now();
 
     if (!modal) {
         screen->setCloseAction(toolkit::CloseAction::Free);

@@ -4,7 +4,7 @@
 
 #include "platform/data/query.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/number_format.h"
+#include "platform/format/number_format.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -120,7 +120,7 @@ void TDataModule_Library::Database1AfterConnect(data::Database& Sender)
 
     q.sql().clear();
     q.sql().add(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;"));
-    const double company = toolkit::tryStrToFloat(Sender.parameterValue(QStringLiteral("DEFAULT COMPANY"))).value_or(1);
+    const double company = format::tryStrToFloat(Sender.parameterValue(QStringLiteral("DEFAULT COMPANY"))).value_or(1);
     q.paramByName(QStringLiteral("empresa")).setAsFloat(company);
     q.execSql();
 }

@@ -2,6 +2,7 @@
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/data/query_table_model.h"
+#include "platform/format/format_settings.h"
 #include "test_database.h"
 
 #include <QSignalSpy>
@@ -85,6 +86,48 @@ TEST_F(DataSourceTest, DatasetDestroyedReadsAsClosed)
         control.take();
     }
     EXPECT_EQ(source.dataset(), nullptr);
+}
+
+// The process's formatting settings, put back after each test.
+class FormattedDisplayTest : public DataSourceTest {
+protected:
+    FormattedDisplayTest() : saved_(format::formatSettings())
+    {
+        query_.sql().setLines({"select id, packed from carton order by id"});
+    }
+    ~FormattedDisplayTest() override { format::formatSettings() = saved_; }
+
+private:
+    format::FormatSettings saved_;
+};
+
+TEST_F(FormattedDisplayTest, DatesShownFollowTheSettingsChangedAfterLoad)
+{
+    format::formatSettings().shortDateFormat = QStringLiteral("yyyy/mm/dd");
+    format::formatSettings().dateSeparator = u'-';
+    DataSource source;
+    source.setDataset(&query_);
+    QString shown;
+    QObject::connect(&source, &DataSource::opened,
+                     [&] { shown = source.dataset()->fieldByName("packed").displayText(); });
+    query_.open();
+    EXPECT_EQ(shown, "2024-03-02");
+
+    QueryTableModel grid(&query_);
+    EXPECT_EQ(grid.data(grid.index(0, 1)).toString(), "2024-03-02");
+    query_.fieldByName("packed").setDisplayFormat("dd/mm/yy");
+    EXPECT_EQ(grid.data(grid.index(0, 1)).toString(), "02-03-24");
+}
+
+TEST_F(FormattedDisplayTest, NumbersShownUseTheSettingsSeparators)
+{
+    format::formatSettings().decimalSeparator = u',';
+    format::formatSettings().thousandSeparator = u'.';
+    query_.sql().setLines({"select weight, weight * 1000 as grams from carton order by id"});
+    query_.open();
+    EXPECT_EQ(query_.fieldByName("weight").displayText(), "1,5");
+    query_.fieldByName("grams").setDisplayFormat("#,##0.00");
+    EXPECT_EQ(query_.fieldByName("grams").displayText(), "1.500,00");
 }
 
 TEST(QueryTableModelTest, GridFetchesRowsAsItScrolls)

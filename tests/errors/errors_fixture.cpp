@@ -2,8 +2,8 @@
 #include "errors_fixture.h"
 
 #include "platform/data/query.h"
-#include "platform/toolkit/date_time.h"
-#include "platform/toolkit/format_settings.h"
+#include "platform/format/date_time.h"
+#include "platform/format/format_settings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,9 +18,9 @@ ErrorsFixture::ErrorsFixture() : database_(std::make_unique<data::Database>())
     plant_.run("insert into kelmo_fis.empresa (codigo_empresa, razao_social) values (1, 'Frigorífico São João Ltda');"
                "insert into kelmo_fis.empresa (codigo_empresa, razao_social) values (2, 'Frigorífico Norte');");
     exec(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(1); END;"));
-    spine_test::serverClock() = toolkit::toDateTime(QDateTime(QDate(2024, 10, 19), QTime(10, 0)));
-    toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    toolkit::formatSettings().dateSeparator = u'/';
+    spine_test::serverClock() = format::toDateTime(QDateTime(QDate(2024, 10, 19), QTime(10, 0)));
+    format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    format::formatSettings().dateSeparator = u'/';
 
     erro_.reset(toolkit::Form::create<TF_Erro>());
     application_.setExceptionHandler(erro_->exceptionHandler());

@@ -17,7 +17,7 @@
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/date_format.h"
+#include "platform/format/date_format.h"
 #include "platform/toolkit/form.h"
 
 #include <QApplication>
@@ -130,7 +130,7 @@ TEST_F(LibraryTest, LoadCreatesTheSixObjectsOwnedByTheApplication)
     EXPECT_FALSE(database1().isConnected());
     EXPECT_FALSE(application()->hasExceptionHandler());
     EXPECT_EQ(language(), 1);
-    EXPECT_EQ(toolkit::formatSettings().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(format::formatSettings().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
 }
 
 TEST_F(LibraryTest, LibExitFreesInCreationOrderAndEmptiesEveryReference)
@@ -152,13 +152,13 @@ TEST_F(LibraryTest, LibExitFreesInCreationOrderAndEmptiesEveryReference)
 
 TEST_F(LibraryTest, DatesWithoutExplicitFormatUseTheWorkstationsSeparator)
 {
-    const double fifthOfMarch = toolkit::toDateTime(QDate(2024, 3, 5));
-    toolkit::FormatSettings& settings = toolkit::formatSettings();
+    const double fifthOfMarch = format::toDateTime(QDate(2024, 3, 5));
+    format::FormatSettings& settings = format::formatSettings();
     const QChar separator = settings.dateSeparator;
     settings.dateSeparator = u'/';
-    EXPECT_EQ(toolkit::dateToStr(fifthOfMarch), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(format::dateToStr(fifthOfMarch), QStringLiteral("05/03/2024"));
     settings.dateSeparator = u'-';
-    EXPECT_EQ(toolkit::dateToStr(fifthOfMarch), QStringLiteral("05-03-2024"));
+    EXPECT_EQ(format::dateToStr(fifthOfMarch), QStringLiteral("05-03-2024"));
     settings.dateSeparator = separator;
 }
 
@@ -291,7 +291,7 @@ TEST_F(LibraryTest, DBSyncWhenTheSessionTableCannotBeReadKeepsTheHandleAndList)
 
 class ClockCheckTest : public LibraryTest, public testing::WithParamInterface<std::pair<const char*, int>> {
 protected:
-    ClockCheckTest() { spine_test::serverClock() = toolkit::toDateTime(QDateTime(QDate(2024, 3, 5), QTime(12, 0))); }
+    ClockCheckTest() { spine_test::serverClock() = format::toDateTime(QDateTime(QDate(2024, 3, 5), QTime(12, 0))); }
 
     static QDateTime localClock(int minutesAfterServer)
     {
@@ -308,7 +308,7 @@ const std::pair<const char*, int> clocksWithinTolerance[] = {
 TEST_P(ClockCheckTest, ModalScreenOpensWithinThreeHours)
 {
     DBSync(connectHost());
-    toolkit::FrozenClock local(localClock(GetParam().second));
+    format::FrozenClock local(localClock(GetParam().second));
     test_support::ModalAnswerer answerer;
     answerer.then(test_support::closeWindow());
 
@@ -333,7 +333,7 @@ const std::pair<const char*, int> clocksTooFarApart[] = {
 TEST_P(ClockTooFarTest, ModalCallWarnsAndShowsNoScreen)
 {
     DBSync(connectHost());
-    toolkit::FrozenClock local(localClock(GetParam().second));
+    format::FrozenClock local(localClock(GetParam().second));
     test_support::ModalAnswerer answerer;
     answerer.then(test_support::pressButton(QMessageBox::Ok));
 
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Ex_F_ConsultaEtiqueta, ClockTooFarTest, testing::Values
 TEST_F(ClockCheckTest, NonModalScreensOpenWhateverTheClocks)
 {
     DBSync(connectHost());
-    toolkit::FrozenClock local(localClock(24 * 60));
+    format::FrozenClock local(localClock(24 * 60));
 
     Ex_F_ConsultaEtiqueta(false);
     Ex_F_ConsultaEtiqueta(false);

@@ -7,8 +7,8 @@
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/report/report.h"
-#include "platform/toolkit/date_time.h"
-#include "platform/toolkit/format_settings.h"
+#include "platform/format/date_time.h"
+#include "platform/format/format_settings.h"
 #include "support/modal.h"
 #include "support/qt_printers.h"
 
@@ -186,8 +186,8 @@ TEST_F(ReportTest, RowsFlowOverPagesWithHeaderFooterAndPageNumbers)
 {
     for (int id = 1; id <= 150; ++id)
         insert(id, QStringLiteral("n%1").arg(id), QStringLiteral("note"));
-    toolkit::FrozenClock clock(QDateTime(QDate(2024, 10, 19), QTime(9, 30)));
-    toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    format::FrozenClock clock(QDateTime(QDate(2024, 10, 19), QTime(9, 30)));
+    format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     const std::vector<PdfWord> words = printed();
 
     const int pages = report_test::pageCount(words);

@@ -8,7 +8,7 @@
 
 #include "platform/data/driver_registry.h"
 #include "platform/engine/engine.h"
-#include "platform/toolkit/date_time.h"
+#include "platform/format/date_time.h"
 #include "server/plant_driver.h"
 #include "server/plant_server.h"
 
@@ -60,7 +60,7 @@ public:
             return std::string();
         };
         auto database = server::openPlantDatabase(value("SERVER NAME"));
-        database->setClock([] { return serverClock() ? *serverClock() : toolkit::now(); });
+        database->setClock([] { return serverClock() ? *serverClock() : format::now(); });
         return std::make_unique<Connection>(database, database->connect(value("USER NAME"), value("PASSWORD")));
     }
 

@@ -65,9 +65,9 @@ TEST_F(SessionQueriesTest, CurrentCompanyIsAskedEachTime)
 TEST_F(SessionQueriesTest, ServerClockIsTheServersOwn)
 {
     // 10:00:00 on the server whatever the workstation shows.
-    const double tenOClock = toolkit::toDateTime(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    const double tenOClock = format::toDateTime(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     spine_test::serverClock() = tenOClock;
-    toolkit::FrozenClock local(QDateTime(QDate(2024, 3, 5), QTime(13, 30)));
+    format::FrozenClock local(QDateTime(QDate(2024, 3, 5), QTime(13, 30)));
     EXPECT_DOUBLE_EQ(DataHoraServidor(), tenOClock);
 }
 

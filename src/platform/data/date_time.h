@@ -1,7 +1,5 @@
-// Conversions between the day count of DateTimeValue (days from 1899-12-30, the
-// time of day as the fraction) and Qt's local date-time. The only place that knows
-// the encoding: a negative day count keeps its time of day as a positive fraction
-// (-1.25 is 1899-12-29 06:00).
+// The data layer's DateTimeValue and Qt's local date-time, through the
+// formatting library's day-count conversions.
 #pragma once
 
 #include "platform/data/driver.h"

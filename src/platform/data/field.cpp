@@ -2,8 +2,9 @@
 #include "platform/data/field.h"
 
 #include "platform/data/date_time.h"
-#include "platform/data/display_format.h"
 #include "platform/data/query.h"
+#include "platform/format/date_format.h"
+#include "platform/format/number_format.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -24,14 +25,11 @@ QString textOf(const Value& value)
     if (auto text = std::get_if<std::string>(&value))
         return QString::fromStdString(*text);
     if (auto number = std::get_if<double>(&value))
-        return formatFloat(QString(), *number);
+        return format::floatToStr(*number);
     if (auto integer = std::get_if<std::int64_t>(&value))
         return QString::number(*integer);
-    if (auto dateTime = std::get_if<DateTimeValue>(&value)) {
-        const bool hasTime = dateTime->days != std::trunc(dateTime->days);
-        return formatDateTime(hasTime ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : QStringLiteral("dd/mm/yyyy"),
-                              *dateTime);
-    }
+    if (auto dateTime = std::get_if<DateTimeValue>(&value))
+        return format::dateTimeToStr(dateTime->days);
     return QString();
 }
 
@@ -164,8 +162,8 @@ QString Field::displayTextOf(const Value& value) const
     try {
         switch (column_.type) {
         case ColumnType::Float:
-        case ColumnType::Integer: return formatFloat(displayFormat_, floatOf(value, name_));
-        case ColumnType::DateTime: return formatDateTime(displayFormat_, dateTimeOf(value, name_));
+        case ColumnType::Integer: return format::formatFloat(displayFormat_, floatOf(value, name_));
+        case ColumnType::DateTime: return format::formatDateTime(displayFormat_, dateTimeOf(value, name_).days);
         case ColumnType::String: break;
         }
     } catch (const DatabaseError&) {

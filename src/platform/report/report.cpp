@@ -5,8 +5,8 @@
 #include "platform/data/query.h"
 #include "platform/report/page_painter.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/date_format.h"
-#include "platform/toolkit/date_time.h"
+#include "platform/format/date_format.h"
+#include "platform/format/date_time.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -110,7 +110,7 @@ int Report::paintOn(QPagedPaintDevice& device, const QString& failureMessage) co
         throw failure(failureMessage);
     int pages = 0;
     try {
-        pages = paintPages({header, detail, footer, rows, toolkit::dateToStr(toolkit::today())}, painter, device);
+        pages = paintPages({header, detail, footer, rows, format::dateToStr(format::today())}, painter, device);
     } catch (...) {
         painter.end();
         throw;

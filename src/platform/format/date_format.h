@@ -18,21 +18,21 @@
 // fails with std::invalid_argument naming the text.
 #pragma once
 
-#include "platform/toolkit/date_time.h"
-#include "platform/toolkit/format_settings.h"
+#include "platform/format/date_time.h"
+#include "platform/format/format_settings.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace toolkit {
+namespace format {
 
-QString formatDateTime(const QString& format, DateTime value, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT QString formatDateTime(const QString& format, DateTime value, const FormatSettings& settings = formatSettings());
 
-QString dateToStr(DateTime value, const FormatSettings& settings = formatSettings());
-QString dateTimeToStr(DateTime value, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT QString dateToStr(DateTime value, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT QString dateTimeToStr(DateTime value, const FormatSettings& settings = formatSettings());
 
-std::optional<DateTime> tryStrToDate(const QString& text, const FormatSettings& settings = formatSettings());
-DateTime strToDate(const QString& text, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT std::optional<DateTime> tryStrToDate(const QString& text, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT DateTime strToDate(const QString& text, const FormatSettings& settings = formatSettings());
 
-}  // namespace toolkit
+}  // namespace format

@@ -1,9 +1,9 @@
 // Conversions between day counts and Qt's dates, and the clock tests can freeze.
-#include "platform/toolkit/date_time.h"
+#include "platform/format/date_time.h"
 
 #include <cmath>
 
-namespace toolkit {
+namespace format {
 
 namespace {
 
@@ -33,14 +33,15 @@ DateTime toDateTime(const QDate& value)
 
 QDateTime toQDateTime(DateTime value)
 {
-    double wholeDays = std::trunc(value);
+    const double wholeDays = std::trunc(value);
     qint64 milliseconds = std::llround(std::fabs(value - wholeDays) * millisecondsPerDay);
-    if (milliseconds >= millisecondsPerDay) {  // rounded up to the next midnight
+    QDate day = dayZero().addDays(static_cast<qint64>(wholeDays));
+    // Rounded up to the next midnight; the time counts forward before day 0 too.
+    if (milliseconds >= millisecondsPerDay) {
         milliseconds -= millisecondsPerDay;
-        wholeDays += value < 0 ? -1 : 1;
+        day = day.addDays(1);
     }
-    return QDateTime(dayZero().addDays(static_cast<qint64>(wholeDays)),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)));
+    return QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)));
 }
 
 QDate toQDate(DateTime value)
@@ -78,4 +79,4 @@ void FrozenClock::set(const QDateTime& frozenAt)
     frozenAt_ = frozenAt;
 }
 
-}  // namespace toolkit
+}  // namespace format

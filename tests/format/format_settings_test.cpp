@@ -1,5 +1,5 @@
 // The library's settings taken from a workstation's locale.
-#include "platform/toolkit/format_settings.h"
+#include "platform/format/format_settings.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ class FromLocaleTest : public ::testing::TestWithParam<LocaleCase> {};
 TEST_P(FromLocaleTest, TakesTheSeparatorsAndTheShortDateFormat)
 {
     const LocaleCase& c = GetParam();
-    const toolkit::FormatSettings settings = toolkit::FormatSettings::fromLocale(c.locale);
+    const format::FormatSettings settings = format::FormatSettings::fromLocale(c.locale);
     EXPECT_EQ(settings.dateSeparator, QChar(c.dateSeparator));
     EXPECT_EQ(settings.timeSeparator, QChar(c.timeSeparator));
     EXPECT_EQ(settings.decimalSeparator, QChar(c.decimalSeparator));
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleTest, ::testing::ValuesIn(localeCase
 
 TEST(FromLocale, NamesStartOnSundayAndJanuary)
 {
-    const auto settings = toolkit::FormatSettings::fromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto settings = format::FormatSettings::fromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EXPECT_EQ(settings.longDayNames.front(), "domingo");
     EXPECT_EQ(settings.longMonthNames.front(), "janeiro");
 }

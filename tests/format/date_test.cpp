@@ -1,13 +1,13 @@
 // Day counts and Qt dates, the frozen clock, date formatting and reading dates.
-#include "platform/toolkit/date_format.h"
-#include "platform/toolkit/date_time.h"
+#include "platform/format/date_format.h"
+#include "platform/format/date_time.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using toolkit::FormatSettings;
+using format::FormatSettings;
 
 struct ConversionCase {
     const char* name;
@@ -20,8 +20,8 @@ class DayCountTest : public ::testing::TestWithParam<ConversionCase> {};
 TEST_P(DayCountTest, ConvertsBothWays)
 {
     const ConversionCase& c = GetParam();
-    EXPECT_EQ(toolkit::toQDateTime(c.days), c.dateTime);
-    EXPECT_DOUBLE_EQ(toolkit::toDateTime(c.dateTime), c.days);
+    EXPECT_EQ(format::toQDateTime(c.days), c.dateTime);
+    EXPECT_DOUBLE_EQ(format::toDateTime(c.dateTime), c.days);
 }
 
 const ConversionCase conversionCases[] = {
@@ -37,23 +37,25 @@ INSTANTIATE_TEST_SUITE_P(Values, DayCountTest, ::testing::ValuesIn(conversionCas
 
 TEST(DayCount, AFractionThatRoundsToMidnightIsTheNextDay)
 {
-    EXPECT_EQ(toolkit::toQDateTime(45356.9999999999), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
-    EXPECT_EQ(toolkit::toQDate(45356.75), QDate(2024, 3, 5));
-    EXPECT_DOUBLE_EQ(toolkit::toDateTime(QDate(2024, 3, 5)), 45356);
+    EXPECT_EQ(format::toQDateTime(45356.9999999999), QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+    // Before day 0 the time counts forward too: the end of 1899-12-29 is day 0.
+    EXPECT_EQ(format::toQDateTime(-1.9999999999), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(format::toQDate(45356.75), QDate(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(format::toDateTime(QDate(2024, 3, 5)), 45356);
 }
 
 TEST(Clock, AFrozenClockGivesItsTimeUntilItEnds)
 {
     const QDateTime frozenAt(QDate(2024, 3, 5), QTime(8, 30));
     {
-        toolkit::FrozenClock frozen(frozenAt);
-        EXPECT_EQ(toolkit::clockNow(), frozenAt);
-        EXPECT_DOUBLE_EQ(toolkit::now(), 45356 + 8.5 / 24);
-        EXPECT_DOUBLE_EQ(toolkit::today(), 45356);
+        format::FrozenClock frozen(frozenAt);
+        EXPECT_EQ(format::clockNow(), frozenAt);
+        EXPECT_DOUBLE_EQ(format::now(), 45356 + 8.5 / 24);
+        EXPECT_DOUBLE_EQ(format::today(), 45356);
         frozen.set(frozenAt.addDays(1));
-        EXPECT_DOUBLE_EQ(toolkit::today(), 45357);
+        EXPECT_DOUBLE_EQ(format::today(), 45357);
     }
-    EXPECT_GT(toolkit::clockNow().date().year(), 2020);
+    EXPECT_GT(format::clockNow().date().year(), 2020);
 }
 
 FormatSettings withSeparators(QChar date, QChar time)
@@ -80,9 +82,9 @@ class FormatDateTimeTest : public ::testing::TestWithParam<DateFormatCase> {};
 TEST_P(FormatDateTimeTest, FormatsWithTheSettingsSeparators)
 {
     const DateFormatCase& c = GetParam();
-    const double value = toolkit::toDateTime(c.value);
-    EXPECT_EQ(toolkit::formatDateTime(c.format, value, withSeparators(u'/', u':')), QString::fromUtf8(c.slashText));
-    EXPECT_EQ(toolkit::formatDateTime(c.format, value, withSeparators(u'-', u'.')), QString::fromUtf8(c.hyphenText));
+    const double value = format::toDateTime(c.value);
+    EXPECT_EQ(format::formatDateTime(c.format, value, withSeparators(u'/', u':')), QString::fromUtf8(c.slashText));
+    EXPECT_EQ(format::formatDateTime(c.format, value, withSeparators(u'-', u'.')), QString::fromUtf8(c.hyphenText));
 }
 
 const QDateTime march5Morning(QDate(2024, 3, 5), QTime(7, 4, 9, 45));
@@ -110,17 +112,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatDateTimeTest, ::testing::ValuesIn(dateFo
 
 TEST(DateToStr, UsesTheShortDateFormatWithTheWorkstationsSeparator)
 {
-    const double march5 = toolkit::toDateTime(QDate(2024, 3, 5));
-    EXPECT_EQ(toolkit::dateToStr(march5, withSeparators(u'/', u':')), "05/03/2024");
-    EXPECT_EQ(toolkit::dateToStr(march5, withSeparators(u'-', u':')), "05-03-2024");
-    EXPECT_EQ(toolkit::dateTimeToStr(march5 + 0.5, withSeparators(u'-', u':')), "05-03-2024 12:00:00");
+    const double march5 = format::toDateTime(QDate(2024, 3, 5));
+    EXPECT_EQ(format::dateToStr(march5, withSeparators(u'/', u':')), "05/03/2024");
+    EXPECT_EQ(format::dateToStr(march5, withSeparators(u'-', u':')), "05-03-2024");
+    EXPECT_EQ(format::dateTimeToStr(march5 + 0.5, withSeparators(u'-', u':')), "05-03-2024 12:00:00");
 }
 
 TEST(DateToStr, APatternNamingItselfDoesNotRecurse)
 {
     FormatSettings settings = withSeparators(u'/', u':');
     settings.shortDateFormat = "ddddd dd";
-    EXPECT_EQ(toolkit::dateToStr(45356, settings), " 05 05");
+    EXPECT_EQ(format::dateToStr(45356, settings), " 05 05");
 }
 
 struct ReadDateCase {
@@ -138,13 +140,13 @@ TEST_P(StrToDateTest, ReadsInTheShortDateFormatsOrder)
     const ReadDateCase& c = GetParam();
     FormatSettings settings = withSeparators(QChar(c.separator), u':');
     settings.shortDateFormat = c.shortDateFormat;
-    const auto read = toolkit::tryStrToDate(c.text, settings);
+    const auto read = format::tryStrToDate(c.text, settings);
     if (c.expected.isValid()) {
         ASSERT_TRUE(read);
-        EXPECT_EQ(toolkit::toQDate(*read), c.expected);
+        EXPECT_EQ(format::toQDate(*read), c.expected);
     } else {
         EXPECT_FALSE(read);
-        EXPECT_THROW(toolkit::strToDate(c.text, settings), std::invalid_argument);
+        EXPECT_THROW(format::strToDate(c.text, settings), std::invalid_argument);
     }
 }
 

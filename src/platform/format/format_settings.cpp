@@ -1,7 +1,7 @@
 // The library's formatting settings, taken from a locale.
-#include "platform/toolkit/format_settings.h"
+#include "platform/format/format_settings.h"
 
-namespace toolkit {
+namespace format {
 
 namespace {
 
@@ -68,4 +68,4 @@ FormatSettings& formatSettings()
     return settings;
 }
 
-}  // namespace toolkit
+}  // namespace format

@@ -1,5 +1,5 @@
 // FormatFloat-style number formatting and reading numbers back.
-#include "platform/toolkit/number_format.h"
+#include "platform/format/number_format.h"
 
 #include <QRegularExpression>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace toolkit {
+namespace format {
 
 namespace {
 
@@ -285,4 +285,4 @@ double strToFloat(const QString& text, const FormatSettings& settings)
     throw std::invalid_argument(QStringLiteral("'%1' is not a valid number").arg(text).toStdString());
 }
 
-}  // namespace toolkit
+}  // namespace format

@@ -3,31 +3,33 @@
 // fraction still counts forward from midnight: -1.25 is 1899-12-29 06:00.
 // Values are local wall-clock time; conversions are exact to the millisecond.
 //
-//   toolkit::DateTime d = toolkit::toDateTime(QDate(2024, 3, 5));   // 45356
-//   QDateTime q = toolkit::toQDateTime(d);
-//   toolkit::DateTime n = toolkit::now();   // through the clock
-//   toolkit::FrozenClock frozen(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));  // tests
+//   format::DateTime d = format::toDateTime(QDate(2024, 3, 5));   // 45356
+//   QDateTime q = format::toQDateTime(d);
+//   format::DateTime n = format::now();   // through the clock
+//   format::FrozenClock frozen(QDateTime(QDate(2024, 3, 5), QTime(8, 0)));  // tests
 #pragma once
+
+#include "platform/format/format_export.h"
 
 #include <QDate>
 #include <QDateTime>
 
-namespace toolkit {
+namespace format {
 
 using DateTime = double;
 
-DateTime toDateTime(const QDateTime& value);
-DateTime toDateTime(const QDate& value);
-QDateTime toQDateTime(DateTime value);
-QDate toQDate(DateTime value);
+FORMAT_EXPORT DateTime toDateTime(const QDateTime& value);
+FORMAT_EXPORT DateTime toDateTime(const QDate& value);
+FORMAT_EXPORT QDateTime toQDateTime(DateTime value);
+FORMAT_EXPORT QDate toQDate(DateTime value);
 
 // The local date and time, and today at midnight, from the clock.
-DateTime now();
-DateTime today();
+FORMAT_EXPORT DateTime now();
+FORMAT_EXPORT DateTime today();
 
 // While one lives, now() and today() give its time instead of the system clock's.
 // Not nested across threads; meant for tests.
-class FrozenClock {
+class FORMAT_EXPORT FrozenClock {
 public:
     explicit FrozenClock(const QDateTime& frozenAt);
     ~FrozenClock();
@@ -39,10 +41,10 @@ public:
 private:
     const FrozenClock* previous_;
     QDateTime frozenAt_;
-    friend QDateTime clockNow();
+    friend FORMAT_EXPORT QDateTime clockNow();
 };
 
 // The clock's reading as a QDateTime (local time).
-QDateTime clockNow();
+FORMAT_EXPORT QDateTime clockNow();
 
-}  // namespace toolkit
+}  // namespace format

@@ -17,20 +17,20 @@
 // std::invalid_argument naming the text.
 #pragma once
 
-#include "platform/toolkit/format_settings.h"
+#include "platform/format/format_settings.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace toolkit {
+namespace format {
 
-QString formatFloat(const QString& format, double value, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT QString formatFloat(const QString& format, double value, const FormatSettings& settings = formatSettings());
 
 // The shortest text that reads back to the value, up to 15 significant digits.
-QString floatToStr(double value, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT QString floatToStr(double value, const FormatSettings& settings = formatSettings());
 
-std::optional<double> tryStrToFloat(const QString& text, const FormatSettings& settings = formatSettings());
-double strToFloat(const QString& text, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT std::optional<double> tryStrToFloat(const QString& text, const FormatSettings& settings = formatSettings());
+FORMAT_EXPORT double strToFloat(const QString& text, const FormatSettings& settings = formatSettings());
 
-}  // namespace toolkit
+}  // namespace format

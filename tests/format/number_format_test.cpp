@@ -1,5 +1,5 @@
 // formatFloat, floatToStr and reading numbers, with both separator conventions.
-#include "platform/toolkit/number_format.h"
+#include "platform/format/number_format.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using toolkit::FormatSettings;
+using format::FormatSettings;
 
 FormatSettings dotDecimals()
 {
@@ -40,8 +40,8 @@ class FormatFloatTest : public ::testing::TestWithParam<FloatCase> {};
 TEST_P(FormatFloatTest, FormatsWithTheSettingsSeparators)
 {
     const FloatCase& c = GetParam();
-    EXPECT_EQ(toolkit::formatFloat(c.format, c.value, dotDecimals()), QString::fromUtf8(c.dotText));
-    EXPECT_EQ(toolkit::formatFloat(c.format, c.value, commaDecimals()), QString::fromUtf8(c.commaText));
+    EXPECT_EQ(format::formatFloat(c.format, c.value, dotDecimals()), QString::fromUtf8(c.dotText));
+    EXPECT_EQ(format::formatFloat(c.format, c.value, commaDecimals()), QString::fromUtf8(c.commaText));
 }
 
 const FloatCase floatCases[] = {
@@ -49,6 +49,7 @@ const FloatCase floatCases[] = {
     {"WeightWithThousands", "##,###,##0.000", 1234.5, "1,234.500", "1.234,500"},
     {"WeightMillions", "##,###,##0.000", 12345678.9, "12,345,678.900", "12.345.678,900"},
     {"WeightBeyondThePlaceholders", "##,###,##0.000", 1234567890.5, "1,234,567,890.500", "1.234.567.890,500"},
+    {"WeightFewDigits", "##,###,##0.000", 12.5, "12.500", "12,500"},
     {"WeightBelowOne", "##,###,##0.000", 0.5, "0.500", "0,500"},
     {"WeightZero", "##,###,##0.000", 0, "0.000", "0,000"},
     {"WeightNegative", "##,###,##0.000", -1234.5, "-1,234.500", "-1.234,500"},
@@ -63,6 +64,7 @@ const FloatCase floatCases[] = {
     {"OptionalDigitsOnly", "#.##", 0.5, ".5", ",5"},
     {"OptionalDigitsOfZero", "#.##", 0, "", ""},
     {"OptionalDecimalsDropThePoint", "0.##", 3, "3", "3"},
+    {"OptionalDigitsOfWhole", "#.##", 3, "3", "3"},
     {"OptionalDecimalsKeepSignificant", "0.0#", 3.14159, "3.14", "3,14"},
     {"Thousands", "#,##0", 1234567, "1,234,567", "1.234.567"},
     {"ThousandsSmall", "#,##0", 999, "999", "999"},
@@ -70,6 +72,7 @@ const FloatCase floatCases[] = {
     // Literal text and sections.
     {"LiteralWithThousands", "Total:,0", 1234, "Total:1,234", "Total:1.234"},
     {"QuotedLiterals", "'R$ '0.00\" kg\"", 5, "R$ 5.00 kg", "R$ 5,00 kg"},
+    {"QuotedUnitAfterRounding", "0.0 'kg'", 2.25, "2.3 kg", "2,3 kg"},
     {"QuotedSemicolonIsNoSection", "0';'0", 12, "1;2", "1;2"},
     {"LiteralBetweenDigits", "00-00", 1234, "12-34", "12-34"},
     {"NegativeSectionWithoutSign", "#,##0;(#,##0)", -1234, "(1,234)", "(1.234)"},
@@ -78,6 +81,7 @@ const FloatCase floatCases[] = {
     {"RoundedToZeroUsesZeroSection", "0.00;-0.00;'zero'", 0.001, "zero", "zero"},
     {"EmptyNegativeSectionFallsBack", "0.0;;'nil'", -1.25, "-1.3", "-1,3"},
     {"EmptyFormatIsGeneral", "", 2.5, "2.5", "2,5"},
+    {"EmptyFormatHasNoThousands", "", 1234.5, "1234.5", "1234,5"},
     {"NotANumber", "0.00", std::numeric_limits<double>::quiet_NaN(), "NAN", "NAN"},
     {"Infinite", "0.00", -std::numeric_limits<double>::infinity(), "-INF", "-INF"},
 };
@@ -86,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatFloatTest, ::testing::ValuesIn(floatCase
 
 TEST(FloatToStr, GivesTheShortestTextUpTo15Digits)
 {
-    EXPECT_EQ(toolkit::floatToStr(2.5, commaDecimals()), "2,5");
-    EXPECT_EQ(toolkit::floatToStr(0.1 + 0.2, dotDecimals()), "0.3");
-    EXPECT_EQ(toolkit::floatToStr(-42, dotDecimals()), "-42");
-    EXPECT_EQ(toolkit::floatToStr(1e20, dotDecimals()), "1E20");
-    EXPECT_EQ(toolkit::floatToStr(1.5e-7, dotDecimals()), "1.5E-7");
+    EXPECT_EQ(format::floatToStr(2.5, commaDecimals()), "2,5");
+    EXPECT_EQ(format::floatToStr(0.1 + 0.2, dotDecimals()), "0.3");
+    EXPECT_EQ(format::floatToStr(-42, dotDecimals()), "-42");
+    EXPECT_EQ(format::floatToStr(1e20, dotDecimals()), "1E20");
+    EXPECT_EQ(format::floatToStr(1.5e-7, dotDecimals()), "1.5E-7");
 }
 
 struct ReadCase {
@@ -106,11 +110,11 @@ TEST_P(StrToFloatTest, ReadsWithTheDecimalSeparator)
 {
     const ReadCase& c = GetParam();
     const FormatSettings settings = c.commaDecimal ? commaDecimals() : dotDecimals();
-    EXPECT_EQ(toolkit::tryStrToFloat(QString::fromUtf8(c.text), settings), c.expected);
+    EXPECT_EQ(format::tryStrToFloat(QString::fromUtf8(c.text), settings), c.expected);
     if (c.expected) {
-        EXPECT_EQ(toolkit::strToFloat(QString::fromUtf8(c.text), settings), *c.expected);
+        EXPECT_EQ(format::strToFloat(QString::fromUtf8(c.text), settings), *c.expected);
     } else {
-        EXPECT_THROW(toolkit::strToFloat(QString::fromUtf8(c.text), settings), std::invalid_argument);
+        EXPECT_THROW(format::strToFloat(QString::fromUtf8(c.text), settings), std::invalid_argument);
     }
 }
 

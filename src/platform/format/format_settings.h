@@ -2,8 +2,8 @@
 // names. Taken from the workstation's locale when first used, changeable after;
 // the host's settings are never touched.
 //
-//   toolkit::formatSettings().shortDateFormat = "dd/mm/yyyy";  // "/" = date separator
-//   toolkit::FormatSettings german = toolkit::FormatSettings::fromLocale(QLocale(QLocale::German));
+//   format::formatSettings().shortDateFormat = "dd/mm/yyyy";  // "/" = date separator
+//   format::FormatSettings german = format::FormatSettings::fromLocale(QLocale(QLocale::German));
 //
 // A default-constructed FormatSettings is the neutral English one.
 // Patterns use the date-time pattern language of date_format.h ("dd/mm/yyyy",
@@ -11,14 +11,16 @@
 // Threads: GUI thread only (the settings object is shared).
 #pragma once
 
+#include "platform/format/format_export.h"
+
 #include <QChar>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
-namespace toolkit {
+namespace format {
 
-struct FormatSettings {
+struct FORMAT_EXPORT FormatSettings {
     QChar dateSeparator = u'/';
     QChar timeSeparator = u':';
     QChar decimalSeparator = u'.';
@@ -42,6 +44,6 @@ struct FormatSettings {
 };
 
 // The library-wide settings, taken from QLocale::system() on first use.
-FormatSettings& formatSettings();
+FORMAT_EXPORT FormatSettings& formatSettings();
 
-}  // namespace toolkit
+}  // namespace format

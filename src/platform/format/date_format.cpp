@@ -1,12 +1,12 @@
 // FormatDateTime-style date formatting and reading dates in the short date format.
-#include "platform/toolkit/date_format.h"
+#include "platform/format/date_format.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace toolkit {
+namespace format {
 
 namespace {
 
@@ -221,4 +221,4 @@ DateTime strToDate(const QString& text, const FormatSettings& settings)
     throw std::invalid_argument(QStringLiteral("'%1' is not a valid date").arg(text).toStdString());
 }
 
-}  // namespace toolkit
+}  // namespace format
