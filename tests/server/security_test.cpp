@@ -3,6 +3,7 @@
 #include "plant_test_support.h"
 
 #include "server/plant_server.h"
+#include "server/security/credentials.h"
 #include "server/security/password_hash.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,96 @@ TEST_F(Roles, PasswordThatIsNoPlainIdentifierIsRefusedBeforeUse)
     failureOf("SET ROLE KELMO_USER IDENTIFIED BY \"" + std::string(kRolePassword) + "\"; DROP TABLE KELMO.PAPEL_BANCO");
     EXPECT_EQ(session_->state("ROLE"), "");
 }
+
+// A plant of its own, with a second login "operador" that has no role.
+class Grants : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database_ = server::openPlantDatabase(plant_.path());
+        owner_ = database_->connectAsOwner();
+        server::setLoginPassword(*owner_, "operador", "Op-secret1", kTestHashIterations);
+    }
+    int setRoleError(const std::string& user, const std::string& password, const std::string& rolePassword)
+    {
+        auto session = database_->connect(user, password);
+        try {
+            session->execute("SET ROLE KELMO_USER IDENTIFIED BY " + rolePassword);
+        } catch (const data::DatabaseError& error) {
+            return error.code();
+        }
+        return session->state("ROLE") == server::kUserRole ? 0 : -1;
+    }
+    PlantFile plant_;
+    std::shared_ptr<engine::Database> database_;
+    std::unique_ptr<engine::Session> owner_;
+};
+
+TEST_F(Grants, RoleNotGrantedToTheLoginIsRefusedEvenWithItsPassword)
+{
+    EXPECT_EQ(setRoleError("operador", "Op-secret1", kRolePassword), 1924);
+    server::grantRole(*owner_, server::kUserRole, "operador");
+    server::grantRole(*owner_, server::kUserRole, "operador");
+    EXPECT_EQ(setRoleError("operador", "Op-secret1", kRolePassword), 0);
+    EXPECT_EQ(setRoleError("operador", "Op-secret1", "WRONGPASSWORD1"), 1979);
+}
+
+TEST_F(Grants, GrantNeedsAnExistingLoginAndRole)
+{
+    EXPECT_THROW(server::grantRole(*owner_, server::kUserRole, "nobody"), std::invalid_argument);
+    EXPECT_THROW(server::grantRole(*owner_, "KELMO_BOSS", "operador"), std::invalid_argument);
+}
+
+TEST_F(Grants, NewPasswordsKeepTheGrants)
+{
+    server::setRolePassword(*owner_, server::kUserRole, "NEWROLEPASSWORD", kTestHashIterations);
+    server::setLoginPassword(*owner_, server::kAdminUser, "New-admin-pw", kTestHashIterations);
+    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", kRolePassword), 1979);
+    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", "NEWROLEPASSWORD"), 0);
+}
+
+struct CredentialStatement {
+    const char* name;
+    const char* sql;
+};
+
+const CredentialStatement kCredentialStatements[] = {
+    {"ReadLoginHashes", "select * from kelmo.usuario_banco"},
+    {"ReadRoleHashes", "select hash_senha from KELMO.PAPEL_BANCO"},
+    {"ReadGrants", "select count(*) from kelmo.papel_usuario"},
+    {"ReadThroughASubquery", "select 1 from dual where exists (select 1 from kelmo.papel_banco)"},
+    {"ReplaceARoleHash", "update kelmo.papel_banco set hash_senha = 'x'"},
+    {"GrantItself", "insert into kelmo.papel_usuario values ('KELMO$ADMIN', 'KELMO_ADMIN')"},
+    {"AddALogin", "insert into kelmo.usuario_banco values ('EVA', 'aa', 'bb', 1)"},
+    {"DeleteLogins", "delete from kelmo.usuario_banco"},
+    {"DropTheRoles", "drop table kelmo.papel_banco"},
+};
+
+class CredentialTables : public ::testing::TestWithParam<CredentialStatement> {
+protected:
+    static void SetUpTestSuite() { plant_ = new PlantFile; }
+    static void TearDownTestSuite() { delete plant_; }
+    static PlantFile* plant_;
+};
+PlantFile* CredentialTables::plant_ = nullptr;
+
+TEST_P(CredentialTables, AreInvisibleToUserSessions)
+{
+    auto database = server::openPlantDatabase(plant_->path());
+    auto session = librarySession(*database);
+    try {
+        session->execute(GetParam().sql);
+        FAIL() << "ran: " << GetParam().sql;
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), 942) << error.what();
+    }
+    auto owner = database->connectAsOwner();
+    EXPECT_EQ(query(*owner, "select count(*) n from kelmo.usuario_banco").rows.size(), 1u);
+    EXPECT_NO_THROW(librarySession(*database));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, CredentialTables, ::testing::ValuesIn(kCredentialStatements),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlantCreation, StoresNoPasswordInTheClear)
 {

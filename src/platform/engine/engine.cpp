@@ -104,15 +104,37 @@ public:
     void reloadCatalogue(sqlite3* db)
     {
         std::lock_guard lock(mutex);
-        catalogue.load(db);
+        loadCatalogue(db);
         translations.clear();
     }
-};
 
-// A table the catalogue knows and SQLite does not: another connection dropped
-// or changed it. The catalogue is read again and the statement translated anew.
-struct CatalogueOutdated : data::DatabaseError {
-    explicit CatalogueOutdated(const data::DatabaseError& error) : data::DatabaseError(error) {}
+    void loadCatalogue(sqlite3* db)
+    {
+        catalogue.load(db);
+        catalogueVersion = schemaVersion(db);
+    }
+
+    // Another connection to the file changed its tables since the catalogue was read.
+    bool catalogueOutdated(sqlite3* db)
+    {
+        const int version = schemaVersion(db);
+        std::lock_guard lock(mutex);
+        return version != catalogueVersion;
+    }
+
+private:
+    int catalogueVersion = 0;
+
+    static int schemaVersion(sqlite3* db)
+    {
+        sqlite3_stmt* s = nullptr;
+        int version = -1;
+        if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            version = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        return version;
+    }
 };
 
 struct Session::Impl {
@@ -153,8 +175,6 @@ struct Session::Impl {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
             data::DatabaseError error = sqliteError(db);
-            if (sqlite3_errcode(db) == SQLITE_ERROR && (error.code() == 942 || error.code() == 904))
-                throw CatalogueOutdated(data::DatabaseError(error.what(), error.code(), sql));
             throw data::DatabaseError(error.what(), error.code(), sql);
         }
         return s;
@@ -468,7 +488,7 @@ std::shared_ptr<Database> Database::open(const std::string& path, OpenOptions op
     state->path = path;
     sqlite3* db = openFile(path, options.create);
     try {
-        state->catalogue.load(db);
+        state->loadCatalogue(db);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
@@ -560,7 +580,9 @@ std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Par
 {
     try {
         return executeOnce(sql, parameters);
-    } catch (const CatalogueOutdated&) {
+    } catch (const DatabaseError& error) {
+        if ((error.code() != 942 && error.code() != 904) || !impl_->shared.catalogueOutdated(impl_->db))
+            throw;
         impl_->shared.reloadCatalogue(impl_->db);
         impl_->finalizeIdle();
         return executeOnce(sql, parameters);
