@@ -2,6 +2,8 @@
 // the guarantee that a failing statement leaves none of its writes behind.
 #include "engine_test_support.h"
 
+#include <cstring>
+
 namespace engine::test {
 namespace {
 
@@ -33,6 +35,67 @@ TEST_F(Statements, InsertFillsDefaultsEvaluatedPerStatement)
 {
     run("insert into kelmo_pcp.caixa (id, id_camara) values (1, 1)");
     EXPECT_EQ(show(query("select peso, criada, obs from kelmo_pcp.caixa")), "[0, date:45366.4375, NULL]\n");
+}
+
+// A value stored in a column of another type, by INSERT ... VALUES and by
+// INSERT ... SELECT alike: the row read back, or the error.
+struct StoredValueCase {
+    const char* name;
+    const char* columns;
+    const char* values;
+    const char* stored;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredValueCase& c) { return out << c.name; }
+
+const StoredValueCase storedValueCases[] = {
+    {"fraction_into_text_without_leading_zero", "id, obs", "1, 0.5", "[1, '.5']\n"},
+    {"negative_fraction_into_text", "id, obs", "1, -2.25", "[1, '-2.25']\n"},
+    {"whole_number_into_text", "id, obs", "1, 12", "[1, '12']\n"},
+    {"text_into_number", "id, peso", "'7', ' 1.5 '", "[7, 1.5]\n"},
+    {"text_into_date", "id, criada", "1, '16/03/2024'", "[1, date:45367]\n"},
+    {"empty_text_into_number_is_null", "id, peso", "1, ''", "[1, NULL]\n"},
+    {"text_that_is_no_number", "id, peso", "1, 'abc'", "ORA-01722: invalid number"},
+    {"text_that_is_no_date", "id, criada", "1, '31/02/2024'", "ORA-01839"},
+};
+
+class StoredValues : public Statements, public ::testing::WithParamInterface<StoredValueCase> {
+protected:
+    std::string stored(const std::string& insert)
+    {
+        try {
+            run(insert);
+        } catch (const DatabaseError& e) {
+            return e.what();
+        }
+        auto rows = show(query(std::string("select ") + GetParam().columns + " from kelmo_pcp.caixa"));
+        run("delete from kelmo_pcp.caixa");
+        return rows;
+    }
+};
+
+TEST_P(StoredValues, AreConvertedToTheColumnsType)
+{
+    const StoredValueCase& c = GetParam();
+    const std::string into = std::string("insert into kelmo_pcp.caixa (") + c.columns + ") ";
+    EXPECT_EQ(stored(into + "values (" + c.values + ")").substr(0, std::strlen(c.stored)), c.stored);
+    EXPECT_EQ(stored(into + "select " + c.values + " from dual").substr(0, std::strlen(c.stored)), c.stored);
+    EXPECT_EQ(stored(into + "select * from (select " + c.values + " from dual union all select " + c.values +
+                     " from dual where 1 = 0)")
+                  .substr(0, std::strlen(c.stored)),
+              c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dml, StoredValues, ::testing::ValuesIn(storedValueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Statements, InsertSelectFillsDefaultsAndBindsInOrder)
+{
+    run("insert into kelmo_pcp.caixa (id, obs) select id_camara + :d, :o || descricao from kelmo_mat.camara"
+        " where id_camara > :m",
+        {{"d", 10.0}, {"o", std::string("n")}, {"m", 1.0}});
+    EXPECT_EQ(show(query("select id, peso, criada, obs from kelmo_pcp.caixa")),
+              "[12, 0, date:45366.4375, 'nCamara 2']\n");
 }
 
 TEST_F(Statements, UpdateAndDeleteReportRowsAffected)

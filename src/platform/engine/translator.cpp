@@ -1143,15 +1143,21 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
                 throw oraError(957, "duplicate column name");
     }
     Scope none;
-    std::string sql = "INSERT INTO " + quoteIdentifier(table.name) + " (";
+    // The query's rows are named c1..cn in a WITH, so that each is converted to its column's type.
+    std::string source;
     std::vector<std::string> values;
-    std::string selectSql;
     if (s.query) {
         TranslatedQuery q = t.query(*s.query, nullptr);
         if (q.columns.size() != columns.size())
             throw oraError(q.columns.size() < columns.size() ? 947 : 913,
                            q.columns.size() < columns.size() ? "not enough values" : "too many values");
-        selectSql = q.sql;
+        std::string names;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const std::string name = "c" + std::to_string(i + 1);
+            names += (i ? ", " : "") + name;
+            values.push_back(t.storedAs({name, q.columns[i].type}, table.find(columns[i])->type, 0).sql);
+        }
+        source = "WITH plant_source (" + names + ") AS (" + q.sql + ") ";
     } else {
         if (s.values.size() != columns.size())
             throw oraError(s.values.size() < columns.size() ? 947 : 913,
@@ -1160,34 +1166,21 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
             values.push_back(t.storedAs(t.expr(*s.values[i], none), table.find(columns[i])->type, s.values[i]->position).sql);
     }
     // Columns left out take their DEFAULT, evaluated as Oracle would (SYSDATE of this statement).
-    std::vector<std::string> defaults;
     for (const CatalogueColumn& c : table.columns) {
         if (c.defaultSql.empty() || std::find(columns.begin(), columns.end(), c.name) != columns.end())
             continue;
         sql::Statement parsed = sql::parse("SELECT " + c.defaultSql + " FROM DUAL");
         const sql::Expr& value = *std::get<sql::Query>(parsed).blocks[0].items[0].expr;
         columns.push_back(c.name);
-        defaults.push_back(t.storedAs(t.expr(value, none), c.type, 0).sql);
+        values.push_back(t.storedAs(t.expr(value, none), c.type, 0).sql);
     }
+    std::string sql = source + "INSERT INTO " + quoteIdentifier(table.name) + " (";
     for (size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + quoteIdentifier(columns[i]);
-    sql += ")";
-    if (s.query) {
-        if (defaults.empty()) {
-            sql += " " + selectSql;
-        } else {
-            std::string outer;
-            for (const std::string& d : defaults)
-                outer += ", " + d;
-            sql += " SELECT *" + outer + " FROM (" + selectSql + ")";
-        }
-    } else {
-        values.insert(values.end(), defaults.begin(), defaults.end());
-        sql += " VALUES (";
-        for (size_t i = 0; i < values.size(); ++i)
-            sql += (i ? ", " : "") + values[i];
-        sql += ")";
-    }
+    sql += s.query ? ") SELECT " : ") VALUES (";
+    for (size_t i = 0; i < values.size(); ++i)
+        sql += (i ? ", " : "") + values[i];
+    sql += s.query ? " FROM plant_source" : ")";
     return {sql, t.parameters(), {}};
 }
 
