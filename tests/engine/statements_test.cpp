@@ -120,6 +120,17 @@ TEST_F(Statements, SequencesGiveNextAndCurrentValues)
     EXPECT_EQ(errorCode("select kelmo_pcp.nope.nextval from dual"), 2289);
 }
 
+TEST_F(Statements, SequenceAdvancesOncePerRowHoweverOftenNamed)
+{
+    run("insert into kelmo_pcp.caixa (id, peso, obs) values (kelmo_pcp.seq_caixa.nextval, kelmo_pcp.seq_caixa.nextval,"
+        " kelmo_pcp.seq_caixa.currval)");
+    EXPECT_EQ(show(query("select id, peso, obs from kelmo_pcp.caixa")), "[100, 100, '100']\n");
+    EXPECT_EQ(show(query("select kelmo_pcp.seq_caixa.nextval a, kelmo_pcp.seq_caixa.currval b,"
+                         " kelmo_pcp.seq_caixa.nextval c from kelmo_mat.camara")),
+              "[110, 110, 110]\n[120, 120, 120]\n");
+    EXPECT_EQ(show(scalar("select kelmo_pcp.seq_caixa.currval from dual")), "120");
+}
+
 TEST_F(Statements, BlockIsAllOrNothing)
 {
     run("BEGIN insert into kelmo_pcp.caixa (id) values (1); update kelmo_pcp.caixa set obs = 'ok'; END;");

@@ -333,6 +333,7 @@ private:
     const Catalogue& catalogue_;
     const Registry& registry_;
     std::vector<std::string> parameters_;
+    std::set<std::string> advancedSequences_;  // those whose NEXTVAL the statement already calls
     int viewCounter_ = 0;
     Scope* orderScope_ = nullptr;
 
@@ -741,8 +742,9 @@ private:
             const std::string sequence = qualifiedName(Name(n.begin(), n.end() - 1), e.position);
             if (!catalogue_.hasSequence(sequence))
                 throw oraError(2289, "sequence does not exist", e.position);
-            return {std::string(n.back() == "NEXTVAL" ? "plant_nextval(" : "plant_currval(") + quoteString(sequence) +
-                        ")",
+            // A row advances a sequence once, however often the statement names its NEXTVAL.
+            const bool advances = n.back() == "NEXTVAL" && advancedSequences_.insert(sequence).second;
+            return {std::string(advances ? "plant_nextval(" : "plant_currval(") + quoteString(sequence) + ")",
                     SqlType::Number};
         }
         if (n.size() >= 2)
