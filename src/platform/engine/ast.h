@@ -67,6 +67,14 @@ struct TableRef {
     int position = 0;
 };
 
+// WITH name (columns) AS (query): a named query the main query reads as a table.
+struct CommonTable {
+    std::string name;
+    std::vector<std::string> columns;  // empty: the query's own column names
+    std::unique_ptr<Query> query;
+    int position = 0;
+};
+
 struct QueryBlock {
     bool distinct = false;
     std::vector<SelectItem> items;
@@ -86,6 +94,7 @@ struct OrderItem {
 // Blocks joined by set operators ("UNION ALL", "UNION", "MINUS", "INTERSECT"),
 // then the ORDER BY of the whole.
 struct Query {
+    std::vector<CommonTable> with;
     std::vector<QueryBlock> blocks;
     std::vector<std::string> setOperators;  // blocks.size() - 1 entries
     std::vector<OrderItem> orderBy;

@@ -116,8 +116,11 @@ private:
     Statement statementBody(bool inBlock)
     {
         const Token& t = at();
-        if (t.is("SELECT") || t.is("("))
-            return query();
+        if (t.is("SELECT") || t.is("(") || t.is("WITH")) {
+            Query q = query();
+            skipForUpdate();
+            return q;
+        }
         if (accept("INSERT"))
             return insert();
         if (accept("UPDATE"))
@@ -178,10 +181,54 @@ private:
 
     // ---- queries ----
 
+    bool atQueryStart() const { return at().is("SELECT") || at().is("WITH"); }
+
+    // FOR UPDATE [OF columns] [NOWAIT | WAIT n | SKIP LOCKED]: a writer already
+    // holds the whole file, so there is nothing more to lock.
+    void skipForUpdate()
+    {
+        if (!accept("FOR"))
+            return;
+        expect("UPDATE", 905, "missing keyword");
+        if (accept("OF"))
+            do
+                dottedName();
+            while (accept(","));
+        if (accept("WAIT")) {
+            if (at().kind != TokenKind::Number)
+                fail(30005, "missing or invalid WAIT interval");
+            next();
+        } else if (accept("SKIP")) {
+            expect("LOCKED", 905, "missing keyword");
+        } else {
+            accept("NOWAIT");
+        }
+    }
+
+    std::vector<CommonTable> commonTables()
+    {
+        std::vector<CommonTable> tables;
+        do {
+            CommonTable table;
+            table.position = at().position;
+            table.name = identifier();
+            if (at().is("("))
+                table.columns = columnList();
+            expect("AS", 905, "missing keyword");
+            expect("(", 906, "missing left parenthesis");
+            table.query = std::make_unique<Query>(query());
+            expectClose();
+            tables.push_back(std::move(table));
+        } while (accept(","));
+        return tables;
+    }
+
     Query query()
     {
         DepthGuard guard(*this);
         Query q;
+        if (accept("WITH"))
+            q.with = commonTables();
         q.blocks.push_back(queryBlock());
         for (;;) {
             std::string op;
@@ -455,7 +502,7 @@ private:
         if (accept("IN")) {
             expect("(", 906, "missing left parenthesis");
             ExprPtr e;
-            if (at().is("SELECT")) {
+            if (atQueryStart()) {
                 e = make(ExprKind::InQuery, position);
                 e->query = std::make_unique<Query>(query());
             } else {
@@ -549,7 +596,7 @@ private:
             break;
         }
         if (accept("(")) {
-            if (at().is("SELECT")) {
+            if (atQueryStart()) {
                 auto e = make(ExprKind::Subquery, position);
                 e->query = std::make_unique<Query>(query());
                 expectClose();
@@ -626,7 +673,7 @@ private:
         Insert s;
         expect("INTO", 925, "missing INTO keyword");
         s.table = dottedName();
-        if (at().is("(") && !peek().is("SELECT"))
+        if (at().is("(") && !peek().is("SELECT") && !peek().is("WITH"))
             s.columns = columnList();
         if (accept("VALUES")) {
             expect("(", 906, "missing left parenthesis");
@@ -634,7 +681,7 @@ private:
                 s.values.push_back(expression());
             while (accept(","));
             expectClose();
-        } else if (at().is("SELECT") || at().is("(")) {
+        } else if (atQueryStart() || at().is("(")) {
             s.query = std::make_unique<Query>(query());
         } else {
             fail(926, "missing VALUES keyword");

@@ -141,6 +141,66 @@ public:
 
     TranslatedQuery query(const sql::Query& q, const Scope* parent)
     {
+        const size_t outerCommonTables = commonTables_.size();
+        const std::string with = commonTables(q.with);
+        TranslatedQuery result = compoundQuery(q, parent);
+        commonTables_.resize(outerCommonTables);
+        result.sql = with + result.sql;
+        return result;
+    }
+
+    // A WITH query as the statement's FROM items see it.
+    struct CommonTableView {
+        std::string name;
+        std::string sqlName;
+        std::vector<OutputColumn> columns;
+    };
+
+    // Translates each WITH query, seeing the ones before it, and makes it
+    // readable by name; gives the SQL prefix.
+    std::string commonTables(const std::vector<sql::CommonTable>& tables)
+    {
+        std::string sql;
+        for (const sql::CommonTable& table : tables) {
+            for (size_t i = commonTables_.size() - (&table - tables.data()); i < commonTables_.size(); ++i)
+                if (commonTables_[i].name == table.name)
+                    throw oraError(32034, "unsupported use of WITH clause: " + table.name + " named twice",
+                                   table.position);
+            TranslatedQuery body = query(*table.query, nullptr);
+            CommonTableView view{table.name, "w" + std::to_string(++viewCounter_), body.columns};
+            if (!table.columns.empty()) {
+                if (table.columns.size() != body.columns.size())
+                    throw oraError(32039, "number of WITH clause column names does not match number of elements"
+                                          " in select list", table.position);
+                for (size_t i = 0; i < table.columns.size(); ++i)
+                    view.columns[i].name = table.columns[i];
+            }
+            std::string names;
+            for (size_t i = 0; i < view.columns.size(); ++i) {
+                for (size_t j = 0; j < i; ++j)
+                    if (view.columns[j].name == view.columns[i].name)
+                        throw oraError(957, "duplicate column name", table.position);
+                names += (i ? ", " : "") + quoteIdentifier(view.columns[i].name);
+            }
+            sql += std::string(sql.empty() ? "WITH " : ", ") + quoteIdentifier(view.sqlName) + " (" + names +
+                   ") AS (" + body.sql + ")";
+            commonTables_.push_back(std::move(view));
+        }
+        return sql.empty() ? sql : sql + " ";
+    }
+
+    const CommonTableView* commonTable(const Name& name) const
+    {
+        if (name.size() != 1)
+            return nullptr;
+        for (auto it = commonTables_.rbegin(); it != commonTables_.rend(); ++it)
+            if (it->name == name[0])
+                return &*it;
+        return nullptr;
+    }
+
+    TranslatedQuery compoundQuery(const sql::Query& q, const Scope* parent)
+    {
         std::vector<std::string> parts;
         std::vector<OutputColumn> columns;
         std::string limitClause;  // " LIMIT n" from a ROWNUM term of a single block
@@ -335,6 +395,7 @@ private:
     std::vector<std::string> parameters_;
     std::set<std::string> advancedSequences_;  // those whose NEXTVAL the statement already calls
     int viewCounter_ = 0;
+    std::vector<CommonTableView> commonTables_;  // those the query being translated sees, innermost last
     Scope* orderScope_ = nullptr;
 
     static bool isTextLike(SqlType t) { return t == SqlType::Text || t == SqlType::Rowid; }
@@ -412,6 +473,15 @@ private:
                 s.columns = view.columns;
                 scope.sources.push_back(std::move(s));
                 viewOrders.push_back(view.orderByOutputs);
+            } else if (const CommonTableView* view = commonTable(ref.table)) {
+                Source s;
+                s.alias = ref.alias.value_or("");
+                s.shortName = view->name;
+                s.sqlAlias = ref.alias ? *ref.alias : view->name;
+                s.fromSql = quoteIdentifier(view->sqlName);
+                s.columns = view->columns;
+                scope.sources.push_back(std::move(s));
+                viewOrders.push_back(std::nullopt);
             } else {
                 scope.sources.push_back(tableSource(ref.table, ref.alias, ref.position));
                 viewOrders.push_back(std::nullopt);
