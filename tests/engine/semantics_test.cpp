@@ -61,6 +61,8 @@ const ExpressionCase expressionCases[] = {
     {"mod_and_round", "round(mod(10, 4) / 3, 2)", 0.67},
     {"nvl2_and_concat", "nvl2(null, 'a', concat('b', null))", std::string("b")},
     {"ceil_floor_power", "ceil(1.2) + floor(-1.5) + power(2, 3)", 8.0},
+    {"chr_and_ascii", "chr(65) || ascii('a') || chr(50089)", std::string("A97é")},
+    {"chr_line_break", "length(chr(13) || chr(10))", 2.0},
     {"minus_minus", "- -1 - -(2 * 3)", 7.0},
     {"parentheses_kept", "(1 + 2) * 3 - (4 - 1) / 3", 8.0},
 };
@@ -192,6 +194,7 @@ TEST_F(EngineTest, UntypedColumnsReadAsText)
     EXPECT_EQ(show(query("select :x a, null b from dual", {{"x", 2.0}}, &columns)), "['2', NULL]\n");
     EXPECT_EQ(columns.at(0).type, ColumnType::String);
     EXPECT_EQ(columns.at(1).type, ColumnType::String);
+    EXPECT_EQ(show(query("select :x a from dual", {{"x", -0.5}})), "['-.5']\n");
 }
 
 TEST_F(TableSemantics, DatesArriveAsDateTimeValues)
