@@ -132,6 +132,18 @@ void writeSessionRows(data::Connection& connection, const QStringList& parameter
     }
 }
 
+// What a plant host does with every connection it opens: enable the role, set the
+// session's formats and select the installation's company. The library then runs
+// on this connection as it is (the company decides how label numbers are read).
+void prepareSession(data::Connection& connection, const InstallationSettings& settings)
+{
+    connection.execute(("SET ROLE KELMO_USER IDENTIFIED BY " + settings.rolePassword).toStdString(), {});
+    connection.execute("BEGIN KELMO.SET_NLS_PARAMETERS; END;", {});
+    bool numeric = false;
+    const double company = settings.defaultCompany.toDouble(&numeric);
+    connection.execute("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", numeric ? company : 1.0}});
+}
+
 class Library {
 public:
     explicit Library(const QString& file) : handle_(dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
@@ -200,6 +212,7 @@ int run(QApplication& app)
 
     {
         Library library(options.library);
+        prepareSession(session.connection(handle), settings);
         writeSessionRows(session.connection(handle), login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
         library.DBSync(0, static_cast<std::uintptr_t>(handle), 0);
         library.Ex_F_ConsultaEtiqueta(0, options.modal ? 1 : 0);
