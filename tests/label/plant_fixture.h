@@ -4,13 +4,14 @@
 #pragma once
 
 #include "platform/data/database.h"
+#include "support/plant_database.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 class PlantFixture : public ::testing::Test {
 protected:
@@ -18,10 +19,10 @@ protected:
     void TearDown() override;
 
     // Runs a statement without result on Data_Base.
-    void run(const QString& statement);
-    QString folder() const { return dir_.path(); }
+    void run(const QString& statement) { test_plant::runOnDataBase(statement); }
+    QString folder() const { return plant_->folder(); }
 
 private:
-    QTemporaryDir dir_;
+    std::optional<test_plant::PlantFile> plant_;
     std::unique_ptr<data::Database> database_;
 };

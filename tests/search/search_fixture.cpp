@@ -1,52 +1,7 @@
-// SearchFixture: one seeded plant file per test binary, copied for each test.
+// SearchFixture: the seeded plant file copied for each test; how values compare.
 #include "search_fixture.h"
 
-#include "platform/data/driver_registry.h"
 #include "platform/data/query.h"
-#include "platform/engine/engine.h"
-#include "server/plant_driver.h"
-#include "server/plant_server.h"
-
-#include <QFile>
-
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-constexpr const char* kAdminPassword = "search_admin";
-
-std::string readFile(const char* path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Made once per binary: creating the schema is the slow part.
-const QString& seededTemplate()
-{
-    static QTemporaryDir templateDir;
-    static const QString path = [] {
-        const QString file = templateDir.filePath(QStringLiteral("plant.db"));
-        server::createPlantDatabase(file.toStdString(), {kAdminPassword, "search_role"}, 1000);
-        server::openPlantDatabase(file.toStdString())->connectAsOwner()->runScript(readFile(SEARCH_FIXTURE_SQL));
-        return file;
-    }();
-    return path;
-}
-
-void registerPlantDriver()
-{
-    try {
-        data::findDriver(QStringLiteral("ORACLE"));
-    } catch (const data::DatabaseError&) {
-        data::registerDriver(server::makePlantDriver());
-    }
-}
-
-}  // namespace
 
 QStringList& handledErrors()
 {
@@ -56,22 +11,16 @@ QStringList& handledErrors()
 
 void SearchFixture::SetUp()
 {
-    registerPlantDriver();
     handledErrors().clear();
-    ASSERT_TRUE(dir_.isValid());
-    const QString file = dir_.filePath(QStringLiteral("plant.db"));
-    ASSERT_TRUE(QFile::copy(seededTemplate(), file));
-    database_ = std::make_unique<data::Database>();
-    database_->setDatabaseName(QStringLiteral("Data_Base"));
-    database_->setDriverName(QStringLiteral("ORACLE"));
-    database_->setParameters({QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=kelmo$admin"),
-                              QStringLiteral("PASSWORD=") + QString::fromLatin1(kAdminPassword)});
+    plant_.emplace(QStringLiteral(SEARCH_FIXTURE_SQL));
+    database_ = test_plant::openDataBase(QString::fromStdString(plant_->path()));
 }
 
 void SearchFixture::TearDown()
 {
     EXPECT_EQ(handledErrors(), QStringList()) << "errors reached the application's handler";
     database_.reset();
+    plant_.reset();
 }
 
 QStringList SearchFixture::takeHandledErrors()

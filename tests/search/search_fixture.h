@@ -5,14 +5,15 @@
 
 #include "platform/data/database.h"
 #include "platform/data/driver.h"
+#include "support/plant_database.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -34,7 +35,7 @@ protected:
     QStringList takeHandledErrors();
 
 private:
-    QTemporaryDir dir_;
+    std::optional<test_plant::PlantFile> plant_;
     std::unique_ptr<data::Database> database_;
 };
 

@@ -1,0 +1,151 @@
+// Plant database files for the tests: templates built once per seed and copied.
+#include "plant_database.h"
+
+#include "platform/data/driver_registry.h"
+#include "platform/data/query.h"
+#include "server/plant_driver.h"
+#include "server/plant_server.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <map>
+#include <stdexcept>
+
+namespace test_plant {
+namespace {
+
+// Letters and digits after a letter: valid as a role password (an identifier)
+// and as a login password alike.
+std::string madeUpPassword(char first)
+{
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string password(1, first);
+    for (int i = 0; i < 20; ++i) password += alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)];
+    return password;
+}
+
+std::string readSeed(const QString& seedFile)
+{
+    QFile file(seedFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the seed " + seedFile.toStdString());
+    return file.readAll().toStdString();
+}
+
+void buildTemplate(const std::string& path, const QString& seedFile)
+{
+    server::createPlantDatabase(path, {adminPassword(), rolePassword()}, kHashIterations);
+    if (seedFile.isEmpty()) return;
+    const std::string seed = readSeed(seedFile);
+    auto owner = server::openPlantDatabase(path)->connectAsOwner();
+    // One statement at a time, so that a failure names the row that failed.
+    for (const std::string& statement : engine::splitScript(seed)) {
+        try {
+            owner->execute(statement);
+        } catch (const std::exception& e) {
+            QFile::remove(QString::fromStdString(path));
+            throw std::runtime_error(std::string(e.what()) + " in: " + statement);
+        }
+    }
+}
+
+const QString& templateFile(const QString& seedFile)
+{
+    static QTemporaryDir folder;
+    static std::map<QString, QString> templates;
+    auto found = templates.find(seedFile);
+    if (found != templates.end()) return found->second;
+    if (!folder.isValid()) throw std::runtime_error("no temporary folder");
+    const QString path = folder.filePath(QStringLiteral("template%1.db").arg(templates.size()));
+    buildTemplate(path.toStdString(), seedFile);
+    return templates.emplace(seedFile, path).first->second;
+}
+
+}  // namespace
+
+const char* adminPassword()
+{
+    static const std::string password = madeUpPassword('a');
+    return password.c_str();
+}
+
+const char* rolePassword()
+{
+    static const std::string password = madeUpPassword('R');
+    return password.c_str();
+}
+
+void createPlantFile(const QString& path, const QString& seedFile)
+{
+    if (!QFile::copy(templateFile(seedFile), path))
+        throw std::runtime_error("cannot copy the template plant to " + path.toStdString());
+}
+
+PlantFile::PlantFile(const QString& seedFile)
+{
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    const QString path = dir_.filePath(QStringLiteral("plant.db"));
+    createPlantFile(path, seedFile);
+    path_ = path.toStdString();
+}
+
+void ensurePlantDriver()
+{
+    try {
+        data::findDriver(QStringLiteral("ORACLE"));
+    } catch (const data::DatabaseError&) {
+        data::registerDriver(server::makePlantDriver());
+    }
+}
+
+QStringList loginParameters(const QString& path)
+{
+    return {QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + QString::fromLatin1(server::kAdminUser),
+            QStringLiteral("PASSWORD=") + QString::fromLatin1(adminPassword())};
+}
+
+std::unique_ptr<data::Database> openDataBase(const QString& path)
+{
+    ensurePlantDriver();
+    auto database = std::make_unique<data::Database>();
+    database->setDatabaseName(QStringLiteral("Data_Base"));
+    database->setDriverName(QStringLiteral("ORACLE"));
+    database->setParameters(loginParameters(path));
+    return database;
+}
+
+void runOnDataBase(const QString& statement)
+{
+    data::Query query;
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.sql().add(statement);
+    query.execSql();
+}
+
+std::unique_ptr<engine::Session> librarySession(engine::Database& database, double company)
+{
+    auto session = database.connect(server::kAdminUser, adminPassword());
+    session->execute(std::string("SET ROLE ") + server::kUserRole + " IDENTIFIED BY " + rolePassword());
+    session->execute("BEGIN KELMO.SET_NLS_PARAMETERS; END;");
+    session->execute("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", company}});
+    return session;
+}
+
+int Result::column(const std::string& name) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name == name) return static_cast<int>(i);
+    throw std::out_of_range("no column " + name);
+}
+
+Result query(engine::Session& session, const std::string& sql, const data::Parameters& parameters)
+{
+    auto cursor = session.execute(sql, parameters);
+    Result result{cursor->columns(), {}};
+    std::vector<data::Value> row;
+    while (cursor->fetch(row)) result.rows.push_back(row);
+    return result;
+}
+
+}  // namespace test_plant
