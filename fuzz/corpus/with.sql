@@ -1,0 +1,1 @@
+with a (x, y) as (select id_lote_entrada, numero_caixa from kelmo_pcp.lote_entrada where numero_caixa > :p), b as (select x from a) select b.x, chr(65) || ascii('z') from b, a where a.x = b.x (+) order by 1 for update of a.y nowait
