@@ -26,7 +26,7 @@ struct PlantPasswords {
 };
 
 // Makes a new plant database file: the schema, the standard operator error
-// texts, the login kelmo$admin and the role KELMO_USER. Refuses a path that
+// texts, the login kelmo$admin and the role KELMO_USER granted to it. Refuses a path that
 // exists; a failure removes the half-made file. Throws std::invalid_argument
 // for an unusable password, std::runtime_error or an engine error otherwise.
 void createPlantDatabase(const std::string& path, const PlantPasswords& passwords,
