@@ -9,6 +9,7 @@
 #include <filesystem>
 
 using namespace plant_test;
+using namespace test_plant;
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
     static void SetUpTestSuite() { plant_ = new PlantFile; }
     static void TearDownTestSuite() { delete plant_; }
 
-    data::ConnectionParameters login(const std::string& password = kAdminPassword) const
+    data::ConnectionParameters login(const std::string& password = adminPassword()) const
     {
         return {{"SERVER NAME", plant_->path()}, {"USER NAME", server::kAdminUser}, {"PASSWORD", password}};
     }
@@ -42,7 +43,7 @@ TEST_F(PlantDriverTest, ConnectsWithTheDataLayersParameterList)
 {
     data::ConnectionParameters parameters = {{"NET PROTOCOL", "TNS"},       {"server name", plant_->path()},
                                              {"SQLPASSTHRU MODE", "SHARED AUTOCOMMIT"}, {"User Name", "kelmo$admin"},
-                                             {"PASSWORD", kAdminPassword},  {"DEFAULT COMPANY", "1"}};
+                                             {"PASSWORD", adminPassword()},  {"DEFAULT COMPANY", "1"}};
     auto connection = driver_->connect(parameters);
     connection->execute("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", 4.0}});
     EXPECT_EQ(company(*connection), 4);
@@ -90,7 +91,7 @@ TEST_F(PlantDriverTest, RoleErrorsCarryNoPassword)
 TEST_F(PlantDriverTest, MissingServerNameIsAnOracleError)
 {
     try {
-        driver_->connect({{"USER NAME", "kelmo$admin"}, {"PASSWORD", kAdminPassword}});
+        driver_->connect({{"USER NAME", "kelmo$admin"}, {"PASSWORD", adminPassword()}});
         FAIL() << "connected";
     } catch (const data::DatabaseError& error) {
         EXPECT_EQ(error.code(), 12154);

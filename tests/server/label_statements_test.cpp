@@ -11,6 +11,7 @@
 #include <algorithm>
 
 using namespace plant_test;
+using namespace test_plant;
 
 namespace {
 
@@ -18,7 +19,7 @@ using Cells = std::vector<std::pair<const char*, const char*>>;  // column, expe
 
 class LabelStatements : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { plant_ = new PlantFile(true); }
+    static void SetUpTestSuite() { plant_ = new PlantFile(smallPlantSeed()); }
     static void TearDownTestSuite() { delete plant_; }
     void SetUp() override
     {

@@ -6,17 +6,18 @@
 #include <gtest/gtest.h>
 
 using namespace plant_test;
+using namespace test_plant;
 
 namespace {
 
 class Packages : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { plant_ = new PlantFile(true); }
+    static void SetUpTestSuite() { plant_ = new PlantFile(smallPlantSeed()); }
     static void TearDownTestSuite() { delete plant_; }
     void SetUp() override
     {
         database_ = server::openPlantDatabase(plant_->path());
-        session_ = database_->connect(server::kAdminUser, kAdminPassword);
+        session_ = database_->connect(server::kAdminUser, adminPassword());
     }
     data::Value company() { return query(*session_, "select KELMO.PKG_KELMO.Get_Empresa EMPRESA from dual").rows.at(0).at(0); }
     void setCompany(data::Value code)
@@ -64,7 +65,7 @@ TEST_F(Packages, CompanyThatIsNoNumberIsRefusedAndKeepsThePreviousOne)
 TEST_F(Packages, CompanyBelongsToTheSession)
 {
     setCompany(9.0);
-    auto other = database_->connect(server::kAdminUser, kAdminPassword);
+    auto other = database_->connect(server::kAdminUser, adminPassword());
     EXPECT_EQ(show(query(*other, "select KELMO.PKG_KELMO.Get_Empresa EMPRESA from dual").rows.at(0).at(0)), "<null>");
 }
 

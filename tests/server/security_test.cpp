@@ -13,12 +13,13 @@
 #include <filesystem>
 
 using namespace plant_test;
+using namespace test_plant;
 
 namespace {
 
 TEST(PasswordHash, MatchesOnlyItsOwnPassword)
 {
-    auto hash = server::hashPassword("Segredo-1", kTestHashIterations);
+    auto hash = server::hashPassword("Segredo-1", kHashIterations);
     EXPECT_TRUE(server::passwordMatches("Segredo-1", hash));
     EXPECT_FALSE(server::passwordMatches("segredo-1", hash));
     EXPECT_FALSE(server::passwordMatches("Segredo-1 ", hash));
@@ -27,15 +28,15 @@ TEST(PasswordHash, MatchesOnlyItsOwnPassword)
 
 TEST(PasswordHash, SaltMakesEqualPasswordsHashApart)
 {
-    auto first = server::hashPassword("same", kTestHashIterations);
-    auto second = server::hashPassword("same", kTestHashIterations);
+    auto first = server::hashPassword("same", kHashIterations);
+    auto second = server::hashPassword("same", kHashIterations);
     EXPECT_NE(first.saltHex, second.saltHex);
     EXPECT_NE(first.hashHex, second.hashHex);
 }
 
 TEST(PasswordHash, MalformedStoredHashNeverMatches)
 {
-    auto good = server::hashPassword("pw", kTestHashIterations);
+    auto good = server::hashPassword("pw", kHashIterations);
     for (server::PasswordHash bad : {server::PasswordHash{good.saltHex, good.hashHex.substr(2), good.iterations},
                                      server::PasswordHash{good.saltHex, "zz" + good.hashHex.substr(2), good.iterations},
                                      server::PasswordHash{good.saltHex, good.hashHex, 0},
@@ -51,11 +52,11 @@ struct LoginCase {
 };
 
 const LoginCase kLoginCases[] = {
-    {"OwnPassword", "kelmo$admin", kAdminPassword, true},
-    {"UserNameInAnyCase", "KELMO$Admin", kAdminPassword, true},
+    {"OwnPassword", "kelmo$admin", adminPassword(), true},
+    {"UserNameInAnyCase", "KELMO$Admin", adminPassword(), true},
     {"WrongPassword", "kelmo$admin", "wrong", false},
     {"PasswordIsCaseSensitive", "kelmo$admin", "ADM1N-SECRET!", false},
-    {"UnknownUser", "nobody", kAdminPassword, false},
+    {"UnknownUser", "nobody", adminPassword(), false},
     {"EmptyUserAndPassword", "", "", false},
     {"EmptyPassword", "kelmo$admin", "", false},
 };
@@ -96,7 +97,7 @@ protected:
     void SetUp() override
     {
         database_ = server::openPlantDatabase(plant_->path());
-        session_ = database_->connect(server::kAdminUser, kAdminPassword);
+        session_ = database_->connect(server::kAdminUser, adminPassword());
     }
     // The error of `sql`, which must fail.
     data::DatabaseError failureOf(const std::string& sql)
@@ -117,7 +118,7 @@ PlantFile* Roles::plant_ = nullptr;
 
 TEST_F(Roles, OwnPasswordEnablesTheRole)
 {
-    session_->execute(std::string("SET ROLE KELMO_USER IDENTIFIED BY ") + kRolePassword);
+    session_->execute(std::string("SET ROLE KELMO_USER IDENTIFIED BY ") + rolePassword());
     EXPECT_EQ(session_->state("ROLE"), "KELMO_USER");
 }
 
@@ -138,7 +139,7 @@ TEST_F(Roles, UnknownRoleIsRefused)
 TEST_F(Roles, PasswordThatIsNoPlainIdentifierIsRefusedBeforeUse)
 {
     failureOf("SET ROLE KELMO_USER IDENTIFIED BY x' OR '1'='1");
-    failureOf("SET ROLE KELMO_USER IDENTIFIED BY \"" + std::string(kRolePassword) + "\"; DROP TABLE KELMO.PAPEL_BANCO");
+    failureOf("SET ROLE KELMO_USER IDENTIFIED BY \"" + std::string(rolePassword()) + "\"; DROP TABLE KELMO.PAPEL_BANCO");
     EXPECT_EQ(session_->state("ROLE"), "");
 }
 
@@ -149,7 +150,7 @@ protected:
     {
         database_ = server::openPlantDatabase(plant_.path());
         owner_ = database_->connectAsOwner();
-        server::setLoginPassword(*owner_, "operador", "Op-secret1", kTestHashIterations);
+        server::setLoginPassword(*owner_, "operador", "Op-secret1", kHashIterations);
     }
     int setRoleError(const std::string& user, const std::string& password, const std::string& rolePassword)
     {
@@ -168,10 +169,10 @@ protected:
 
 TEST_F(Grants, RoleNotGrantedToTheLoginIsRefusedEvenWithItsPassword)
 {
-    EXPECT_EQ(setRoleError("operador", "Op-secret1", kRolePassword), 1924);
+    EXPECT_EQ(setRoleError("operador", "Op-secret1", rolePassword()), 1924);
     server::grantRole(*owner_, server::kUserRole, "operador");
     server::grantRole(*owner_, server::kUserRole, "operador");
-    EXPECT_EQ(setRoleError("operador", "Op-secret1", kRolePassword), 0);
+    EXPECT_EQ(setRoleError("operador", "Op-secret1", rolePassword()), 0);
     EXPECT_EQ(setRoleError("operador", "Op-secret1", "WRONGPASSWORD1"), 1979);
 }
 
@@ -183,9 +184,9 @@ TEST_F(Grants, GrantNeedsAnExistingLoginAndRole)
 
 TEST_F(Grants, NewPasswordsKeepTheGrants)
 {
-    server::setRolePassword(*owner_, server::kUserRole, "NEWROLEPASSWORD", kTestHashIterations);
-    server::setLoginPassword(*owner_, server::kAdminUser, "New-admin-pw", kTestHashIterations);
-    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", kRolePassword), 1979);
+    server::setRolePassword(*owner_, server::kUserRole, "NEWROLEPASSWORD", kHashIterations);
+    server::setLoginPassword(*owner_, server::kAdminUser, "New-admin-pw", kHashIterations);
+    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", rolePassword()), 1979);
     EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", "NEWROLEPASSWORD"), 0);
 }
 
@@ -242,37 +243,37 @@ TEST(PlantCreation, StoresNoPasswordInTheClear)
             Result rows = query(*owner, std::string("select * from ") + table);
             ASSERT_EQ(rows.rows.size(), 1u) << table;
             for (const auto& value : rows.rows[0]) {
-                EXPECT_NE(show(value), kAdminPassword);
-                EXPECT_NE(show(value), kRolePassword);
+                EXPECT_NE(show(value), adminPassword());
+                EXPECT_NE(show(value), rolePassword());
             }
         }
     }
     QFile file(QString::fromStdString(plant.path()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray bytes = file.readAll();
-    EXPECT_FALSE(bytes.contains(kAdminPassword));
-    EXPECT_FALSE(bytes.contains(kRolePassword));
+    EXPECT_FALSE(bytes.contains(adminPassword()));
+    EXPECT_FALSE(bytes.contains(rolePassword()));
 }
 
 TEST(PlantCreation, RefusesAnExistingFileAndLeavesItAlone)
 {
     PlantFile plant;
     auto sizeBefore = std::filesystem::file_size(plant.path());
-    EXPECT_THROW(server::createPlantDatabase(plant.path(), {"other", "OTHERROLE"}, kTestHashIterations),
+    EXPECT_THROW(server::createPlantDatabase(plant.path(), {"other", "OTHERROLE"}, kHashIterations),
                  std::runtime_error);
     EXPECT_EQ(std::filesystem::file_size(plant.path()), sizeBefore);
     auto database = server::openPlantDatabase(plant.path());
-    EXPECT_NO_THROW(database->connect(server::kAdminUser, kAdminPassword));
+    EXPECT_NO_THROW(database->connect(server::kAdminUser, adminPassword()));
 }
 
 TEST(PlantCreation, RefusesUnusablePasswordsAndLeavesNoFile)
 {
     QTemporaryDir dir;
     std::string path = dir.filePath("plant.db").toStdString();
-    EXPECT_THROW(server::createPlantDatabase(path, {"", "ROLEPW"}, kTestHashIterations), std::invalid_argument);
-    EXPECT_THROW(server::createPlantDatabase(path, {"admin", "not an identifier"}, kTestHashIterations),
+    EXPECT_THROW(server::createPlantDatabase(path, {"", "ROLEPW"}, kHashIterations), std::invalid_argument);
+    EXPECT_THROW(server::createPlantDatabase(path, {"admin", "not an identifier"}, kHashIterations),
                  std::invalid_argument);
-    EXPECT_THROW(server::createPlantDatabase(path, {"admin", "1STARTSWITHDIGIT"}, kTestHashIterations),
+    EXPECT_THROW(server::createPlantDatabase(path, {"admin", "1STARTSWITHDIGIT"}, kHashIterations),
                  std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(path));
 }

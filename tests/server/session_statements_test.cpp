@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 using namespace plant_test;
+using namespace test_plant;
 
 namespace {
 
 class SessionStatements : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { plant_ = new PlantFile(true); }
+    static void SetUpTestSuite() { plant_ = new PlantFile(smallPlantSeed()); }
     static void TearDownTestSuite() { delete plant_; }
     void SetUp() override
     {
