@@ -20,14 +20,14 @@ namespace {
 
 std::string historySql()
 {
-    return statement(label::sql::Q_Operacoes);
+    return joinLines(label::sql::Q_Operacoes);
 }
 
 // Operations of a label number, newest first.
 std::vector<std::string> operations(const Result& history)
 {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < history.rows.size(); ++i) names.push_back(history.text(i, "OPERACAO"));
+    for (std::size_t i = 0; i < history.rows.size(); ++i) names.push_back(text(history, i, "OPERACAO"));
     return names;
 }
 
@@ -38,7 +38,7 @@ Result history(engine::Session& session, std::int64_t numeroCaixa)
 
 Result labelRecord(engine::Session& session, const std::string& numeroCaixa)
 {
-    return query(session, statement(label::sql::Q_LoteEntrada), {{"numero_caixa", numeroCaixa}});
+    return query(session, joinLines(label::sql::Q_LoteEntrada), {{"numero_caixa", numeroCaixa}});
 }
 
 struct HistoryCase {
@@ -89,8 +89,8 @@ TEST_P(StoryHistory, ShowsTheStorysOperationsNewestFirst)
     const Result rows = history(*session, smallDemo().label(c.story).numeroCaixa);
     ASSERT_FALSE(rows.rows.empty());
     EXPECT_EQ(operations(rows), c.operations);
-    EXPECT_EQ(rows.text(0, "STATUS"), c.status);
-    EXPECT_EQ(rows.text(0, "SEQUENCIA_OPERACAO"), std::to_string(rows.rows.size()));
+    EXPECT_EQ(text(rows, 0, "STATUS"), c.status);
+    EXPECT_EQ(text(rows, 0, "SEQUENCIA_OPERACAO"), std::to_string(rows.rows.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStory, StoryHistory, ::testing::ValuesIn(historyCases),
@@ -113,8 +113,8 @@ TEST(DemoHistories, ReceptionsWithAndWithoutAnEnteredInvoiceReadDifferently)
     auto session = librarySession(smallDemo().path);
     const Result entered = history(*session, smallDemo().label("recebida-com-nota").numeroCaixa);
     const Result pending = history(*session, smallDemo().label("recebida-sem-nota").numeroCaixa);
-    EXPECT_EQ(entered.text(0, "LINHA_1").rfind("Nota Fiscal: NF-E - ", 0), 0u) << entered.text(0, "LINHA_1");
-    EXPECT_EQ(pending.text(0, "LINHA_1"), "Nota Fiscal: ");
+    EXPECT_EQ(text(entered, 0, "LINHA_1").rfind("Nota Fiscal: NF-E - ", 0), 0u) << text(entered, 0, "LINHA_1");
+    EXPECT_EQ(text(pending, 0, "LINHA_1"), "Nota Fiscal: ");
 }
 
 TEST(DemoHistories, EightDowngradeMotivesFillSixLines)
@@ -123,7 +123,7 @@ TEST(DemoHistories, EightDowngradeMotivesFillSixLines)
     const Result rows = history(*session, smallDemo().label("quarto-oito-motivos").numeroCaixa);
     ASSERT_EQ(rows.rows.size(), 2u);
     for (const char* line : {"LINHA_1", "LINHA_2", "LINHA_3", "LINHA_4", "LINHA_5", "LINHA_6"})
-        EXPECT_EQ(rows.text(1, line).rfind("Motivo - ", 0), 0u) << line << ": " << rows.text(1, line);
+        EXPECT_EQ(text(rows, 1, line).rfind("Motivo - ", 0), 0u) << line << ": " << text(rows, 1, line);
 }
 
 TEST(DemoHistories, EveryLabelOfThePlantHasAHistoryAndEveryOperationOccurs)
@@ -134,8 +134,8 @@ TEST(DemoHistories, EveryLabelOfThePlantHasAHistoryAndEveryOperationOccurs)
     EXPECT_EQ(static_cast<std::int64_t>(numbers.rows.size()), kSmallDemoLabels);
     std::set<std::string> seen;
     for (std::size_t i = 0; i < numbers.rows.size(); ++i) {
-        const Result rows = query(*session, historySql(), {{"NUMERO_CAIXA", numbers.text(i, "NUMERO_CAIXA")}});
-        ASSERT_FALSE(rows.rows.empty()) << "label " << numbers.text(i, "NUMERO_CAIXA");
+        const Result rows = query(*session, historySql(), {{"NUMERO_CAIXA", text(numbers, i, "NUMERO_CAIXA")}});
+        ASSERT_FALSE(rows.rows.empty()) << "label " << text(numbers, i, "NUMERO_CAIXA");
         for (const std::string& name : operations(rows)) seen.insert(name);
     }
     const std::set<std::string> all = {"Estorno Produção", "Excluída - Devolução Física",
@@ -154,7 +154,7 @@ Result traceability(engine::Session& session, const std::string& story)
     const Result record = labelRecord(session, std::to_string(label.numeroCaixa));
     if (record.rows.empty()) throw std::runtime_error("no label record for " + story);
     const auto produced = std::get<data::DateTimeValue>(record.at(0, "DATA_PRODUCAO"));
-    return query(session, statement(label::sql::Q_LoteEntradaDetalhe),
+    return query(session, joinLines(label::sql::Q_LoteEntradaDetalhe),
                  {{"id_lote_entrada", static_cast<double>(label.idLoteEntrada)},
                   {"data_abate", data::DateTimeValue{static_cast<double>(static_cast<std::int64_t>(produced.days))}}});
 }
@@ -192,8 +192,8 @@ TEST_P(Traceability, ListsTheOriginsOfItsBranch)
     }
     ASSERT_FALSE(rows.rows.empty());
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        EXPECT_NE(rows.text(i, "PROCEDENCIA").find(c.origin), std::string::npos) << rows.text(i, "PROCEDENCIA");
-        EXPECT_FALSE(rows.text(i, "LOTE_RECEPCAO").empty());
+        EXPECT_NE(text(rows, i, "PROCEDENCIA").find(c.origin), std::string::npos) << text(rows, i, "PROCEDENCIA");
+        EXPECT_FALSE(text(rows, i, "LOTE_RECEPCAO").empty());
         EXPECT_GT(std::get<double>(rows.at(i, "PESO")), 0);
     }
 }
@@ -208,8 +208,8 @@ TEST(DemoTraceability, ReceivedQuartersNameTheirSupplierAndReception)
     ASSERT_FALSE(rows.rows.empty());
     const Result receptions = query(*session, "select id_recepcao_produto from kelmo_ven.recepcao_produto");
     std::set<std::string> ids;
-    for (std::size_t i = 0; i < receptions.rows.size(); ++i) ids.insert(receptions.text(i, "ID_RECEPCAO_PRODUTO"));
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) EXPECT_TRUE(ids.count(rows.text(i, "LOTE_RECEPCAO")));
+    for (std::size_t i = 0; i < receptions.rows.size(); ++i) ids.insert(text(receptions, i, "ID_RECEPCAO_PRODUTO"));
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) EXPECT_TRUE(ids.count(text(rows, i, "LOTE_RECEPCAO")));
 }
 
 struct MovementCase {
@@ -237,11 +237,11 @@ TEST_P(StorageMovements, FollowTheLabelOldestFirst)
     const MovementCase& c = GetParam();
     auto session = librarySession(smallDemo().path);
     const Result rows =
-        query(*session, statement(label::sql::Q_Enderecamento),
+        query(*session, joinLines(label::sql::Q_Enderecamento),
               {{"id_lote_entrada", static_cast<double>(smallDemo().label(c.story).idLoteEntrada)}});
     ASSERT_EQ(rows.rows.size(), c.movements);
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        EXPECT_FALSE(rows.text(i, "DESCRICAO_ENDERECO").empty());
+        EXPECT_FALSE(text(rows, i, "DESCRICAO_ENDERECO").empty());
         const bool last = i + 1 == rows.rows.size();
         const bool left = !std::holds_alternative<std::monostate>(rows.at(i, "DATA_SAIDA"));
         EXPECT_EQ(left, !(last && c.stillStored)) << "movement " << i;
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Stories, StorageMovements, ::testing::ValuesIn(movement
 // when the current company prints it.
 std::string labelNumber(engine::Session& session, const std::string& code)
 {
-    const std::string layoutSql = statement(label::sql::Q_ParametoCodigoBarras);
+    const std::string layoutSql = joinLines(label::sql::Q_ParametoCodigoBarras);
     auto segment = [&](const char* column) {
         return query(session, layoutSql,
                      {{"campo_chave", static_cast<double>(code.size())}, {"coluna_relacionada", std::string(column)}});
@@ -272,7 +272,7 @@ std::string labelNumber(engine::Session& session, const std::string& code)
     if (number.rows.empty()) return {};
     auto count = static_cast<std::size_t>(std::get<double>(number.at(0, "QTD_DIGITOS")));
     const auto start = std::max<std::size_t>(1, static_cast<std::size_t>(std::get<double>(number.at(0, "POSICAO"))));
-    const Result flag = query(session, statement(label::sql::ImprimeEmpresa), {{"codigo_empresa", 1.0}});
+    const Result flag = query(session, joinLines(label::sql::ImprimeEmpresa), {{"codigo_empresa", 1.0}});
     if (!flag.rows.empty() && std::get<double>(flag.at(0, "IMPRIME_EMPRESA")) == 1 && !factory.rows.empty())
         count += static_cast<std::size_t>(std::get<double>(factory.at(0, "QTD_DIGITOS")));
     return code.substr(start - 1, count);
@@ -287,8 +287,8 @@ TEST(DemoBarcodes, EveryBarcodeToTryResolvesToItsLabelThroughItsLayout)
         lengths.insert(label.barcode.size());
         const Result record = labelRecord(*session, labelNumber(*session, label.barcode));
         ASSERT_FALSE(record.rows.empty());
-        EXPECT_EQ(record.text(0, "NUMERO_CAIXA"), std::to_string(label.numeroCaixa));
-        EXPECT_EQ(record.text(0, "ID_LOTE_ENTRADA"), std::to_string(label.idLoteEntrada));
+        EXPECT_EQ(text(record, 0, "NUMERO_CAIXA"), std::to_string(label.numeroCaixa));
+        EXPECT_EQ(text(record, 0, "ID_LOTE_ENTRADA"), std::to_string(label.idLoteEntrada));
     }
     EXPECT_EQ(lengths, (std::set<std::size_t>{13, 44}));
 }
@@ -306,7 +306,7 @@ TEST(DemoPeripherals, TerminalsHaveAReaderAndSeveralScaleItems)
     const Result reader = query(*session, "select tipo_leitor, porta_leitor from kelmo_pcp.parametro_balanca "
                                           "where estacao = 'EXPEDICAO-01'");
     ASSERT_EQ(reader.rows.size(), 1u);
-    EXPECT_EQ(reader.text(0, "TIPO_LEITOR"), "S");
+    EXPECT_EQ(text(reader, 0, "TIPO_LEITOR"), "S");
     const Result items = query(*session, "select i.padrao from kelmo_pcp.parametro_balanca_item i, "
                                          "kelmo_pcp.parametro_balanca p where p.id_parametro_balanca = "
                                          "i.id_parametro_balanca and p.estacao = 'DESOSSA-BALANCA-02'");

@@ -3,8 +3,6 @@
 
 #include "server/plant_server.h"
 
-#include <QFile>
-
 #include <cstdio>
 #include <map>
 
@@ -13,29 +11,11 @@
 #include <stdexcept>
 
 namespace demo_test {
-namespace {
-
-constexpr const char* kAdminPassword = "Demo-admin-1";
-constexpr const char* kRolePassword = "DEMOROLE1";
-
-std::string templatePlant()
-{
-    static QTemporaryDir dir;
-    static const std::string path = [] {
-        const std::string file = dir.filePath(QStringLiteral("template.db")).toStdString();
-        server::createPlantDatabase(file, {kAdminPassword, kRolePassword}, 1000);
-        return file;
-    }();
-    return path;
-}
-
-}  // namespace
 
 std::string newPlantFile(const QTemporaryDir& dir, const std::string& name)
 {
     const QString path = dir.filePath(QString::fromStdString(name));
-    if (!QFile::copy(QString::fromStdString(templatePlant()), path))
-        throw std::runtime_error("cannot copy the template plant to " + path.toStdString());
+    test_plant::createPlantFile(path);
     return path.toStdString();
 }
 
@@ -63,22 +43,12 @@ std::unique_ptr<engine::Session> librarySession(const std::string& path)
     static std::map<std::string, std::shared_ptr<engine::Database>> databases;
     auto& database = databases[path];
     if (!database) database = server::openPlantDatabase(path);
-    auto session = database->connect(server::kAdminUser, kAdminPassword);
-    session->execute(std::string("SET ROLE KELMO_USER IDENTIFIED BY ") + kRolePassword);
-    session->execute("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", 1.0}});
-    return session;
+    return test_plant::librarySession(*database);
 }
 
-const data::Value& Result::at(std::size_t row, const std::string& column) const
+std::string text(const Result& result, std::size_t row, const std::string& column)
 {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name == column) return rows.at(row).at(i);
-    throw std::out_of_range("no column " + column);
-}
-
-std::string Result::text(std::size_t row, const std::string& column) const
-{
-    const data::Value& value = at(row, column);
+    const data::Value& value = result.at(row, column);
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
     if (const auto* number = std::get_if<double>(&value)) {
         char buffer[32];
@@ -86,22 +56,6 @@ std::string Result::text(std::size_t row, const std::string& column) const
         return buffer;
     }
     return "";
-}
-
-Result query(engine::Session& session, const std::string& sql, const data::Parameters& parameters)
-{
-    auto cursor = session.execute(sql, parameters);
-    Result result{cursor->columns(), {}};
-    std::vector<data::Value> row;
-    while (cursor->fetch(row)) result.rows.push_back(row);
-    return result;
-}
-
-std::string statement(std::span<const char* const> lines)
-{
-    std::string text;
-    for (const char* line : lines) text += std::string(line) + "\n";
-    return text;
 }
 
 std::string dump(const std::string& path)

@@ -5,20 +5,23 @@
 
 #include "demo/demo_plant.h"
 #include "platform/engine/engine.h"
+#include "support/plant_database.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
-#include <span>
 #include <string>
-#include <vector>
 
 namespace demo_test {
 
 inline constexpr std::int64_t kSmallDemoLabels = 300;
 inline constexpr std::uint64_t kSmallDemoSeed = 7;
 
-// A new, empty plant database file (made once, copied for every call).
+using test_plant::joinLines;
+using test_plant::query;
+using test_plant::Result;
+
+// A new, empty plant database file in `dir`.
 std::string newPlantFile(const QTemporaryDir& dir, const std::string& name);
 
 // The small demo plant, generated once per test run.
@@ -32,17 +35,8 @@ const SmallDemo& smallDemo();
 // kelmo$admin with the role KELMO_USER and company 1 current.
 std::unique_ptr<engine::Session> librarySession(const std::string& path);
 
-struct Result {
-    std::vector<data::Column> columns;
-    std::vector<std::vector<data::Value>> rows;
-    const data::Value& at(std::size_t row, const std::string& column) const;
-    std::string text(std::size_t row, const std::string& column) const;  // NULL as ""
-};
-
-Result query(engine::Session& session, const std::string& sql, const data::Parameters& parameters = {});
-
-// Statement lines joined as the data layer joins a query's lines.
-std::string statement(std::span<const char* const> lines);
+// A cell as text: NULL as "", numbers in at most 15 digits.
+std::string text(const Result& result, std::size_t row, const std::string& column);
 
 // Every row of every table, in rowid order, as text.
 std::string dump(const std::string& path);
