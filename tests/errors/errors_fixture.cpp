@@ -17,7 +17,7 @@ ErrorsFixture::ErrorsFixture() : database_(std::make_unique<data::Database>())
     database_->setParameters(plant_.loginParameters());
     plant_.run("insert into kelmo_fis.empresa (codigo_empresa, razao_social) values (1, 'Frigorífico São João Ltda');"
                "insert into kelmo_fis.empresa (codigo_empresa, razao_social) values (2, 'Frigorífico Norte');");
-    exec(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(1); END;"));
+    test_plant::runOnDataBase(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(1); END;"));
     spine_test::serverClock() = format::toDateTime(QDateTime(QDate(2024, 10, 19), QTime(10, 0)));
     format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     format::formatSettings().dateSeparator = u'/';
@@ -32,14 +32,6 @@ ErrorsFixture::~ErrorsFixture()
     erro_.reset();
     processDeferredDeletes();
     spine_test::serverClock().reset();
-}
-
-void ErrorsFixture::exec(const QString& statement)
-{
-    data::Query query;
-    query.setDatabaseName(QStringLiteral("Data_Base"));
-    query.sql().add(statement);
-    query.execSql();
 }
 
 QStringList ErrorsFixture::column(const QString& statement)

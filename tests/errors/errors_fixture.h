@@ -10,6 +10,7 @@
 #include "platform/data/database.h"
 #include "platform/toolkit/application.h"
 #include "session/plant_test_database.h"
+#include "support/plant_database.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,6 @@ protected:
     ErrorsFixture();
     ~ErrorsFixture() override;
 
-    // Runs a statement without result on Data_Base.
-    void exec(const QString& statement);
     // The first column of every row of a query on Data_Base, as text.
     QStringList column(const QString& statement);
     // A posting error waiting in KELMO_FIS.CONTABILIZACAO_PENDENTE.

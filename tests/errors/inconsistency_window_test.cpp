@@ -59,7 +59,7 @@ TEST_F(InconsistencyWindowTest, CompanyAndPeriodLinesComeFromTheSession)
 
 TEST_F(InconsistencyWindowTest, CompanyZeroReadsTodasInTheReport)
 {
-    exec(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(0); END;"));
+    test_plant::runOnDataBase(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(0); END;"));
     auto window = createWindow();
     EXPECT_EQ(window->sEmpresaContabil, QStringLiteral("<Todas>"));
     const std::vector<PdfWord> words = printedReport(*window);
@@ -203,8 +203,8 @@ TEST_F(InconsistencyWindowTest, ALongReportNumbersItsPages)
 
 TEST_F(InconsistencyWindowTest, ARowOfNullsPrints)
 {
-    exec(QStringLiteral("insert into kelmo_fis.inconsistencia_contabilizacao values (null, null, null, null, null, "
-                        "null)"));
+    test_plant::runOnDataBase(
+        QStringLiteral("insert into kelmo_fis.inconsistencia_contabilizacao values (null, null, null, null, null, null)"));
     addInconsistency(1, QStringLiteral("18/10/2024"), QStringLiteral("VENDA"), QStringLiteral("depois"));
     auto window = createWindow();
     const std::vector<PdfWord> words = printedReport(*window);
