@@ -17,24 +17,13 @@ namespace {
 
 using Cells = std::vector<std::pair<const char*, const char*>>;  // column, expected text
 
-class LabelStatements : public ::testing::Test {
+class LabelStatements : public SmallPlantTest {
 protected:
-    static void SetUpTestSuite() { plant_ = new PlantFile(smallPlantSeed()); }
-    static void TearDownTestSuite() { delete plant_; }
-    void SetUp() override
-    {
-        database_ = server::openPlantDatabase(plant_->path());
-        session_ = librarySession(*database_);
-    }
     static void expectCells(const Result& result, std::size_t row, const Cells& cells)
     {
         for (const auto& [column, text] : cells) EXPECT_EQ(show(result.at(row, column)), text) << "row " << row << " " << column;
     }
-    static PlantFile* plant_;
-    std::shared_ptr<engine::Database> database_;
-    std::unique_ptr<engine::Session> session_;
 };
-PlantFile* LabelStatements::plant_ = nullptr;
 
 // Barcode layout ------------------------------------------------------------
 

@@ -11,20 +11,7 @@ using namespace test_plant;
 
 namespace {
 
-class SessionStatements : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { plant_ = new PlantFile(smallPlantSeed()); }
-    static void TearDownTestSuite() { delete plant_; }
-    void SetUp() override
-    {
-        database_ = server::openPlantDatabase(plant_->path());
-        session_ = librarySession(*database_);
-    }
-    static PlantFile* plant_;
-    std::shared_ptr<engine::Database> database_;
-    std::unique_ptr<engine::Session> session_;
-};
-PlantFile* SessionStatements::plant_ = nullptr;
+class SessionStatements : public SmallPlantTest {};
 
 TEST_F(SessionStatements, HostParameterRowsAreReadInOrderAndDeleted)
 {
