@@ -263,7 +263,7 @@ TEST_F(TranslateTest, AFailingCompanyQueryIsTranslatedNestedAndTheWindowStillSho
             window->B_Sair->click();
         });
     erro_->Translate(nullptr, std::runtime_error(accountingError));
-    EXPECT_THAT(erro_->sMensagemTecnica.toStdString(), testing::HasSubstr("EMPRESA"));
+    EXPECT_THAT(erro_->sMensagemTecnica.toStdString(), testing::HasSubstr("ORA-00942"));
     EXPECT_FALSE(nestedMemo.isEmpty());
     EXPECT_EQ(empresa, QString());
     EXPECT_EQ(periodo, QString());
