@@ -102,17 +102,9 @@ void TDataModule_Library::Database1AfterConnect(data::Database& Sender)
     data::Query q;
     q.setDatabaseName(QStringLiteral("Data_Base"));
 
-    const QString setRole = QStringLiteral("SET ROLE KELMO_USER IDENTIFIED BY ");
-    q.sql().add(setRole + checkedRolePassword(settings_));
-    try {
-        q.execSql();
-    } catch (const data::DatabaseError& e) {
-        // The statement carries the secret: keep it out of every error text.
-        QString message = QString::fromStdString(e.what());
-        message.replace(settings_.rolePassword, QStringLiteral("****"));
-        throw data::DatabaseError(message.toStdString(), e.code(), (setRole + QStringLiteral("****")).toStdString(),
-                                  e.position());
-    }
+    // The server masks the password in the statement of any error it raises.
+    q.sql().add(QStringLiteral("SET ROLE KELMO_USER IDENTIFIED BY ") + checkedRolePassword(settings_));
+    q.execSql();
 
     q.sql().clear();
     q.sql().add(QStringLiteral("BEGIN KELMO.SET_NLS_PARAMETERS; END;"));
