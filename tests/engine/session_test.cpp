@@ -124,6 +124,8 @@ const ScriptCase scriptCases[] = {
     {"block_ends_at_slash", "BEGIN\n  p(1);\n  q;\nEND;\n/\nselect 1 from dual;",
      {"BEGIN\n  p(1);\n  q;\nEND;\n", "select 1 from dual"}},
     {"semicolon_inside_text", "insert into a values ('x;y');", {"insert into a values ('x;y')"}},
+    {"q_quote_keeps_quotes_and_semicolons", "insert into a values (q'[it's; x]');\nselect 1 from dual;",
+     {"insert into a values (q'[it's; x]')", "\nselect 1 from dual"}},
     {"comments_only_dropped", "-- nothing\n/* here */\n", {}},
     {"last_statement_without_semicolon", "select 1 from dual", {"select 1 from dual"}},
 };

@@ -27,7 +27,65 @@ std::string upper(std::string_view text)
     return out;
 }
 
+// q'[...]' closes with the matching bracket, any other delimiter with itself.
+char closingDelimiter(char open)
+{
+    switch (open) {
+    case '[': return ']';
+    case '{': return '}';
+    case '<': return '>';
+    case '(': return ')';
+    default: return open;
+    }
+}
+
+bool startsAlternativeQuote(std::string_view s, size_t i)
+{
+    return (s[i] == 'q' || s[i] == 'Q') && i + 2 < s.size() && s[i + 1] == '\'' &&
+           (i == 0 || !isIdentifierPart(static_cast<unsigned char>(s[i - 1])));
+}
+
+// The value of a complete literal: quotes undoubled, or a q-quote's body as written.
+std::string literalValue(std::string_view literal)
+{
+    if (literal.front() != '\'')
+        return std::string(literal.substr(3, literal.size() - 5));
+    std::string value;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+        value += literal[i];
+        if (literal[i] == '\'')
+            ++i;
+    }
+    return value;
+}
+
 }  // namespace
+
+size_t literalEnd(std::string_view s, size_t start)
+{
+    if (startsAlternativeQuote(s, start)) {
+        const char open = s[start + 2];
+        if (open == ' ' || open == '\t' || open == '\r' || open == '\n')
+            return std::string_view::npos;
+        const char close = closingDelimiter(open);
+        for (size_t i = start + 3; i + 1 < s.size(); ++i)
+            if (s[i] == close && s[i + 1] == '\'')
+                return i + 2;
+        return std::string_view::npos;
+    }
+    if (s[start] != '\'')
+        return 0;
+    for (size_t i = start + 1; i < s.size(); ++i) {
+        if (s[i] != '\'')
+            continue;
+        if (i + 1 < s.size() && s[i + 1] == '\'') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return std::string_view::npos;
+}
 
 std::vector<Token> tokenize(std::string_view s)
 {
@@ -53,24 +111,11 @@ std::vector<Token> tokenize(std::string_view s)
             if (close == std::string_view::npos)
                 throw oraError(1742, "comment not properly terminated", static_cast<int>(start));
             i = close + 2;
-        } else if (c == '\'') {
-            std::string value;
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    throw oraError(1756, "quoted string not properly terminated", static_cast<int>(start));
-                if (s[i] == '\'') {
-                    if (i + 1 < n && s[i + 1] == '\'') {
-                        value += '\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                value += s[i++];
-            }
-            push(TokenKind::String, std::move(value), start);
+        } else if (const size_t end = literalEnd(s, i)) {
+            if (end == std::string_view::npos)
+                throw oraError(1756, "quoted string not properly terminated", static_cast<int>(start));
+            i = end;
+            push(TokenKind::String, literalValue(s.substr(start, end - start)), start);
         } else if (c == '"') {
             const size_t close = s.find('"', i + 1);
             if (close == std::string_view::npos || close == i + 1)

@@ -28,4 +28,9 @@ struct Token {
 // (a NUL byte included).
 std::vector<Token> tokenize(std::string_view statement);
 
+// Where the text literal starting at `start` ('...' or Oracle's q'[...]', q'!...!')
+// ends: the offset just past its closing quote, npos when it is not closed. Zero
+// when no literal starts there.
+size_t literalEnd(std::string_view statement, size_t start);
+
 }  // namespace engine::sql

@@ -35,6 +35,12 @@ bool startsBlock(const std::string& text)
     return word == "BEGIN" || word == "DECLARE";
 }
 
+size_t quotedNameEnd(const std::string& script, size_t start)
+{
+    const size_t close = script.find('"', start + 1);
+    return close == std::string::npos ? close : close + 1;
+}
+
 // Only comments and blanks: nothing to run.
 bool isEmptyStatement(const std::string& text)
 {
@@ -72,12 +78,10 @@ std::vector<std::string> splitScript(const std::string& script)
         }
         const char c = script[i];
         lineStart = false;
-        if (c == '\'' || c == '"') {
-            const size_t close = script.find(c, i + 1);
-            const size_t stop = close == std::string::npos ? script.size() : close + 1;
+        if (const size_t literal = c == '"' ? quotedNameEnd(script, i) : sql::literalEnd(script, i)) {
+            const size_t stop = literal == std::string::npos ? script.size() : literal;
             current += script.substr(i, stop - i);
             i = stop;
-            // Doubled quotes simply reopen the literal on the next turn.
             continue;
         }
         if (script.compare(i, 2, "--") == 0) {
