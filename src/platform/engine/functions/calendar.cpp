@@ -281,18 +281,38 @@ double roundDate(double days, std::string_view unitName)
     return daysFromSeconds(nextPeriodStart(unit, start));
 }
 
-double addMonths(double days, int months)
+namespace {
+
+// The date `months` months on, its day unchecked against the new month.
+CivilDateTime movedByMonths(double days, std::int64_t months)
 {
     CivilDateTime dateTime = civilFromDays(days);
-    const bool lastDay = dateTime.day == daysInMonth(dateTime.year, dateTime.month);
     const std::int64_t monthIndex = static_cast<std::int64_t>(dateTime.year) * 12 + (dateTime.month - 1) + months;
     if (monthIndex < 12 || monthIndex >= 10000 * 12)
         yearOutOfRange();
     dateTime.year = static_cast<int>(monthIndex / 12);
     dateTime.month = static_cast<int>(monthIndex % 12) + 1;
+    return dateTime;
+}
+
+}  // namespace
+
+double addMonths(double days, int months)
+{
+    const CivilDateTime original = civilFromDays(days);
+    const bool lastDay = original.day == daysInMonth(original.year, original.month);
+    CivilDateTime dateTime = movedByMonths(days, months);
     const int last = daysInMonth(dateTime.year, dateTime.month);
     if (lastDay || dateTime.day > last)
         dateTime.day = last;
+    return daysFromCivil(dateTime);
+}
+
+double addIntervalMonths(double days, std::int64_t months)
+{
+    CivilDateTime dateTime = movedByMonths(days, months);
+    if (dateTime.day > daysInMonth(dateTime.year, dateTime.month))
+        throw OracleError("ORA-01839: date not valid for month specified");
     return daysFromCivil(dateTime);
 }
 

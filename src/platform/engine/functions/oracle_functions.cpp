@@ -5,6 +5,7 @@
 #include "platform/engine/functions/oracle_functions.h"
 
 #include "platform/engine/functions/decimal.h"
+#include "platform/engine/functions/oracle_regexp.h"
 #include "platform/engine/functions/oracle_text.h"
 #include "platform/engine/functions/oracle_values.h"
 
@@ -203,12 +204,38 @@ void trimmed(Call& call)
     call.setText(trim(call.text(0), call.count() > 1 ? call.text(1) : " "));
 }
 
+// TRIM([LEADING|TRAILING|BOTH] [set] FROM text) as ora_trim(text[, set[, side]]).
 void trim(Call& call)
 {
     const std::string set = call.count() > 1 ? call.text(1) : " ";
     if (characterCount(set) != 1)
         throw OracleError("ORA-30001: trim set should have only one character");
-    call.setText(trimRight(trimLeft(call.text(0), set), set));
+    const std::string side = call.count() > 2 ? call.text(2) : "BOTH";
+    std::string text = call.text(0);
+    if (side != "TRAILING")
+        text = trimLeft(text, set);
+    if (side != "LEADING")
+        text = trimRight(text, set);
+    call.setText(text);
+}
+
+void translate(Call& call)
+{
+    call.setText(translateCharacters(call.text(0), call.text(1), call.text(2)));
+}
+
+void lengthInBytes(Call& call)
+{
+    call.setInteger(static_cast<std::int64_t>(call.text(0).size()));
+}
+
+// CAST(x AS VARCHAR2(n)): a longer text does not fit.
+void castText(Call& call)
+{
+    const std::string text = call.text(0);
+    if (characterCount(text) > call.integer(1))
+        throw OracleError("ORA-25137: Data value out of range");
+    call.setText(text);
 }
 
 // REPLACE treats a NULL search or replacement as empty text.
@@ -231,6 +258,73 @@ void like(Call& call)
     auto compiled = std::make_unique<LikePattern>(pattern, escape);
     call.setInteger(compiled->matches(call.text(0)) ? 1 : 0);
     sqlite3_set_auxdata(call.context(), 1, compiled.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
+}
+
+// The call's pattern (argument 1) with its match parameter, compiled once per
+// statement while both stay the same, as LIKE's pattern is.
+template <typename Work>
+void withRegularExpression(Call& call, int matchParameterArgument, Work work)
+{
+    const std::string pattern = call.text(1);
+    const std::string parameter = call.count() > matchParameterArgument ? call.text(matchParameterArgument) : "";
+    const auto* cached = static_cast<const RegularExpression*>(sqlite3_get_auxdata(call.context(), 1));
+    if (cached && cached->readFrom(pattern, parameter))
+        return work(*cached);
+    auto compiled = std::make_unique<RegularExpression>(pattern, parameter);
+    work(*compiled);
+    sqlite3_set_auxdata(call.context(), 1, compiled.release(),
+                        [](void* p) { delete static_cast<RegularExpression*>(p); });
+}
+
+// REGEXP_LIKE(text, pattern[, match parameter])
+void regexpLike(Call& call)
+{
+    withRegularExpression(call, 2, [&](const RegularExpression& re) { call.setInteger(re.found(call.text(0)) ? 1 : 0); });
+}
+
+// REGEXP_COUNT(text, pattern[, position[, match parameter]])
+void regexpCount(Call& call)
+{
+    withRegularExpression(call, 3, [&](const RegularExpression& re) {
+        call.setInteger(re.count(call.text(0), call.integerOr(2, 1)));
+    });
+}
+
+// REGEXP_SUBSTR(text, pattern[, position[, occurrence[, match parameter[, subexpression]]]])
+void regexpSubstr(Call& call)
+{
+    withRegularExpression(call, 4, [&](const RegularExpression& re) {
+        call.setText(re.substring(call.text(0), call.integerOr(2, 1), call.integerOr(3, 1), call.integerOr(5, 0)));
+    });
+}
+
+// REGEXP_INSTR(text, pattern[, position[, occurrence[, return option[, match parameter[, subexpression]]]]])
+void regexpInstr(Call& call)
+{
+    const std::int64_t returnOption = call.integerOr(4, 0);
+    if (returnOption < 0)
+        throw OracleError("ORA-01428: argument '" + std::to_string(returnOption) + "' is out of range");
+    withRegularExpression(call, 5, [&](const RegularExpression& re) {
+        call.setInteger(re.position(call.text(0), call.integerOr(2, 1), call.integerOr(3, 1), returnOption > 0,
+                                    call.integerOr(6, 0)));
+    });
+}
+
+// REGEXP_REPLACE(text, pattern[, replacement[, position[, occurrence[, match parameter]]]]): a NULL
+// pattern leaves the text as it is, a NULL replacement removes what matches.
+void regexpReplace(Call& call)
+{
+    if (call.isNull(0))
+        return call.setNull();
+    if (call.isNull(1))
+        return call.setText(call.text(0));
+    for (int i = 3; i < std::min(call.count(), 5); ++i)
+        if (call.isNull(i))
+            return call.setNull();
+    withRegularExpression(call, 5, [&](const RegularExpression& re) {
+        call.setText(re.replace(call.text(0), call.count() > 2 ? call.text(2) : "", call.integerOr(3, 1),
+                                call.integerOr(4, 0)));
+    });
 }
 
 void chr(Call& call)
@@ -302,6 +396,16 @@ void mod(Call& call)
     call.setNumber(b == 0 ? a : withoutNoise(std::fmod(a, b)));
 }
 
+// CAST(x AS NUMBER(precision, scale)): rounded to the scale, ORA-01438 past the precision.
+void castNumber(Call& call)
+{
+    const auto scale = static_cast<int>(call.integer(2));
+    const double value = roundNumber(call.number(0), scale);
+    if (std::fabs(value) >= std::pow(10.0, static_cast<double>(call.integer(1) - scale)))
+        throw OracleError("ORA-01438: value larger than specified precision allowed for this column");
+    call.setNumber(value);
+}
+
 void sign(Call& call)
 {
     const double value = call.number(0);
@@ -340,6 +444,25 @@ void monthsBetweenDates(Call& call)
 void lastDay(Call& call)
 {
     call.setNumber(lastDayOfMonth(call.date(0)));
+}
+
+void addYearMonthInterval(Call& call)
+{
+    call.setNumber(addIntervalMonths(call.date(0), call.integer(1)));
+}
+
+// EXTRACT(field FROM date); the translator lets only YEAR ... SECOND through.
+void extract(Call& call)
+{
+    const CivilDateTime dateTime = civilFromDays(call.date(1));
+    const std::string field = call.text(0);
+    const int value = field == "YEAR"     ? dateTime.year
+                      : field == "MONTH"  ? dateTime.month
+                      : field == "DAY"    ? dateTime.day
+                      : field == "HOUR"   ? dateTime.hour
+                      : field == "MINUTE" ? dateTime.minute
+                                          : dateTime.second;
+    call.setInteger(value);
 }
 
 // ---- Registration ----
@@ -389,9 +512,18 @@ const Definition kDefinitions[] = {
     {"ora_rpad", 2, 3, false, entry<padded<padRight>, G>},
     {"ora_ltrim", 1, 2, false, entry<trimmed<trimLeft>, G>},
     {"ora_rtrim", 1, 2, false, entry<trimmed<trimRight>, G>},
-    {"ora_trim", 1, 2, false, entry<trim, G>},
+    {"ora_trim", 1, 3, false, entry<trim, G>},
+    {"ora_translate", 3, 3, false, entry<translate, G>},
+    {"ora_lengthb", 1, 1, false, entry<lengthInBytes, G>},
+    {"ora_cast_text", 2, 2, false, entry<castText, G>},
+    {"ora_cast_number", 3, 3, false, entry<castNumber, G>},
     {"ora_replace", 2, 3, false, entry<replace, Nulls::Handled>},
     {"ora_like", 2, 3, false, entry<like, G>},
+    {"ora_regexp_like", 2, 3, false, entry<regexpLike, G>},
+    {"ora_regexp_count", 2, 4, false, entry<regexpCount, G>},
+    {"ora_regexp_substr", 2, 6, false, entry<regexpSubstr, G>},
+    {"ora_regexp_instr", 2, 7, false, entry<regexpInstr, G>},
+    {"ora_regexp_replace", 2, 6, false, entry<regexpReplace, Nulls::Handled>},
     {"ora_to_char_number", 1, 2, false, entry<toCharNumber, G>},
     {"ora_to_number", 1, 2, false, entry<toNumber, G>},
     {"ora_trunc_number", 1, 2, false, entry<rounded<truncateNumber>, G>},
@@ -405,6 +537,8 @@ const Definition kDefinitions[] = {
     {"ora_add_months", 2, 2, true, entry<addMonthsTo, G>},
     {"ora_months_between", 2, 2, true, entry<monthsBetweenDates, G>},
     {"ora_last_day", 1, 1, true, entry<lastDay, G>},
+    {"ora_add_interval_months", 2, 2, true, entry<addYearMonthInterval, G>},
+    {"ora_extract", 2, 2, true, entry<extract, G>},
 };
 
 void releaseSettings(void* settings)
@@ -413,6 +547,14 @@ void releaseSettings(void* settings)
 }
 
 }  // namespace
+
+std::optional<ArgumentRange> oracleFunctionArguments(std::string_view name)
+{
+    for (const Definition& definition : kDefinitions)
+        if (name == definition.name)
+            return ArgumentRange{definition.fewestArguments, definition.mostArguments};
+    return std::nullopt;
+}
 
 void registerOracleFunctions(sqlite3* db)
 {
@@ -432,6 +574,7 @@ void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings
                                   "], [" + sqlite3_errstr(rc) + "]");
         }
     }
+    registerListAggregate(db);
 }
 
 }  // namespace engine

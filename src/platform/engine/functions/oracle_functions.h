@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -26,5 +28,15 @@ struct FunctionSettings {
 void registerOracleFunctions(sqlite3* db);
 // The same, reading `settings` at each call; the connection keeps a reference.
 void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings> settings);
+
+// LISTAGG's aggregate, ora_listagg (registered with the others).
+void registerListAggregate(sqlite3* db);
+
+struct ArgumentRange {
+    int fewest = 0;
+    int most = 0;
+};
+// How many arguments the ora_* function of that name takes; nothing when there is no such function.
+std::optional<ArgumentRange> oracleFunctionArguments(std::string_view name);
 
 }  // namespace engine

@@ -305,4 +305,22 @@ bool LikePattern::matches(std::string_view value) const
     return s == steps_.size();
 }
 
+std::string translateCharacters(std::string_view text, std::string_view from, std::string_view to)
+{
+    const std::vector<std::string_view> sources = characters(from);
+    const std::vector<std::string_view> targets = characters(to);
+    std::string result;
+    for (std::string_view character : characters(text)) {
+        const auto found = std::find(sources.begin(), sources.end(), character);
+        if (found == sources.end()) {
+            result += character;
+            continue;
+        }
+        const auto place = static_cast<std::size_t>(found - sources.begin());
+        if (place < targets.size())
+            result += targets[place];
+    }
+    return result;
+}
+
 }  // namespace engine

@@ -42,6 +42,10 @@ std::int64_t codeOfFirstCharacter(std::string_view text);
 
 std::string replaceText(std::string_view text, std::string_view from, std::string_view to);
 
+// TRANSLATE: each character of `from` becomes the one at its place in `to`, or
+// is dropped when `to` is shorter; the first place of a repeated one counts.
+std::string translateCharacters(std::string_view text, std::string_view from, std::string_view to);
+
 // A LIKE pattern, read once and matched against many values: '%' any run, '_'
 // one character, case and accents significant.
 class LikePattern {

@@ -67,6 +67,9 @@ double truncateDate(double days, std::string_view unit);
 double roundDate(double days, std::string_view unit);
 
 double addMonths(double days, int months);
+// A date plus a year-month interval: the day is kept, and a day the month lacks
+// is ORA-01839 (where ADD_MONTHS moves it to the month's end).
+double addIntervalMonths(double days, std::int64_t months);
 double monthsBetween(double later, double earlier);
 double lastDayOfMonth(double days);
 

@@ -1,0 +1,145 @@
+// LISTAGG(value, separator) WITHIN GROUP (ORDER BY keys) as the SQLite aggregate
+// ora_listagg(value, separator, key1, order1, key2, order2, ...): SQLite before
+// 3.44 cannot order an aggregate's input, so the rows are kept and sorted here.
+// Each order is 'A' or 'D' followed by 'F' (NULLs first) or 'L' (NULLs last).
+#include "platform/engine/functions/oracle_functions.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kLongestText = 4000;  // bytes, as VARCHAR2 in SQL
+
+struct SortKey {
+    int type = SQLITE_NULL;
+    double number = 0;
+    std::string text;
+};
+
+struct Row {
+    std::string value;
+    std::vector<SortKey> keys;
+};
+
+struct List {
+    std::string separator;
+    std::string orders;  // two letters a key
+    std::vector<Row> rows;
+};
+
+SortKey sortKey(sqlite3_value* value)
+{
+    SortKey key;
+    key.type = sqlite3_value_type(value);
+    if (key.type == SQLITE_INTEGER || key.type == SQLITE_FLOAT) {
+        key.type = SQLITE_FLOAT;
+        key.number = sqlite3_value_double(value);
+    } else if (key.type != SQLITE_NULL) {
+        key.text.assign(static_cast<const char*>(sqlite3_value_blob(value)),
+                        static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        if (key.text.empty())
+            key.type = SQLITE_NULL;
+    }
+    return key;
+}
+
+// Negative, zero or positive as `a` sorts before, with or after `b` ascending with NULLs last.
+int compare(const SortKey& a, const SortKey& b)
+{
+    if (a.type == SQLITE_NULL || b.type == SQLITE_NULL)
+        return (a.type == SQLITE_NULL) - (b.type == SQLITE_NULL);
+    if (a.type != b.type)
+        return a.type == SQLITE_FLOAT ? -1 : 1;
+    if (a.type == SQLITE_FLOAT)
+        return (a.number > b.number) - (a.number < b.number);
+    return a.text.compare(b.text);
+}
+
+bool before(const Row& a, const Row& b, const std::string& orders)
+{
+    for (std::size_t k = 0; k < a.keys.size(); ++k) {
+        const SortKey& x = a.keys[k];
+        const SortKey& y = b.keys[k];
+        const bool descending = orders[2 * k] == 'D';
+        const bool nullsFirst = orders[2 * k + 1] == 'F';
+        if ((x.type == SQLITE_NULL) != (y.type == SQLITE_NULL))
+            return (x.type == SQLITE_NULL) == nullsFirst;
+        const int order = compare(x, y);
+        if (order != 0)
+            return descending ? order > 0 : order < 0;
+    }
+    return false;
+}
+
+List*& listOf(sqlite3_context* context)
+{
+    return *static_cast<List**>(sqlite3_aggregate_context(context, sizeof(List*)));
+}
+
+void step(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    try {
+        List*& list = listOf(context);
+        if (!list) {
+            list = new List;
+            if (sqlite3_value_type(values[1]) != SQLITE_NULL)
+                list->separator = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+            for (int i = 3; i < count; i += 2)
+                list->orders += reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+        }
+        if (sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_bytes(values[0]) == 0)
+            return;  // LISTAGG leaves NULLs out
+        Row row;
+        row.value = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+        for (int i = 2; i < count; i += 2)
+            row.keys.push_back(sortKey(values[i]));
+        list->rows.push_back(std::move(row));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void finish(sqlite3_context* context)
+{
+    List** slot = static_cast<List**>(sqlite3_aggregate_context(context, 0));
+    List* list = slot ? *slot : nullptr;
+    if (!list || list->rows.empty()) {
+        sqlite3_result_null(context);
+        delete list;
+        return;
+    }
+    std::stable_sort(list->rows.begin(), list->rows.end(),
+                     [&](const Row& a, const Row& b) { return before(a, b, list->orders); });
+    std::string result;
+    for (const Row& row : list->rows) {
+        if (&row != &list->rows.front())
+            result += list->separator;
+        result += row.value;
+        if (result.size() > kLongestText)
+            break;
+    }
+    delete list;
+    if (result.size() > kLongestText)
+        return sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
+    sqlite3_result_text64(context, result.data(), result.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+}  // namespace
+
+void registerListAggregate(sqlite3* db)
+{
+    const int rc = sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              nullptr, step, finish, nullptr);
+    if (rc != SQLITE_OK)
+        throw OracleError(std::string("ORA-00600: internal error code, arguments: [ora_listagg], [") +
+                          sqlite3_errstr(rc) + "]");
+}
+
+}  // namespace engine
