@@ -12,6 +12,7 @@ namespace engine::sql {
 
 struct Query;
 struct Expr;
+struct Window;
 using ExprPtr = std::unique_ptr<Expr>;
 using Name = std::vector<std::string>;  // a dotted name: schema.table.column, pkg.function
 
@@ -32,6 +33,10 @@ enum class ExprKind {
     InQuery,    // args: value (several values for a row constructor); query; negated
     Exists,     // query
     Subquery,   // query: a scalar subquery
+    Cast,       // args[0] AS text (the type's name), args[1..]: its length, or precision and scale
+    Extract,    // text: the field (YEAR ... SECOND); args[0]: the date
+    Datetime,   // DATE '...' or TIMESTAMP '...': name[0] the type, text the literal
+    Interval,   // INTERVAL '...' field [TO field]: text the literal, name the fields
 };
 
 struct Expr {
@@ -48,6 +53,8 @@ struct Expr {
     bool hasSubject = false;  // CASE x WHEN ...
     bool hasElse = false;
     std::string source;  // the expression's text, for naming an unaliased select item
+    std::unique_ptr<Window> over;         // an analytic call: OVER (...)
+    std::unique_ptr<Window> withinGroup;  // LISTAGG ... WITHIN GROUP (ORDER BY ...): its order only
 };
 
 struct SelectItem {
@@ -82,6 +89,9 @@ struct QueryBlock {
     ExprPtr where;
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
+    ExprPtr startWith;  // CONNECT BY's roots; null: every row is one
+    ExprPtr connectBy;  // PRIOR marks the parent's side
+    bool noCycle = false;
     int position = 0;
 };
 
@@ -89,6 +99,13 @@ struct OrderItem {
     ExprPtr expr;
     bool descending = false;
     std::optional<bool> nullsFirst;
+};
+
+// OVER (PARTITION BY ... ORDER BY ... [ROWS|RANGE frame]).
+struct Window {
+    std::vector<ExprPtr> partitionBy;
+    std::vector<OrderItem> orderBy;
+    std::string frame;  // as SQLite writes it, empty for the default
 };
 
 // Blocks joined by set operators ("UNION ALL", "UNION", "MINUS", "INTERSECT"),

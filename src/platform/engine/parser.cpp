@@ -245,25 +245,32 @@ private:
         }
         if (accept("ORDER")) {
             expect("BY", 924, "missing BY keyword");
-            do {
-                OrderItem item;
-                item.expr = expression();
-                if (accept("DESC"))
-                    item.descending = true;
-                else
-                    accept("ASC");
-                if (accept("NULLS")) {
-                    if (accept("FIRST"))
-                        item.nullsFirst = true;
-                    else if (accept("LAST"))
-                        item.nullsFirst = false;
-                    else
-                        fail(905, "missing keyword");
-                }
-                q.orderBy.push_back(std::move(item));
-            } while (accept(","));
+            q.orderBy = orderItems();
         }
         return q;
+    }
+
+    std::vector<OrderItem> orderItems()
+    {
+        std::vector<OrderItem> items;
+        do {
+            OrderItem item;
+            item.expr = expression();
+            if (accept("DESC"))
+                item.descending = true;
+            else
+                accept("ASC");
+            if (accept("NULLS")) {
+                if (accept("FIRST"))
+                    item.nullsFirst = true;
+                else if (accept("LAST"))
+                    item.nullsFirst = false;
+                else
+                    fail(905, "missing keyword");
+            }
+            items.push_back(std::move(item));
+        } while (accept(","));
+        return items;
     }
 
     QueryBlock queryBlock()
@@ -301,6 +308,7 @@ private:
         } while (accept(","));
         if (accept("WHERE"))
             b.where = expression();
+        hierarchy(b);
         if (accept("GROUP")) {
             expect("BY", 924, "missing BY keyword");
             do
@@ -310,6 +318,23 @@ private:
         if (accept("HAVING"))
             b.having = expression();
         return b;
+    }
+
+    // [START WITH condition] CONNECT BY [NOCYCLE] condition, in either order.
+    void hierarchy(QueryBlock& b)
+    {
+        for (int clause = 0; clause < 2; ++clause) {
+            if (!b.startWith && atKeyword("START") && peek().is("WITH")) {
+                pos_ += 2;
+                b.startWith = expression();
+            } else if (!b.connectBy && atKeyword("CONNECT") && peek().is("BY")) {
+                pos_ += 2;
+                b.noCycle = accept("NOCYCLE");
+                b.connectBy = expression();
+            }
+        }
+        if (b.startWith && !b.connectBy)
+            fail(1788, "CONNECT BY clause required in this query block");
     }
 
     // [INNER] JOIN, LEFT|RIGHT|FULL [OUTER] JOIN, CROSS JOIN.
@@ -567,7 +592,7 @@ private:
     {
         DepthGuard guard(*this);
         const int position = at().position;
-        if (accept("-") || accept("+")) {
+        if (accept("-") || accept("+") || accept("PRIOR")) {
             auto e = make(ExprKind::Unary, position, tokens_[pos_ - 1].text);
             e->args.push_back(unary());
             return e;
@@ -614,6 +639,9 @@ private:
             fail(936, "missing expression");
         if (t.kind == TokenKind::Identifier && isReserved(t.text))
             fail(936, "missing expression");
+        if (t.kind == TokenKind::Identifier)
+            if (ExprPtr special = specialForm(position))
+                return special;
         Name name = dottedName(904, "invalid identifier");
         if (at().is("(") && peek().is("+") && peek(2).is(")")) {
             pos_ += 3;
@@ -637,11 +665,164 @@ private:
                     e->args.push_back(expression());
             }
             expectClose();
+            if (atKeyword("WITHIN") && peek().is("GROUP")) {
+                pos_ += 2;
+                expect("(", 906, "missing left parenthesis");
+                expect("ORDER", 924, "missing BY keyword");
+                expect("BY", 924, "missing BY keyword");
+                e->withinGroup = std::make_unique<Window>();
+                e->withinGroup->orderBy = orderItems();
+                expectClose();
+            }
+            if (accept("OVER"))
+                e->over = window();
             return e;
         }
         auto e = make(ExprKind::Name, position);
         e->name = std::move(name);
         return e;
+    }
+
+    // Forms with keywords inside: literals of dates and intervals, CAST, EXTRACT,
+    // TRIM(... FROM ...). Null when the word starts none of them.
+    ExprPtr specialForm(int position)
+    {
+        const std::string word = at().text;
+        if ((word == "DATE" || word == "TIMESTAMP") && peek().kind == TokenKind::String) {
+            auto e = make(ExprKind::Datetime, position, peek().text);
+            e->name = {word};
+            pos_ += 2;
+            return e;
+        }
+        if (word == "INTERVAL" && peek().kind == TokenKind::String) {
+            auto e = make(ExprKind::Interval, position, peek().text);
+            pos_ += 2;
+            e->name.push_back(intervalField(e.get()));
+            if (accept("TO"))
+                e->name.push_back(intervalField(nullptr));
+            return e;
+        }
+        if (!peek().is("("))
+            return nullptr;
+        if (word == "CAST") {
+            pos_ += 2;
+            auto e = make(ExprKind::Cast, position);
+            e->args.push_back(expression());
+            expect("AS", 905, "missing keyword");
+            e->text = identifier(902, "invalid datatype");
+            if (accept("(")) {
+                do {
+                    const bool negative = accept("-");  // a scale may be
+                    if (at().kind != TokenKind::Number)
+                        fail(1727, "numeric precision specifier is out of range");
+                    e->args.push_back(make(ExprKind::Number, at().position, (negative ? "-" : "") + next().text));
+                } while (accept(","));
+                if (!accept("BYTE"))
+                    accept("CHAR");
+                expectClose();
+            }
+            expectClose();
+            return e;
+        }
+        if (word == "EXTRACT") {
+            pos_ += 2;
+            auto e = make(ExprKind::Extract, position, identifier(905, "missing keyword"));
+            expect("FROM", 923, "FROM keyword not found where expected");
+            e->args.push_back(expression());
+            expectClose();
+            return e;
+        }
+        if (word == "TRIM") {
+            // TRIM([LEADING|TRAILING|BOTH] [set] FROM text) is TRIM(text, set) with the side in `text`.
+            pos_ += 2;
+            auto e = make(ExprKind::Call, position, "BOTH");
+            e->name = {word};
+            const bool side = accept("LEADING") || accept("TRAILING") || accept("BOTH");
+            if (side)
+                e->text = tokens_[pos_ - 1].text;
+            ExprPtr set = at().is("FROM") ? nullptr : expression();
+            if (accept("FROM")) {
+                e->args.push_back(expression());
+                if (set)
+                    e->args.push_back(std::move(set));
+            } else if (side || !set) {
+                fail(923, "FROM keyword not found where expected");
+            } else {
+                e->args.push_back(std::move(set));
+            }
+            expectClose();
+            return e;
+        }
+        return nullptr;
+    }
+
+    // YEAR, MONTH, DAY, HOUR, MINUTE or SECOND [(precision)]; the leading field's
+    // precision goes to `interval`'s args, the others change nothing here.
+    std::string intervalField(Expr* interval)
+    {
+        const std::string field = at().text;
+        static const char* const fields[] = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+        if (at().kind != TokenKind::Identifier ||
+            std::none_of(std::begin(fields), std::end(fields), [&](const char* f) { return field == f; }))
+            fail(30088, "datetime/interval precision is out of range");
+        next();
+        if (accept("(")) {
+            if (interval && at().kind == TokenKind::Number)
+                interval->args.push_back(make(ExprKind::Number, at().position, at().text));
+            do
+                integer();
+            while (accept(","));
+            expectClose();
+        }
+        return field;
+    }
+
+    // OVER (PARTITION BY ... ORDER BY ... [ROWS|RANGE frame]).
+    std::unique_ptr<Window> window()
+    {
+        expect("(", 906, "missing left parenthesis");
+        auto w = std::make_unique<Window>();
+        if (accept("PARTITION")) {
+            expect("BY", 924, "missing BY keyword");
+            do
+                w->partitionBy.push_back(expression());
+            while (accept(","));
+        }
+        if (accept("ORDER")) {
+            expect("BY", 924, "missing BY keyword");
+            w->orderBy = orderItems();
+            if (atKeyword("ROWS") || atKeyword("RANGE")) {
+                w->frame = next().text;
+                if (accept("BETWEEN")) {
+                    w->frame += " BETWEEN " + frameBound();
+                    expect("AND", 905, "missing keyword");
+                    w->frame += " AND " + frameBound();
+                } else {
+                    w->frame += " " + frameBound();
+                }
+            }
+        }
+        expectClose();
+        return w;
+    }
+
+    // UNBOUNDED PRECEDING|FOLLOWING, CURRENT ROW, n PRECEDING|FOLLOWING.
+    std::string frameBound()
+    {
+        std::string bound;
+        if (accept("UNBOUNDED"))
+            bound = "UNBOUNDED";
+        else if (accept("CURRENT")) {
+            expect("ROW", 905, "missing keyword");
+            return "CURRENT ROW";
+        } else if (at().kind == TokenKind::Number)
+            bound = next().text;
+        else
+            fail(905, "missing keyword");
+        if (accept("PRECEDING"))
+            return bound + " PRECEDING";
+        expect("FOLLOWING", 905, "missing keyword");
+        return bound + " FOLLOWING";
     }
 
     ExprPtr caseExpression(int position)

@@ -18,9 +18,13 @@
 #include "platform/engine/translator.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/functions/intervals.h"
+#include "platform/engine/functions/oracle_functions.h"
+#include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/sqlite_values.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -103,6 +107,32 @@ std::string expressionName(const std::string& source)
         out += (!quoted && c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
     return out.substr(0, 30);
+}
+
+// A failure of the function library at translation, placed at the expression.
+template <typename Work>
+auto atPosition(int position, Work work)
+{
+    try {
+        return work();
+    } catch (const OracleError& error) {
+        throw data::DatabaseError(error.what(), oraCodeOf(error.what()), {}, position);
+    }
+}
+
+std::string numberLiteral(double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+Interval intervalLiteral(const Expr& e)
+{
+    const int precision = e.args.empty() ? 2 : std::atoi(e.args[0]->text.c_str());
+    return atPosition(e.position, [&] {
+        return parseInterval(e.text, e.name[0], e.name.size() > 1 ? e.name[1] : "", precision);
+    });
 }
 
 struct Source {
@@ -236,12 +266,12 @@ public:
         for (size_t i = 1; i < parts.size(); ++i)
             result.sql += " " + q.setOperators[i - 1] + " " + parts[i];
         if (!q.orderBy.empty()) {
+            const WindowsAllowed windows(*this, true);
             std::vector<std::string> keys;
             std::vector<std::pair<size_t, std::string>> outputs;
             bool allOutputs = true;
             for (const sql::OrderItem& item : q.orderBy) {
-                const std::string direction = std::string(item.descending ? " DESC" : " ASC") +
-                                              (item.nullsFirst.value_or(item.descending) ? " NULLS FIRST" : " NULLS LAST");
+                const std::string direction = orderDirection(item);
                 std::optional<size_t> position = outputPosition(*item.expr, columns);
                 if (position)
                     outputs.emplace_back(*position, direction);
@@ -268,6 +298,13 @@ public:
         // same block fixes: any n rows, sorted, is what Oracle may answer too.
         result.sql += limitClause;
         return result;
+    }
+
+    // Oracle sorts NULLs as the largest value: last ascending, first descending.
+    static std::string orderDirection(const sql::OrderItem& item)
+    {
+        return std::string(item.descending ? " DESC" : " ASC") +
+               (item.nullsFirst.value_or(item.descending) ? " NULLS FIRST" : " NULLS LAST");
     }
 
     std::string parameter(const std::string& name)
@@ -354,6 +391,14 @@ public:
                 throw oraError(913, "too many values", e.position);
             return {"(" + sub.sql + ")", sub.columns[0].type};
         }
+        case ExprKind::Cast:
+            return cast(e, scope);
+        case ExprKind::Extract:
+            return extract(e, scope);
+        case ExprKind::Datetime:
+            return datetimeLiteral(e);
+        case ExprKind::Interval:
+            return {quoteString(intervalLiteral(e).text), SqlType::Text};
         }
         throw oraError(900, "invalid SQL statement", e.position);
     }
@@ -397,6 +442,7 @@ private:
     int viewCounter_ = 0;
     std::vector<CommonTableView> commonTables_;  // those the query being translated sees, innermost last
     Scope* orderScope_ = nullptr;
+    bool windowsAllowed_ = false;
 
     static bool isTextLike(SqlType t) { return t == SqlType::Text || t == SqlType::Rowid; }
 
@@ -457,9 +503,22 @@ private:
 
     // ---- query blocks ----
 
+    // Analytic functions belong in the select list and ORDER BY only; this marks
+    // where they are, until the end of the enclosing part of the statement.
+    struct WindowsAllowed {
+        WindowsAllowed(Translator& t, bool allowed) : translator(t), saved(t.windowsAllowed_)
+        {
+            t.windowsAllowed_ = allowed;
+        }
+        ~WindowsAllowed() { translator.windowsAllowed_ = saved; }
+        Translator& translator;
+        bool saved;
+    };
+
     std::string block(const sql::QueryBlock& b, const Scope* parent, std::vector<OutputColumn>& columns,
                       const sql::Query* wholeQuery, std::optional<int>& limit)
     {
+        const WindowsAllowed noWindows(*this, false);
         Scope scope;
         scope.parent = parent;
         std::vector<std::optional<std::vector<std::pair<size_t, std::string>>>> viewOrders;
@@ -516,6 +575,7 @@ private:
 
         std::string selectSql;
         columns.clear();
+        const WindowsAllowed windows(*this, true);
         for (const sql::SelectItem& item : b.items) {
             if (item.star) {
                 expandStar(item, scope, selectSql, columns, b.position);
@@ -529,6 +589,7 @@ private:
             columns.push_back({outputName, value.type});
         }
 
+        windowsAllowed_ = false;
         std::string out = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + selectSql + " FROM " + fromSql;
         std::string where;
         for (const Expr* c : remaining)
@@ -928,6 +989,9 @@ private:
         }
         if (op == "||")
             return concatenation(e, scope);
+        if ((op == "+" || op == "-") &&
+            (e.args[0]->kind == ExprKind::Interval || e.args[1]->kind == ExprKind::Interval))
+            return movedByInterval(e, scope);
         Typed a = expr(*e.args[0], scope);
         Typed b = expr(*e.args[1], scope);
         if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
@@ -980,6 +1044,92 @@ private:
             return "ora_concat(" + balanced(from, middle) + ", " + balanced(middle, to) + ")";
         };
         return {balanced(0, texts.size()), SqlType::Text};
+    }
+
+    // date + INTERVAL, INTERVAL + date, date - INTERVAL.
+    Typed movedByInterval(const Expr& e, Scope& scope)
+    {
+        const bool intervalFirst = e.args[0]->kind == ExprKind::Interval;
+        const Expr& intervalSide = *e.args[intervalFirst ? 0 : 1];
+        const Expr& dateSide = *e.args[intervalFirst ? 1 : 0];
+        Typed date = expr(dateSide, scope);
+        if (dateSide.kind == ExprKind::Interval || (intervalFirst && e.text == "-") ||
+            !(date.type == SqlType::Date || date.type == SqlType::Unknown || isTextLike(date.type)))
+            throw oraError(30081, "invalid data type for datetime/interval arithmetic", e.position);
+        date = storedAs(date, SqlType::Date, e.position);
+        const Interval interval = intervalLiteral(intervalSide);
+        const double sign = e.text == "-" ? -1 : 1;
+        if (interval.yearToMonth)
+            return {"ora_add_interval_months(" + date.sql + ", " + numberLiteral(sign * static_cast<double>(interval.months)) + ")",
+                    SqlType::Date};
+        return {operand(date, additiveLevel) + " + " + numberLiteral(sign * interval.days), SqlType::Date, additiveLevel};
+    }
+
+    static Typed datetimeLiteral(const Expr& e)
+    {
+        // DATE keeps whole seconds: a TIMESTAMP's fraction is dropped.
+        const bool timestamp = e.name[0] == "TIMESTAMP";
+        std::string text = e.text;
+        if (const size_t point = text.find('.', text.rfind(':') == std::string::npos ? text.size() : text.rfind(':'));
+            timestamp && point != std::string::npos)
+            text.resize(point);
+        const double days = atPosition(e.position, [&] {
+            return parseDate(text, timestamp ? "YYYY-MM-DD HH24:MI:SS" : "YYYY-MM-DD", 0);
+        });
+        return {numberLiteral(days), SqlType::Date};
+    }
+
+    Typed cast(const Expr& e, Scope& scope)
+    {
+        Typed value = expr(*e.args[0], scope);
+        std::vector<int> sizes;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            sizes.push_back(std::atoi(e.args[i]->text.c_str()));
+        const std::string& type = e.text;
+        static const std::set<std::string> numberTypes = {"NUMBER", "NUMERIC", "DECIMAL", "FLOAT",
+                                                          "INTEGER", "INT", "SMALLINT"};
+        static const std::set<std::string> textTypes = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR"};
+        if (numberTypes.count(type)) {
+            value = toNumber(value, e.position);
+            if (type == "INTEGER" || type == "INT" || type == "SMALLINT")
+                return {"ora_round_number(" + value.sql + ", 0)", SqlType::Number};
+            if (sizes.empty() || type == "FLOAT")
+                return {value.sql, SqlType::Number, value.precedence};
+            const int precision = sizes[0];
+            const int scale = sizes.size() > 1 ? sizes[1] : 0;
+            if (precision < 1 || precision > 38)
+                throw oraError(1727, "numeric precision specifier is out of range (1 to 38)", e.position);
+            if (scale < -84 || scale > 127)
+                throw oraError(1728, "numeric scale specifier is out of range (-84 to 127)", e.position);
+            return {"ora_cast_number(" + value.sql + ", " + std::to_string(precision) + ", " + std::to_string(scale) + ")",
+                    SqlType::Number};
+        }
+        if (textTypes.count(type)) {
+            value = toText(value);
+            const bool fixed = type == "CHAR" || type == "NCHAR";
+            if (sizes.empty() && !fixed)
+                throw oraError(906, "missing left parenthesis", e.position);
+            const std::string length = std::to_string(sizes.empty() ? 1 : sizes[0]);
+            const std::string fitted = "ora_cast_text(" + value.sql + ", " + length + ")";
+            return {fixed ? "ora_rpad(" + fitted + ", " + length + ")" : fitted, SqlType::Text};
+        }
+        if (type == "DATE" || type == "TIMESTAMP") {
+            if (value.type == SqlType::Number)
+                throw oraError(932, "inconsistent datatypes: expected DATE got NUMBER", e.position);
+            return storedAs(value, SqlType::Date, e.position);
+        }
+        throw oraError(902, "invalid datatype", e.position);
+    }
+
+    // EXTRACT of a datetime field. DATE keeps its time here, as TIMESTAMP would.
+    Typed extract(const Expr& e, Scope& scope)
+    {
+        static const std::set<std::string> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+        Typed date = expr(*e.args[0], scope);
+        if (!fields.count(e.text) || date.type == SqlType::Number)
+            throw oraError(30076, "invalid extract field for extract source", e.position);
+        date = storedAs(date, SqlType::Date, e.position);
+        return {"ora_extract(" + quoteString(e.text) + ", " + date.sql + ")", SqlType::Number};
     }
 
     Typed toNumberUnlessDate(const Typed& t, const Expr& e)
@@ -1038,22 +1188,14 @@ private:
             return extensionCall(*id, args);
         }
         const std::string& f = e.name[0];
-        if (f == "COUNT") {
-            if (e.star)
-                return {"count(*)", SqlType::Number};
-            arity(e, 1, 1);
-            return {std::string("count(") + (e.distinct ? "DISTINCT " : "") + expr(*e.args[0], scope).sql + ")",
-                    SqlType::Number};
-        }
-        if (f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
-            arity(e, 1, 1);
-            Typed arg = expr(*e.args[0], scope);
-            if (f == "SUM" || f == "AVG")
-                arg = toNumber(arg, e.position);
-            return {(f == "SUM" ? std::string("sum(") : f == "AVG" ? "avg(" : f == "MIN" ? "min(" : "max(") +
-                        (e.distinct ? "DISTINCT " : "") + arg.sql + ")",
-                    arg.type};
-        }
+        if (e.over)
+            return analytic(e, scope);
+        if (f == "LISTAGG")
+            return listAggregate(e, scope);
+        if (e.withinGroup)
+            throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+        if (std::optional<Typed> total = aggregate(e, scope))
+            return *total;
         if (e.star || e.distinct)
             throw oraError(936, "missing expression", e.position);
         std::vector<Typed> args;
@@ -1086,6 +1228,29 @@ private:
                 return args[0];
             return {sqlName + argumentList(args) + ")", type};
         }
+        if (f == "NULLIF") {
+            arity(e, 2, 2);
+            if (e.args[0]->kind == ExprKind::Null)
+                throw oraError(932, "inconsistent datatypes: expected - got CHAR", e.position);
+            Typed compared = args[1];
+            if (args[0].type != SqlType::Unknown && compared.type != SqlType::Unknown && args[0].type != compared.type &&
+                !(isTextLike(args[0].type) && isTextLike(compared.type)))
+                throw oraError(932, "inconsistent datatypes", e.position);
+            Typed subject = args[0];
+            comparable(subject, compared, e.position);
+            return {"CASE WHEN " + operand(subject, comparisonLevel + 1) + " = " + operand(compared, comparisonLevel + 1) +
+                        " THEN NULL ELSE " + args[0].sql + " END",
+                    args[0].type};
+        }
+        if (f == "TRIM") {
+            // TRIM(text[, set]) with the side the parser read from LEADING, TRAILING or BOTH.
+            for (Typed& a : args)
+                a = toText(a);
+            if (args.size() == 1)
+                args.push_back({"' '", SqlType::Text});
+            args.push_back({quoteString(e.text), SqlType::Text});
+            return {"ora_trim(" + argumentList(args) + ")", SqlType::Text};
+        }
         if (f == "TO_CHAR") {
             arity(e, 1, 2);
             if (args[0].type == SqlType::Date)
@@ -1106,43 +1271,53 @@ private:
         struct Simple {
             const char* name;
             const char* sqlName;
-            size_t low, high;
-            SqlType result;  // Unknown: the first argument's type
+            SqlType result;
             bool textFirst;  // the first argument is read as text
+            // SQLite's own functions only: the ora_* ones take theirs from the function library.
+            size_t fewest = 0, most = 0;
         };
         static const Simple simple[] = {
-            {"SUBSTR", "ora_substr", 2, 3, SqlType::Text, true},
-            {"INSTR", "ora_instr", 2, 4, SqlType::Number, true},
-            {"LENGTH", "ora_length", 1, 1, SqlType::Number, true},
-            {"ASCII", "ora_ascii", 1, 1, SqlType::Number, true},
-            {"CHR", "ora_chr", 1, 1, SqlType::Text, false},
-            {"UPPER", "ora_upper", 1, 1, SqlType::Text, true},
-            {"LOWER", "ora_lower", 1, 1, SqlType::Text, true},
-            {"INITCAP", "ora_initcap", 1, 1, SqlType::Text, true},
-            {"LPAD", "ora_lpad", 2, 3, SqlType::Text, true},
-            {"RPAD", "ora_rpad", 2, 3, SqlType::Text, true},
-            {"LTRIM", "ora_ltrim", 1, 2, SqlType::Text, true},
-            {"RTRIM", "ora_rtrim", 1, 2, SqlType::Text, true},
-            {"TRIM", "ora_trim", 1, 1, SqlType::Text, true},
-            {"REPLACE", "ora_replace", 2, 3, SqlType::Text, true},
-            {"TO_NUMBER", "ora_to_number", 1, 2, SqlType::Number, false},
-            {"TO_DATE", "ora_to_date", 1, 2, SqlType::Date, true},
-            {"MOD", "ora_mod", 2, 2, SqlType::Number, false},
-            {"SIGN", "ora_sign", 1, 1, SqlType::Number, false},
-            {"ABS", "abs", 1, 1, SqlType::Number, false},
-            {"CEIL", "ceil", 1, 1, SqlType::Number, false},
-            {"FLOOR", "floor", 1, 1, SqlType::Number, false},
-            {"POWER", "power", 2, 2, SqlType::Number, false},
-            {"SQRT", "sqrt", 1, 1, SqlType::Number, false},
-            {"CONCAT", "ora_concat", 2, 2, SqlType::Text, false},
-            {"ADD_MONTHS", "ora_add_months", 2, 2, SqlType::Date, false},
-            {"MONTHS_BETWEEN", "ora_months_between", 2, 2, SqlType::Number, false},
-            {"LAST_DAY", "ora_last_day", 1, 1, SqlType::Date, false},
+            {"SUBSTR", "ora_substr", SqlType::Text, true},
+            {"INSTR", "ora_instr", SqlType::Number, true},
+            {"LENGTH", "ora_length", SqlType::Number, true},
+            {"LENGTHB", "ora_lengthb", SqlType::Number, true},
+            {"ASCII", "ora_ascii", SqlType::Number, true},
+            {"CHR", "ora_chr", SqlType::Text, false},
+            {"UPPER", "ora_upper", SqlType::Text, true},
+            {"LOWER", "ora_lower", SqlType::Text, true},
+            {"INITCAP", "ora_initcap", SqlType::Text, true},
+            {"LPAD", "ora_lpad", SqlType::Text, true},
+            {"RPAD", "ora_rpad", SqlType::Text, true},
+            {"LTRIM", "ora_ltrim", SqlType::Text, true},
+            {"RTRIM", "ora_rtrim", SqlType::Text, true},
+            {"REPLACE", "ora_replace", SqlType::Text, true},
+            {"TRANSLATE", "ora_translate", SqlType::Text, true},
+            {"REGEXP_LIKE", "ora_regexp_like", SqlType::Number, true},
+            {"REGEXP_COUNT", "ora_regexp_count", SqlType::Number, true},
+            {"REGEXP_SUBSTR", "ora_regexp_substr", SqlType::Text, true},
+            {"REGEXP_INSTR", "ora_regexp_instr", SqlType::Number, true},
+            {"REGEXP_REPLACE", "ora_regexp_replace", SqlType::Text, true},
+            {"TO_NUMBER", "ora_to_number", SqlType::Number, false},
+            {"TO_DATE", "ora_to_date", SqlType::Date, true},
+            {"MOD", "ora_mod", SqlType::Number, false},
+            {"SIGN", "ora_sign", SqlType::Number, false},
+            {"CONCAT", "ora_concat", SqlType::Text, false},
+            {"ADD_MONTHS", "ora_add_months", SqlType::Date, false},
+            {"MONTHS_BETWEEN", "ora_months_between", SqlType::Number, false},
+            {"LAST_DAY", "ora_last_day", SqlType::Date, false},
+            {"ABS", "abs", SqlType::Number, false, 1, 1},
+            {"CEIL", "ceil", SqlType::Number, false, 1, 1},
+            {"FLOOR", "floor", SqlType::Number, false, 1, 1},
+            {"POWER", "power", SqlType::Number, false, 2, 2},
+            {"SQRT", "sqrt", SqlType::Number, false, 1, 1},
         };
         for (const Simple& s : simple) {
             if (f != s.name)
                 continue;
-            arity(e, s.low, s.high);
+            if (const std::optional<ArgumentRange> range = oracleFunctionArguments(s.sqlName))
+                arity(e, static_cast<size_t>(range->fewest), static_cast<size_t>(range->most));
+            else
+                arity(e, s.fewest, s.most);
             if (s.textFirst)
                 args[0] = toText(args[0]);
             return {std::string(s.sqlName) + "(" + argumentList(args) + ")", s.result};
@@ -1150,6 +1325,102 @@ private:
         if (std::optional<int> id = registry_.functionId("KELMO." + f))
             return extensionCall(*id, args);
         throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+    }
+
+    std::optional<Typed> aggregate(const Expr& e, Scope& scope)
+    {
+        const std::string& f = e.name[0];
+        if (f == "COUNT") {
+            if (e.star)
+                return Typed{"count(*)", SqlType::Number};
+            arity(e, 1, 1);
+            return Typed{std::string("count(") + (e.distinct ? "DISTINCT " : "") + expr(*e.args[0], scope).sql + ")",
+                         SqlType::Number};
+        }
+        if (f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
+            arity(e, 1, 1);
+            Typed arg = expr(*e.args[0], scope);
+            if (f == "SUM" || f == "AVG")
+                arg = toNumber(arg, e.position);
+            return Typed{(f == "SUM" ? std::string("sum(") : f == "AVG" ? "avg(" : f == "MIN" ? "min(" : "max(") +
+                             (e.distinct ? "DISTINCT " : "") + arg.sql + ")",
+                         arg.type};
+        }
+        return std::nullopt;
+    }
+
+    // f(...) OVER (PARTITION BY ... ORDER BY ... frame), on SQLite's window functions.
+    Typed analytic(const Expr& e, Scope& scope)
+    {
+        if (!windowsAllowed_)
+            throw oraError(30483, "window functions are not allowed here", e.position);
+        const std::string& f = e.name[0];
+        const sql::Window& w = *e.over;
+        static const std::set<std::string> ordered = {"ROW_NUMBER", "RANK", "DENSE_RANK", "PERCENT_RANK",
+                                                      "CUME_DIST", "NTILE", "LAG", "LEAD"};
+        if (ordered.count(f) && w.orderBy.empty())
+            throw oraError(30485, "missing ORDER BY expression in the window specification", e.position);
+        if (e.distinct)
+            throw oraError(30487, "ORDER BY not allowed here: DISTINCT in an analytic function", e.position);
+        std::vector<Typed> args;
+        for (const sql::ExprPtr& a : e.args)
+            args.push_back(expr(*a, scope));
+        Typed function;
+        if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "PERCENT_RANK" || f == "CUME_DIST") {
+            arity(e, 0, 0);
+            function = {lowerAscii(f) + "()", SqlType::Number};
+        } else if (f == "NTILE") {
+            arity(e, 1, 1);
+            function = {"ntile(" + toNumber(args[0], e.position).sql + ")", SqlType::Number};
+        } else if (f == "LAG" || f == "LEAD") {
+            arity(e, 1, 3);
+            if (args.size() > 1)
+                args[1] = toNumber(args[1], e.position);
+            if (args.size() > 2)
+                args[2] = storedAs(args[2], args[0].type, e.position);
+            function = {lowerAscii(f) + "(" + argumentList(args) + ")", args[0].type};
+        } else if (f == "FIRST_VALUE" || f == "LAST_VALUE") {
+            arity(e, 1, 1);
+            function = {lowerAscii(f) + "(" + args[0].sql + ")", args[0].type};
+        } else if (std::optional<Typed> total = aggregate(e, scope)) {
+            function = *total;
+        } else {
+            throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+        }
+        std::string window;
+        for (const sql::ExprPtr& p : w.partitionBy)
+            window += (window.empty() ? "PARTITION BY " : ", ") + expr(*p, scope).sql;
+        for (size_t i = 0; i < w.orderBy.size(); ++i)
+            window += std::string(i ? ", " : window.empty() ? "ORDER BY " : " ORDER BY ") +
+                      expr(*w.orderBy[i].expr, scope).sql + orderDirection(w.orderBy[i]);
+        if (!w.frame.empty())
+            window += " " + w.frame;
+        return {function.sql + " OVER (" + window + ")", function.type};
+    }
+
+    static std::string lowerAscii(std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    // LISTAGG(value[, separator]) WITHIN GROUP (ORDER BY ...) through ora_listagg.
+    Typed listAggregate(const Expr& e, Scope& scope)
+    {
+        if (!e.withinGroup)
+            throw oraError(2000, "missing WITHIN keyword", e.position);
+        if (e.over)
+            throw oraError(30483, "LISTAGG ... OVER is not supported here", e.position);
+        if (e.distinct || e.star)
+            throw oraError(936, "missing expression", e.position);
+        arity(e, 1, 2);
+        std::string sql = "ora_listagg(" + toText(expr(*e.args[0], scope)).sql + ", " +
+                          (e.args.size() > 1 ? toText(expr(*e.args[1], scope)).sql : "NULL");
+        for (const sql::OrderItem& item : e.withinGroup->orderBy)
+            sql += ", " + expr(*item.expr, scope).sql + ", '" + (item.descending ? "D" : "A") +
+                   (item.nullsFirst.value_or(item.descending) ? "F" : "L") + "'";
+        return {sql + ")", SqlType::Text};
     }
 
     Typed decode(const Expr& e, std::vector<Typed>& args)

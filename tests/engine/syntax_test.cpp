@@ -1,0 +1,249 @@
+// Oracle syntax plant staff write by hand: NULLIF, CAST, EXTRACT, TRANSLATE,
+// LENGTHB, INSTR, TRIM(... FROM ...), date and interval literals, q'[...]' quoting,
+// with Oracle's documented answers and its NULL rules.
+#include "engine_test_support.h"
+
+namespace engine::test {
+namespace {
+
+struct SyntaxCase {
+    const char* name;
+    const char* expression;  // selected from DUAL
+    const char* expected;    // show() of the value, or the ORA- code of the error
+};
+
+std::ostream& operator<<(std::ostream& out, const SyntaxCase& c) { return out << c.expression; }
+
+std::string oraCode(int code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "ORA-%05d", code);
+    return text;
+}
+
+class Syntax : public EngineTest, public ::testing::WithParamInterface<SyntaxCase> {
+protected:
+    std::string answer(const std::string& expression)
+    {
+        try {
+            return show(scalar("select " + expression + " from dual"));
+        } catch (const DatabaseError& e) {
+            return oraCode(e.code());
+        }
+    }
+};
+
+TEST_P(Syntax, GivesOraclesAnswer) { EXPECT_EQ(answer(GetParam().expression), GetParam().expected); }
+
+std::string caseName(const ::testing::TestParamInfo<SyntaxCase>& info) { return info.param.name; }
+
+const SyntaxCase kNullif[] = {
+    {"equal_gives_null", "nullif(1, 1)", "NULL"},
+    {"different_gives_first", "nullif(1, 2)", "1"},
+    {"text", "nullif('a', 'b')", "'a'"},
+    {"null_second_gives_first", "nullif('a', null)", "'a'"},
+    {"null_first_literal_refused", "nullif(null, 1)", "ORA-00932"},
+    {"types_must_agree", "nullif(1, '1')", "ORA-00932"},
+};
+INSTANTIATE_TEST_SUITE_P(Nullif, Syntax, ::testing::ValuesIn(kNullif), caseName);
+
+const SyntaxCase kCast[] = {
+    {"text_to_number", "cast('12.5' as number) * 2", "25"},
+    {"rounded_to_scale", "cast(1.256 as number(5,2))", "1.26"},
+    {"negative_scale", "cast(1260 as number(5,-2))", "1300"},
+    {"precision_overflow", "cast(12345 as number(3))", "ORA-01438"},
+    {"integer_rounds_half_away", "cast(-2.5 as integer)", "-3"},
+    {"number_to_text", "cast(12.5 as varchar2(5))", "'12.5'"},
+    {"text_too_long", "cast('abcdef' as varchar2(3))", "ORA-25137"},
+    {"char_pads", "cast('ab' as char(4)) || '|'", "'ab  |'"},
+    {"varchar2_needs_length", "cast('ab' as varchar2)", "ORA-00906"},
+    {"null_keeps_null", "cast(null as number)", "NULL"},
+    {"text_to_date", "to_char(cast('15/03/2024' as date), 'YYYY-MM-DD')", "'2024-03-15'"},
+    {"date_to_number_refused", "cast(sysdate as number)", "ORA-00932"},
+    {"unknown_type", "cast(1 as blob)", "ORA-00902"},
+};
+INSTANTIATE_TEST_SUITE_P(Cast, Syntax, ::testing::ValuesIn(kCast), caseName);
+
+const SyntaxCase kExtract[] = {
+    {"year", "extract(year from date '2024-03-15')", "2024"},
+    {"month_of_sysdate", "extract(month from sysdate)", "3"},
+    {"day", "extract(day from date '2024-02-29')", "29"},
+    {"hour", "extract(hour from timestamp '2024-03-15 10:30:45')", "10"},
+    {"minute", "extract(minute from timestamp '2024-03-15 10:30:45')", "30"},
+    {"second", "extract(second from timestamp '2024-03-15 10:30:45')", "45"},
+    {"null_date", "extract(year from cast(null as date))", "NULL"},
+    {"number_refused", "extract(year from 5)", "ORA-30076"},
+    {"unknown_field", "extract(week from sysdate)", "ORA-30076"},
+};
+INSTANTIATE_TEST_SUITE_P(Extract, Syntax, ::testing::ValuesIn(kExtract), caseName);
+
+const SyntaxCase kCharacters[] = {
+    {"translate_oracle_example", "translate('SQL*Plus User''s Guide', ' */''', '___')", "'SQL_Plus_Users_Guide'"},
+    {"translate_license_example",
+     "translate('2KRW229', '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '9999999999XXXXXXXXXXXXXXXXXXXXXXXXXX')", "'9XXX999'"},
+    {"translate_drops_unmatched", "translate('abcabc', 'abc', 'x')", "'xx'"},
+    {"translate_utf8", "translate('ação', 'çã', 'ca')", "'acao'"},
+    {"translate_empty_to_is_null", "translate('abc', 'a', '')", "NULL"},
+    {"translate_null_text", "translate(null, 'a', 'b')", "NULL"},
+    {"lengthb_counts_bytes", "lengthb('ação')", "6"},
+    {"lengthb_of_number", "lengthb(12.5)", "4"},
+    {"lengthb_null", "lengthb(null)", "NULL"},
+    {"instr_occurrence", "instr('CORPORATE FLOOR', 'OR', 3, 2)", "14"},
+    {"instr_backwards", "instr('CORPORATE FLOOR', 'OR', -3, 2)", "2"},
+    {"instr_null_text", "instr(null, 'a')", "NULL"},
+    {"instr_null_position", "instr('abc', 'b', null)", "NULL"},
+    {"instr_null_occurrence", "instr('abc', 'b', 1, null)", "NULL"},
+    {"trim_leading", "trim(leading '0' from '00120')", "'120'"},
+    {"trim_trailing", "trim(trailing 'x' from 'axx')", "'a'"},
+    {"trim_both_named", "trim(both 'x' from 'xax')", "'a'"},
+    {"trim_set_only", "trim('x' from 'xax')", "'a'"},
+    {"trim_blanks", "trim('  a  ') || '|'", "'a|'"},
+    {"trim_leading_blanks", "trim(leading from '  a ') || '|'", "'a |'"},
+    {"trim_set_of_two_refused", "trim('ab' from 'abc')", "ORA-30001"},
+    {"trim_with_comma_refused", "trim('a', 'b')", "ORA-00907"},
+    {"trim_null", "trim(leading 'x' from null)", "NULL"},
+    {"trim_null_set", "trim(null from 'abc')", "NULL"},
+};
+INSTANTIATE_TEST_SUITE_P(Characters, Syntax, ::testing::ValuesIn(kCharacters), caseName);
+
+const SyntaxCase kLiterals[] = {
+    {"date", "to_char(date '2024-02-29', 'DD/MM/YYYY HH24:MI:SS')", "'29/02/2024 00:00:00'"},
+    {"date_arithmetic", "date '2024-03-15' - date '2024-03-01'", "14"},
+    {"date_not_in_month", "date '2023-02-29'", "ORA-01839"},
+    {"date_with_time_refused", "date '2024-03-15 10:00:00'", "ORA-01830"},
+    {"timestamp_fraction_dropped", "to_char(timestamp '2024-03-15 10:30:45.75', 'DD/MM/YYYY HH24:MI:SS')",
+     "'15/03/2024 10:30:45'"},
+    {"q_quote_brackets", "q'[it's]'", "'it's'"},
+    {"q_quote_braces", "q'{a}b}'", "'a}b'"},
+    {"q_quote_same_delimiter", "Q'!x'y!'", "'x'y'"},
+    {"q_quote_angle", "q'<a>' || q'(b)'", "'ab'"},
+    {"q_quote_empty_is_null", "q'[]'", "NULL"},
+    {"q_quote_unterminated", "q'[abc]", "ORA-01756"},
+};
+INSTANTIATE_TEST_SUITE_P(Literals, Syntax, ::testing::ValuesIn(kLiterals), caseName);
+
+const SyntaxCase kIntervals[] = {
+    {"days", "to_char(date '2024-03-15' + interval '5' day, 'DD/MM/YYYY')", "'20/03/2024'"},
+    {"minutes_back", "to_char(date '2024-03-15' - interval '90' minute, 'DD/MM/YYYY HH24:MI')", "'14/03/2024 22:30'"},
+    {"day_to_second", "to_char(date '2024-03-15' + interval '1 12:30:15' day to second, 'DD/MM/YYYY HH24:MI:SS')",
+     "'16/03/2024 12:30:15'"},
+    {"hour_to_minute_first", "to_char(interval '2:30' hour to minute + date '2024-03-15', 'HH24:MI')", "'02:30'"},
+    {"negative", "to_char(date '2024-03-15' + interval '-2' day, 'DD/MM/YYYY')", "'13/03/2024'"},
+    {"year_to_month", "to_char(date '2024-01-15' + interval '1-1' year to month, 'DD/MM/YYYY')", "'15/02/2025'"},
+    {"months_keep_the_day", "to_char(date '2024-03-29' - interval '1' month, 'DD/MM/YYYY')", "'29/02/2024'"},
+    {"month_without_that_day", "date '2024-01-31' + interval '1' month", "ORA-01839"},
+    {"leading_precision_too_small", "sysdate + interval '100' day", "ORA-01873"},
+    {"leading_precision_given", "to_char(date '2024-01-01' + interval '100' day(3), 'DD/MM/YYYY')", "'10/04/2024'"},
+    {"minute_out_of_range", "sysdate + interval '10:75' hour to minute", "ORA-01851"},
+    {"text_not_an_interval", "sysdate + interval '1 day' day", "ORA-01867"},
+    {"shown_year_to_month", "interval '1-6' year to month", "'+01-06'"},
+    {"shown_day_to_second", "interval '5 10:30' day to minute", "'+05 10:30:00'"},
+    {"interval_minus_date_refused", "interval '5' day - date '2024-01-01'", "ORA-30081"},
+    {"number_plus_interval_refused", "1 + interval '5' day", "ORA-30081"},
+    {"null_date", "cast(null as date) + interval '1' day", "NULL"},
+};
+INSTANTIATE_TEST_SUITE_P(Intervals, Syntax, ::testing::ValuesIn(kIntervals), caseName);
+
+// Cartons of three batches (one unnamed), one without a weight.
+class Cartons : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        script(R"(
+            create table kelmo_pcp.caixa (id number primary key, lote varchar2(10), peso number);
+            insert into kelmo_pcp.caixa values (1, 'A', 10);
+            insert into kelmo_pcp.caixa values (2, 'A', 20);
+            insert into kelmo_pcp.caixa values (3, 'A', 20);
+            insert into kelmo_pcp.caixa values (4, 'B', 5);
+            insert into kelmo_pcp.caixa values (5, 'B', null);
+            insert into kelmo_pcp.caixa values (6, null, 7);
+        )");
+    }
+};
+
+struct QueryCase {
+    const char* name;
+    const char* sql;
+    const char* expected;  // show() of the rows, or the ORA- code of the error
+};
+
+std::ostream& operator<<(std::ostream& out, const QueryCase& c) { return out << c.sql; }
+
+class CartonQueries : public Cartons, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(CartonQueries, GiveOraclesRows)
+{
+    const int code = errorCode(GetParam().sql);
+    if (code != 0) {
+        EXPECT_EQ(oraCode(code), GetParam().expected) << lastError_;
+        return;
+    }
+    EXPECT_EQ(show(query(GetParam().sql)), GetParam().expected);
+}
+
+std::string queryName(const ::testing::TestParamInfo<QueryCase>& info) { return info.param.name; }
+
+const QueryCase kAnalytic[] = {
+    {"ranking_nulls_first_descending",
+     "select id, row_number() over (partition by lote order by peso desc, id), "
+     "rank() over (partition by lote order by peso desc), dense_rank() over (partition by lote order by peso desc) "
+     "from kelmo_pcp.caixa order by id",
+     "[1, 3, 3, 2]\n[2, 1, 1, 1]\n[3, 2, 1, 1]\n[4, 2, 2, 2]\n[5, 1, 1, 1]\n[6, 1, 1, 1]\n"},
+    {"aggregates_over_partitions",
+     "select id, sum(peso) over (partition by lote), count(peso) over (partition by lote), count(*) over (), "
+     "max(peso) over (partition by lote), avg(peso) over (partition by lote) from kelmo_pcp.caixa order by id",
+     "[1, 50, 3, 6, 20, 16.6666666666667]\n[2, 50, 3, 6, 20, 16.6666666666667]\n"
+     "[3, 50, 3, 6, 20, 16.6666666666667]\n[4, 5, 1, 6, 5, 5]\n[5, 5, 1, 6, 5, 5]\n[6, 7, 1, 6, 7, 7]\n"},
+    {"running_total_skips_nulls", "select id, sum(peso) over (order by id) from kelmo_pcp.caixa order by id",
+     "[1, 10]\n[2, 30]\n[3, 50]\n[4, 55]\n[5, 55]\n[6, 62]\n"},
+    {"rows_frame",
+     "select id, sum(peso) over (order by id rows between 1 preceding and current row) from kelmo_pcp.caixa order by id",
+     "[1, 10]\n[2, 30]\n[3, 40]\n[4, 25]\n[5, 5]\n[6, 7]\n"},
+    {"lag_and_lead_with_default",
+     "select id, lag(peso) over (order by id), lead(peso, 2, 0) over (order by id) from kelmo_pcp.caixa order by id",
+     "[1, NULL, 20]\n[2, 10, 5]\n[3, 20, NULL]\n[4, 20, 7]\n[5, 5, 0]\n[6, NULL, 0]\n"},
+    {"in_order_by",
+     "select id from kelmo_pcp.caixa order by row_number() over (order by peso desc nulls last, id)",
+     "[2]\n[3]\n[1]\n[6]\n[4]\n[5]\n"},
+    {"top_per_batch_through_inline_view",
+     "select lote, id from (select lote, id, row_number() over (partition by lote order by peso desc, id) n "
+     "from kelmo_pcp.caixa) where n = 1 order by lote",
+     "['A', 2]\n['B', 5]\n[NULL, 6]\n"},
+    {"ranking_needs_order", "select row_number() over () from kelmo_pcp.caixa", "ORA-30485"},
+    {"lag_needs_order", "select lag(id) over (partition by lote) from kelmo_pcp.caixa", "ORA-30485"},
+    {"not_in_where", "select id from kelmo_pcp.caixa where row_number() over (order by id) = 1", "ORA-30483"},
+    {"not_in_group_by", "select count(*) from kelmo_pcp.caixa group by rank() over (order by id)", "ORA-30483"},
+};
+INSTANTIATE_TEST_SUITE_P(Analytic, CartonQueries, ::testing::ValuesIn(kAnalytic), queryName);
+
+const QueryCase kListagg[] = {
+    {"ordered_per_group",
+     "select lote, listagg(id, ',') within group (order by peso desc, id) from kelmo_pcp.caixa group by lote order by lote",
+     "['A', '2,3,1']\n['B', '5,4']\n[NULL, '6']\n"},
+    {"nulls_last_when_asked",
+     "select listagg(id, ',') within group (order by peso desc nulls last) from kelmo_pcp.caixa where lote = 'B'",
+     "['4,5']\n"},
+    {"skips_nulls", "select listagg(lote, '-') within group (order by id) from kelmo_pcp.caixa", "['A-A-A-B-B']\n"},
+    {"without_separator", "select listagg(lote) within group (order by id desc) from kelmo_pcp.caixa", "['BBAAA']\n"},
+    {"no_rows_one_null", "select listagg(lote, ',') within group (order by id) from kelmo_pcp.caixa where 1 = 0",
+     "[NULL]\n"},
+    {"needs_within_group", "select listagg(lote, ',') from kelmo_pcp.caixa", "ORA-02000"},
+    {"longer_than_4000_bytes",
+     "select listagg(rpad('x', 1000, 'x'), ',') within group (order by id) from kelmo_pcp.caixa", "ORA-01489"},
+};
+INSTANTIATE_TEST_SUITE_P(Listagg, CartonQueries, ::testing::ValuesIn(kListagg), queryName);
+
+const QueryCase kRegexp[] = {
+    {"like_in_where", "select id from kelmo_pcp.caixa where regexp_like(lote, '^[a-b]$', 'i') order by id",
+     "[1]\n[2]\n[3]\n[4]\n[5]\n"},
+    {"like_null_text_never_matches", "select count(*) from kelmo_pcp.caixa where not regexp_like(lote, 'A')",
+     "[2]\n"},
+    {"replace_null_pattern_keeps_text", "select regexp_replace(lote, null, 'x') from kelmo_pcp.caixa where id = 1",
+     "['A']\n"},
+    {"substr_from_numbers", "select regexp_substr(peso * 11, '\\d$') from kelmo_pcp.caixa where id = 3", "['0']\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Regexp, CartonQueries, ::testing::ValuesIn(kRegexp), queryName);
+
+}  // namespace
+}  // namespace engine::test
