@@ -245,5 +245,70 @@ const QueryCase kRegexp[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Regexp, CartonQueries, ::testing::ValuesIn(kRegexp), queryName);
 
+// A plant's areas: two trees (1 and 6), area 5 without a parent name, area 8 in a loop with 9.
+class Areas : public EngineTest, public ::testing::WithParamInterface<QueryCase> {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        script(R"(
+            create table kelmo_pcp.area (id number primary key, pai number, nome varchar2(20));
+            insert into kelmo_pcp.area values (1, null, 'Planta');
+            insert into kelmo_pcp.area values (2, 1, 'Abate');
+            insert into kelmo_pcp.area values (3, 2, 'Sangria');
+            insert into kelmo_pcp.area values (4, 1, 'Desossa');
+            insert into kelmo_pcp.area values (5, 4, null);
+            insert into kelmo_pcp.area values (6, null, 'Expedicao');
+            insert into kelmo_pcp.area values (7, 6, 'Doca');
+            insert into kelmo_pcp.area values (8, 9, 'Volta');
+            insert into kelmo_pcp.area values (9, 8, 'Ida');
+        )");
+    }
+};
+
+TEST_P(Areas, WalkTheHierarchy)
+{
+    const int code = errorCode(GetParam().sql);
+    if (code != 0) {
+        EXPECT_EQ(oraCode(code), GetParam().expected) << lastError_;
+        return;
+    }
+    EXPECT_EQ(show(query(GetParam().sql)), GetParam().expected);
+}
+
+const QueryCase kHierarchy[] = {
+    {"depth_first_with_level",
+     "select level, lpad(' ', 2 * (level - 1)) || nome from kelmo_pcp.area start with pai is null "
+     "connect by prior id = pai",
+     "[1, 'Planta']\n[2, '  Abate']\n[3, '    Sangria']\n[2, '  Desossa']\n[3, '    ']\n[1, 'Expedicao']\n"
+     "[2, '  Doca']\n"},
+    {"prior_on_the_right", "select id from kelmo_pcp.area a start with a.id = 2 connect by a.pai = prior a.id",
+     "[2]\n[3]\n"},
+    {"where_filters_after_the_walk",
+     "select id, level from kelmo_pcp.area where level > 1 start with id = 1 connect by prior id = pai order by id",
+     "[2, 2]\n[3, 3]\n[4, 2]\n[5, 3]\n"},
+    {"path", "select sys_connect_by_path(nome, '/') from kelmo_pcp.area start with id = 1 connect by prior id = pai",
+     "['/Planta']\n['/Planta/Abate']\n['/Planta/Abate/Sangria']\n['/Planta/Desossa']\n['/Planta/Desossa/']\n"},
+    {"walk_upwards", "select nome from kelmo_pcp.area start with id = 3 connect by id = prior pai",
+     "['Sangria']\n['Abate']\n['Planta']\n"},
+    {"level_in_the_condition", "select id from kelmo_pcp.area start with id = 1 connect by prior id = pai and level <= 2",
+     "[1]\n[2]\n[4]\n"},
+    {"row_generator", "select level from dual connect by level <= 4", "[1]\n[2]\n[3]\n[4]\n"},
+    {"no_start_with_every_row_a_root",
+     "select count(*) from kelmo_pcp.area where id in (1, 2, 3) connect by nocycle prior id = pai", "[6]\n"},
+    {"aggregate_over_the_walk",
+     "select max(level), count(*) from kelmo_pcp.area start with id = 1 connect by prior id = pai", "[3, 5]\n"},
+    {"rownum_follows_the_walk",
+     "select id from kelmo_pcp.area where rownum <= 3 start with pai is null connect by prior id = pai",
+     "[1]\n[2]\n[3]\n"},
+    {"loop_is_an_error", "select id from kelmo_pcp.area start with id = 8 connect by prior id = pai", "ORA-01436"},
+    {"nocycle_stops_at_the_loop", "select id from kelmo_pcp.area start with id = 8 connect by nocycle prior id = pai",
+     "[8]\n[9]\n"},
+    {"level_needs_connect_by", "select level from dual", "ORA-01788"},
+    {"start_with_needs_connect_by", "select id from kelmo_pcp.area start with id = 1", "ORA-01788"},
+    {"prior_outside_connect_by", "select prior id from kelmo_pcp.area", "ORA-00976"},
+};
+INSTANTIATE_TEST_SUITE_P(ConnectBy, Areas, ::testing::ValuesIn(kHierarchy), queryName);
+
 }  // namespace
 }  // namespace engine::test

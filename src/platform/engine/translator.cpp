@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace engine {
 
@@ -154,6 +155,7 @@ struct Scope {
     const Scope* parent = nullptr;
     std::vector<Source> sources;
     std::string rownumSql;  // empty: ROWNUM not available in this block
+    std::string levelSql;   // empty: LEVEL not available (no CONNECT BY)
 };
 
 struct TranslatedQuery {
@@ -239,6 +241,9 @@ public:
             std::vector<OutputColumn> blockColumns;
             std::optional<int> blockLimit;
             parts.push_back(block(q.blocks[i], parent, blockColumns, single ? &q : nullptr, blockLimit));
+            const std::string hierarchyOrder = std::exchange(hierarchyOrder_, {});
+            if (single && q.orderBy.empty() && !hierarchyOrder.empty())
+                parts.back() += " ORDER BY " + hierarchyOrder;
             if (blockLimit && !single)
                 throw oraError(900, "invalid SQL statement: ROWNUM limit in a compound query", q.blocks[i].position);
             if (blockLimit)
@@ -443,6 +448,9 @@ private:
     std::vector<CommonTableView> commonTables_;  // those the query being translated sees, innermost last
     Scope* orderScope_ = nullptr;
     bool windowsAllowed_ = false;
+    std::string hierarchyOrder_;  // the ORDER BY of the block just translated, if it is a hierarchy
+    const Scope* priorScope_ = nullptr;  // what PRIOR reads while a CONNECT BY condition is translated
+    std::map<const Expr*, std::string> connectByPaths_;  // SYS_CONNECT_BY_PATH calls and their columns
 
     static bool isTextLike(SqlType t) { return t == SqlType::Text || t == SqlType::Rowid; }
 
@@ -551,6 +559,8 @@ private:
                 if (scope.sources[i].sqlAlias == scope.sources[j].sqlAlias && !scope.sources[i].alias.empty())
                     throw oraError(918, "column ambiguously defined", b.from[i].position);
         setUpRownum(b, scope, viewOrders);
+        if (b.connectBy)
+            hierarchy(b, scope);
 
         // WHERE: ROWNUM limits, then (+) terms, then the rest.
         std::vector<const Expr*> conjuncts;
@@ -603,6 +613,10 @@ private:
         }
         if (b.having)
             out += " HAVING " + expr(*b.having, scope).sql;
+        // Without an ORDER BY, a hierarchy comes out depth first, as Oracle walks it.
+        hierarchyOrder_ = b.connectBy && b.groupBy.empty() && !b.distinct
+                              ? quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_key"
+                              : "";
         if (wholeQuery) {
             // The ORDER BY of a single block sees its tables; keep the scope for it.
             orderScopes_.push_back(std::make_unique<Scope>(std::move(scope)));
@@ -612,6 +626,97 @@ private:
     }
 
     std::vector<std::unique_ptr<Scope>> orderScopes_;
+
+    // ---- hierarchical queries ----
+
+    // START WITH ... CONNECT BY over the block's one source, as a recursive WITH:
+    // each row numbered, the roots at level 1, then the children of each row
+    // found. The key of a row is the path of row numbers down to it: sorting by
+    // it walks the tree depth first, and a row already on its own path is a loop.
+    void hierarchy(const sql::QueryBlock& b, Scope& scope)
+    {
+        if (scope.sources.size() != 1)
+            throw oraError(900, "invalid SQL statement: CONNECT BY over more than one table", b.position);
+        Source& source = scope.sources[0];
+        const std::string n = std::to_string(++viewCounter_);
+        const std::string rows = quoteIdentifier("plant_rows" + n);
+        const std::string tree = quoteIdentifier("plant_tree" + n);
+        const std::string row = quoteIdentifier(source.sqlAlias);
+        const std::string parentAlias = quoteIdentifier("plant_parent");
+        const std::string childAlias = quoteIdentifier("plant_child");
+
+        Scope roots{scope.parent, {source}, "", "1"};
+        Scope parents{scope.parent, {source}, "", parentAlias + ".plant_level"};
+        parents.sources[0].sqlAlias = "plant_parent";
+        Scope children{scope.parent, {source}, "", parentAlias + ".plant_level + 1"};
+        children.sources[0].sqlAlias = "plant_child";
+
+        std::string rootSql = "SELECT " + row + ".*, 1 AS plant_level, '/' || printf('%010d/', " + row +
+                              ".plant_row) AS plant_key";
+        std::string childSql = "SELECT " + childAlias + ".*, " + parentAlias + ".plant_level + 1, " + parentAlias +
+                               ".plant_key || printf('%010d/', " + childAlias + ".plant_row)";
+        std::vector<const Expr*> paths;
+        for (const sql::SelectItem& item : b.items)
+            if (item.expr)
+                collectConnectByPaths(*item.expr, paths);
+        for (const Expr* path : paths) {
+            arity(*path, 2, 2);
+            const std::string column = "plant_path" + std::to_string(connectByPaths_.size());
+            const std::string separator = toText(expr(*path->args[1], roots)).sql;
+            rootSql += ", ora_concat(" + separator + ", " + toText(expr(*path->args[0], roots)).sql + ") AS " + column;
+            childSql += ", ora_concat(" + parentAlias + "." + column + ", ora_concat(" + separator + ", " +
+                        toText(expr(*path->args[0], children)).sql + "))";
+            connectByPaths_[path] = column;
+        }
+        rootSql += " FROM " + rows + " AS " + row;
+        if (b.startWith)
+            rootSql += " WHERE " + expr(*b.startWith, roots).sql;
+
+        priorScope_ = &parents;
+        bool readsPrior = false;
+        std::string condition;
+        try {
+            condition = expr(*b.connectBy, children).sql;
+            readsPrior = mentionsPrior(*b.connectBy);
+        } catch (...) {
+            priorScope_ = nullptr;
+            throw;
+        }
+        priorScope_ = nullptr;
+        // Without PRIOR (the row generator CONNECT BY LEVEL <= n) the level ends the walk.
+        if (readsPrior) {
+            const std::string onPath = "instr(" + parentAlias + ".plant_key, '/' || printf('%010d/', " + childAlias +
+                                       ".plant_row)) > 0";
+            condition = "(" + condition + ") AND " +
+                        (b.noCycle ? "NOT " + onPath
+                                   : "CASE WHEN " + onPath +
+                                         " THEN ora_error('ORA-01436: CONNECT BY loop in user data') ELSE 1 END");
+        }
+        childSql += " FROM " + tree + " AS " + parentAlias + " JOIN " + rows + " AS " + childAlias + " ON " + condition;
+
+        source.fromSql = "(WITH RECURSIVE " + rows + " AS (SELECT *, row_number() OVER () AS plant_row FROM " +
+                         source.fromSql + "), " + tree + " AS (" + rootSql + " UNION ALL " + childSql +
+                         ") SELECT * FROM " + tree + ")";
+        scope.levelSql = row + ".plant_level";
+        if (!scope.rownumSql.empty())
+            scope.rownumSql = "row_number() OVER (ORDER BY " + row + ".plant_key)";
+    }
+
+    static void collectConnectByPaths(const Expr& e, std::vector<const Expr*>& paths)
+    {
+        if (e.kind == ExprKind::Call && e.name.size() == 1 && e.name[0] == "SYS_CONNECT_BY_PATH")
+            paths.push_back(&e);
+        for (const sql::ExprPtr& a : e.args)
+            if (a)
+                collectConnectByPaths(*a, paths);
+    }
+
+    static bool mentionsPrior(const Expr& e)
+    {
+        if (e.kind == ExprKind::Unary && e.text == "PRIOR")
+            return true;
+        return std::any_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a && mentionsPrior(*a); });
+    }
 
     void setUpRownum(const sql::QueryBlock& b,  Scope& scope,
                      const std::vector<std::optional<std::vector<std::pair<size_t, std::string>>>>& viewOrders)
@@ -864,6 +969,11 @@ private:
                     throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
                 return {scope.rownumSql, SqlType::Number};
             }
+            if (n[0] == "LEVEL") {
+                if (scope.levelSql.empty())
+                    throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
+                return {scope.levelSql, SqlType::Number, additiveLevel};
+            }
         }
         for (const Scope* s = &scope; s; s = s->parent) {
             if (std::optional<Typed> column = resolveColumn(n, *s, e.position))
@@ -969,6 +1079,12 @@ private:
 
     Typed unary(const Expr& e, Scope& scope)
     {
+        if (e.text == "PRIOR") {
+            if (!priorScope_)
+                throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
+            Scope parents = *priorScope_;
+            return expr(*e.args[0], parents);
+        }
         Typed value = expr(*e.args[0], scope);
         if (e.text == "NOT")
             return {"NOT " + operand(value, notLevel), SqlType::Number, notLevel};
@@ -1227,6 +1343,12 @@ private:
             if (args.size() == 1)
                 return args[0];
             return {sqlName + argumentList(args) + ")", type};
+        }
+        if (f == "SYS_CONNECT_BY_PATH") {
+            const auto path = connectByPaths_.find(&e);
+            if (path == connectByPaths_.end() || scope.levelSql.empty())
+                throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
+            return {quoteIdentifier(scope.sources[0].sqlAlias) + "." + path->second, SqlType::Text};
         }
         if (f == "NULLIF") {
             arity(e, 2, 2);

@@ -465,6 +465,13 @@ void extract(Call& call)
     call.setInteger(value);
 }
 
+// ora_error('ORA-nnnnn: ...'): fails the statement with that error, where SQL
+// finds a fault only while it runs (a loop in a hierarchy).
+void raiseError(Call& call)
+{
+    throw OracleError(call.text(0));
+}
+
 // ---- Registration ----
 
 using Body = void (*)(Call&);
@@ -537,6 +544,7 @@ const Definition kDefinitions[] = {
     {"ora_add_months", 2, 2, true, entry<addMonthsTo, G>},
     {"ora_months_between", 2, 2, true, entry<monthsBetweenDates, G>},
     {"ora_last_day", 1, 1, true, entry<lastDay, G>},
+    {"ora_error", 1, 1, true, entry<raiseError, Nulls::Handled>},  // never folded into a constant
     {"ora_add_interval_months", 2, 2, true, entry<addYearMonthInterval, G>},
     {"ora_extract", 2, 2, true, entry<extract, G>},
 };
