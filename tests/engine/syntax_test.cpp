@@ -71,6 +71,8 @@ const SyntaxCase kExtract[] = {
     {"hour", "extract(hour from timestamp '2024-03-15 10:30:45')", "10"},
     {"minute", "extract(minute from timestamp '2024-03-15 10:30:45')", "30"},
     {"second", "extract(second from timestamp '2024-03-15 10:30:45')", "45"},
+    {"hour_of_cast_timestamp", "extract(hour from cast(sysdate as timestamp))", "10"},
+    {"hour_of_date_refused", "extract(hour from sysdate)", "ORA-30076"},
     {"null_date", "extract(year from cast(null as date))", "NULL"},
     {"number_refused", "extract(year from 5)", "ORA-30076"},
     {"unknown_field", "extract(week from sysdate)", "ORA-30076"},

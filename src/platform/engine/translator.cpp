@@ -60,6 +60,7 @@ struct Typed {
     std::string sql;
     SqlType type = SqlType::Unknown;
     int precedence = atomic;
+    bool timestamp = false;  // a Date written as TIMESTAMP: EXTRACT may read its time
 };
 
 // The operand's text, in parentheses when it binds less tightly than `minimum`.
@@ -1192,7 +1193,7 @@ private:
         const double days = atPosition(e.position, [&] {
             return parseDate(text, timestamp ? "YYYY-MM-DD HH24:MI:SS" : "YYYY-MM-DD", 0);
         });
-        return {numberLiteral(days), SqlType::Date};
+        return {numberLiteral(days), SqlType::Date, days < 0 ? unaryLevel : atomic, timestamp};
     }
 
     Typed cast(const Expr& e, Scope& scope)
@@ -1232,17 +1233,22 @@ private:
         if (type == "DATE" || type == "TIMESTAMP") {
             if (value.type == SqlType::Number)
                 throw oraError(932, "inconsistent datatypes: expected DATE got NUMBER", e.position);
-            return storedAs(value, SqlType::Date, e.position);
+            Typed date = storedAs(value, SqlType::Date, e.position);
+            date.timestamp = type == "TIMESTAMP";
+            return date;
         }
         throw oraError(902, "invalid datatype", e.position);
     }
 
-    // EXTRACT of a datetime field. DATE keeps its time here, as TIMESTAMP would.
+    // EXTRACT of a datetime field: a DATE has YEAR, MONTH and DAY; HOUR, MINUTE
+    // and SECOND need a TIMESTAMP (or a bind, whose type is not known here).
     Typed extract(const Expr& e, Scope& scope)
     {
-        static const std::set<std::string> fields = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
+        static const std::set<std::string> dateFields = {"YEAR", "MONTH", "DAY"};
+        static const std::set<std::string> timeFields = {"HOUR", "MINUTE", "SECOND"};
         Typed date = expr(*e.args[0], scope);
-        if (!fields.count(e.text) || date.type == SqlType::Number)
+        const bool hasTime = date.timestamp || date.type == SqlType::Unknown;
+        if (!(dateFields.count(e.text) || (timeFields.count(e.text) && hasTime)) || date.type == SqlType::Number)
             throw oraError(30076, "invalid extract field for extract source", e.position);
         date = storedAs(date, SqlType::Date, e.position);
         return {"ora_extract(" + quoteString(e.text) + ", " + date.sql + ")", SqlType::Number};
