@@ -108,6 +108,16 @@ const SyntaxCase kCharacters[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Characters, Syntax, ::testing::ValuesIn(kCharacters), caseName);
 
+const SyntaxCase kMalformed[] = {
+    {"cast_without_type", "cast(1 as)", "ORA-00902"},
+    {"cast_without_as", "cast(1 number)", "ORA-00905"},
+    {"extract_without_from", "extract(year sysdate)", "ORA-00923"},
+    {"interval_unknown_field", "sysdate + interval '1' week", "ORA-30088"},
+    {"interval_fields_reversed", "sysdate + interval '1 2' hour to day", "ORA-01867"},
+    {"q_quote_blank_delimiter", "q' a '", "ORA-01756"},
+};
+INSTANTIATE_TEST_SUITE_P(Malformed, Syntax, ::testing::ValuesIn(kMalformed), caseName);
+
 const SyntaxCase kLiterals[] = {
     {"date", "to_char(date '2024-02-29', 'DD/MM/YYYY HH24:MI:SS')", "'29/02/2024 00:00:00'"},
     {"date_arithmetic", "date '2024-03-15' - date '2024-03-01'", "14"},
@@ -216,6 +226,10 @@ const QueryCase kAnalytic[] = {
     {"lag_needs_order", "select lag(id) over (partition by lote) from kelmo_pcp.caixa", "ORA-30485"},
     {"not_in_where", "select id from kelmo_pcp.caixa where row_number() over (order by id) = 1", "ORA-30483"},
     {"not_in_group_by", "select count(*) from kelmo_pcp.caixa group by rank() over (order by id)", "ORA-30483"},
+    {"not_inside_an_aggregate", "select sum(row_number() over (order by id)) from kelmo_pcp.caixa", "ORA-30483"},
+    {"aggregate_inside_analytic", "select lote, sum(sum(peso)) over () from kelmo_pcp.caixa group by lote order by lote",
+     "['A', 62]\n['B', 62]\n[NULL, 62]\n"},
+    {"window_without_order_keys", "select row_number() over (order by) from kelmo_pcp.caixa", "ORA-00936"},
 };
 INSTANTIATE_TEST_SUITE_P(Analytic, CartonQueries, ::testing::ValuesIn(kAnalytic), queryName);
 

@@ -1457,6 +1457,7 @@ private:
 
     std::optional<Typed> aggregate(const Expr& e, Scope& scope)
     {
+        const WindowsAllowed noWindows(*this, false);  // not inside an aggregate's argument
         const std::string& f = e.name[0];
         if (f == "COUNT") {
             if (e.star)
@@ -1491,8 +1492,11 @@ private:
         if (e.distinct)
             throw oraError(30487, "ORDER BY not allowed here: DISTINCT in an analytic function", e.position);
         std::vector<Typed> args;
-        for (const sql::ExprPtr& a : e.args)
-            args.push_back(expr(*a, scope));
+        {
+            const WindowsAllowed noWindows(*this, false);  // nor inside another analytic function
+            for (const sql::ExprPtr& a : e.args)
+                args.push_back(expr(*a, scope));
+        }
         Typed function;
         if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "PERCENT_RANK" || f == "CUME_DIST") {
             arity(e, 0, 0);
@@ -1543,6 +1547,7 @@ private:
         if (e.distinct || e.star)
             throw oraError(936, "missing expression", e.position);
         arity(e, 1, 2);
+        const WindowsAllowed noWindows(*this, false);
         std::string sql = "ora_listagg(" + toText(expr(*e.args[0], scope)).sql + ", " +
                           (e.args.size() > 1 ? toText(expr(*e.args[1], scope)).sql : "NULL");
         for (const sql::OrderItem& item : e.withinGroup->orderBy)
