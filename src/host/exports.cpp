@@ -4,8 +4,6 @@
 
 #include "platform/toolkit/application.h"
 
-#include <QCoreApplication>
-
 #include <type_traits>
 #include <stdexcept>
 #include <string>
@@ -15,7 +13,16 @@
 namespace {
 
 // A load that failed cannot fail dlopen(); every export reports it instead.
-std::string loadFailure;
+// constinit: the load runs from the plug-in's first initializer, before the
+// dynamic initializers of every file, this one included, which would empty it.
+constinit std::string loadFailure;
+
+// A process that exits runs the destructors of static objects, this one's
+// included, before the plug-in's unload hook; dlclose() runs the hook first.
+constinit bool processExiting = false;
+struct ExitWatch {
+    ~ExitWatch() { processExiting = true; }
+} exitWatch;
 
 void checkLoaded()
 {
@@ -32,16 +39,16 @@ __attribute__((constructor)) void onLoad()
     } catch (...) {
         loadFailure = "unknown error";
     }
+    if (!loadFailure.empty())
+        label_library::unload();
 }
 
 __attribute__((destructor)) void onUnload()
 {
-    // At process exit the host's QApplication may be gone already; widgets must
-    // not be deleted without it, and the process is ending anyway.
-    toolkit::Application* application = label_library::application();
-    if (application && !application->ownsQApplication() && !QCoreApplication::instance())
-        return;
-    label_library::unload();
+    // At exit the libraries the library's objects need (Qt's globals among them)
+    // may be gone already; what the process leaves is freed with it.
+    if (!processExiting)
+        label_library::unload();
 }
 
 }  // namespace
@@ -51,18 +58,21 @@ extern "C" {
 LABELLOOKUP_EXPORT void DBSync(std::int32_t, std::uintptr_t handle, std::int32_t)
 {
     checkLoaded();
+    const toolkit::ApplicationScope scope;
     label_library::DBSync(static_cast<data::DatabaseHandle>(handle));
 }
 
 LABELLOOKUP_EXPORT void Ex_F_ConsultaEtiqueta(std::int32_t, std::uint32_t modal)
 {
     checkLoaded();
+    const toolkit::ApplicationScope scope;
     label_library::Ex_F_ConsultaEtiqueta((modal & 0xFFu) != 0);
 }
 
 LABELLOOKUP_EXPORT void LibExit()
 {
     checkLoaded();
+    const toolkit::ApplicationScope scope;
     label_library::LibExit();
 }
 

@@ -37,7 +37,9 @@ QPointer<TDataModule_Library> DataModule_Library;
 
 namespace {
 
-std::unique_ptr<toolkit::Application> libraryApplication;
+// Never a static object with a destructor: only unload() frees it, and a process
+// that exits without unloading frees nothing.
+toolkit::Application* libraryApplication = nullptr;
 bool exited = false;
 // Lookup screens shown non-modally that are still alive.
 std::vector<QPointer<TF_ConsultaEtiqueta>> openScreens;
@@ -72,7 +74,8 @@ void clearAndFree(QPointer<T>& reference)
 {
     T* object = reference.data();
     reference.clear();
-    delete object;
+    if (toolkit::canFreeWidgets())
+        delete object;
 }
 
 // The text's lines as a parameter list takes them: split at CR LF, CR or LF; a
@@ -97,14 +100,14 @@ int languageOf(const QStringList& parameters)
 
 toolkit::Application* application()
 {
-    return libraryApplication.get();
+    return libraryApplication;
 }
 
 void load()
 {
     if (libraryApplication)
         return;
-    libraryApplication = std::make_unique<toolkit::Application>();
+    libraryApplication = new toolkit::Application();
     exited = false;
 
     create(F_PesquisaGlobal, "F_PesquisaGlobal");
@@ -114,12 +117,17 @@ void load()
     create(F_Erro, "F_Erro");
     DataModule_Library = libraryApplication->own(new TDataModule_Library());
 
-    format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    libraryApplication->formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
 
 void unload()
 {
-    libraryApplication.reset();
+    if (!libraryApplication)
+        return;
+    if (!exited)
+        LibExit();
+    delete libraryApplication;
+    libraryApplication = nullptr;
 }
 
 void LibExit()
@@ -127,7 +135,7 @@ void LibExit()
     if (libraryApplication)
         libraryApplication->clearExceptionHandler();
     for (QPointer<TF_ConsultaEtiqueta>& screen : openScreens)
-        delete screen.data();
+        clearAndFree(screen);
     openScreens.clear();
 
     clearAndFree(F_PesquisaGlobal);

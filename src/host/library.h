@@ -39,9 +39,11 @@ extern QPointer<TDataModule_Library> DataModule_Library;
 toolkit::Application* application();
 
 // Creates the application object (on the host's QApplication, or its own),
-// the six objects in order, and sets the short date format "dd/mm/yyyy".
+// the six objects in order, and sets the library's short date format
+// "dd/mm/yyyy" (the host's stays as it is).
 void load();
-// Frees the application object and, if it made one, its QApplication.
+// Does what LibExit() does unless it ran, then frees the application object and,
+// if it made one, its QApplication. Nothing when not loaded.
 void unload();
 
 // Frees the lookup screens still open, then the six objects in creation order,

@@ -1,5 +1,7 @@
 // The library's settings taken from a workstation's locale.
 #include "platform/format/format_settings.h"
+#include "platform/format/date_format.h"
+#include "platform/format/date_time.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -48,3 +50,26 @@ TEST(FromLocale, NamesStartOnSundayAndJanuary)
 }
 
 }  // namespace
+
+// A plug-in's settings are in force only inside its scopes; the process's own
+// are never touched by them.
+TEST(FormatSettingsScope, PutsSettingsInForceUntilItEnds)
+{
+    format::FormatSettings& process = format::formatSettings();
+    format::FormatSettings library;
+    library.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    format::FormatSettings report;
+    report.shortDateFormat = QStringLiteral("yyyy/mm/dd");
+    const QString processFormat = process.shortDateFormat;
+    {
+        const format::FormatSettingsScope outer(library);
+        EXPECT_EQ(&format::formatSettings(), &library);
+        {
+            const format::FormatSettingsScope inner(report);
+            EXPECT_EQ(format::dateToStr(format::toDateTime(QDate(2024, 3, 5))), QStringLiteral("2024/03/05"));
+        }
+        EXPECT_EQ(format::dateToStr(format::toDateTime(QDate(2024, 3, 5))), QStringLiteral("05/03/2024"));
+    }
+    EXPECT_EQ(&format::formatSettings(), &process);
+    EXPECT_EQ(process.shortDateFormat, processFormat);
+}

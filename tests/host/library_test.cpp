@@ -130,6 +130,9 @@ TEST_F(LibraryTest, LoadCreatesTheSixObjectsOwnedByTheApplication)
     EXPECT_FALSE(database1().isConnected());
     EXPECT_FALSE(application()->hasExceptionHandler());
     EXPECT_EQ(language(), 1);
+    EXPECT_EQ(application()->formatSettings().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(format::formatSettings().shortDateFormat, format::FormatSettings::fromLocale(QLocale::system()).shortDateFormat);
+    const toolkit::ApplicationScope scope;
     EXPECT_EQ(format::formatSettings().shortDateFormat, QStringLiteral("dd/mm/yyyy"));
 }
 
@@ -152,6 +155,7 @@ TEST_F(LibraryTest, LibExitFreesInCreationOrderAndEmptiesEveryReference)
 
 TEST_F(LibraryTest, DatesWithoutExplicitFormatUseTheWorkstationsSeparator)
 {
+    const toolkit::ApplicationScope libraryCode;
     const double fifthOfMarch = format::toDateTime(QDate(2024, 3, 5));
     format::FormatSettings& settings = format::formatSettings();
     const QChar separator = settings.dateSeparator;
@@ -385,6 +389,20 @@ TEST_F(ClockCheckTest, NonModalScreenClosedKeepsTheHostsLoopRunning)
     ASSERT_TRUE(left);
     LibExit();
     EXPECT_TRUE(left.isNull());
+}
+
+// A plant calls the lookup all shift long: what a closed screen leaves behind
+// must not pile up.
+TEST_F(ClockCheckTest, LookupCallsLeaveNoEntryOfClosedScreens)
+{
+    DBSync(connectHost());
+    const std::size_t atStart = application()->ownedEntries();
+    for (int call = 0; call < 20; ++call) {
+        Ex_F_ConsultaEtiqueta(false);
+        screens(true).value(0)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_LE(application()->ownedEntries(), atStart + 1);
 }
 
 TEST_F(ClockCheckTest, ServerOutOfReachFailsTheCallAndLeavesNoScreen)

@@ -5,6 +5,8 @@ namespace format {
 
 namespace {
 
+FormatSettings* settingsInForce = nullptr;
+
 // Qt date patterns (d, M, y) and ours (d, m, y) share their letters but for case.
 // The first character between fields is the separator; each becomes "/".
 QString datePatternOf(const QString& qtFormat, QChar separator)
@@ -64,8 +66,20 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale)
 
 FormatSettings& formatSettings()
 {
-    static FormatSettings settings = FormatSettings::fromLocale(QLocale::system());
-    return settings;
+    if (settingsInForce)
+        return *settingsInForce;
+    static FormatSettings processSettings = FormatSettings::fromLocale(QLocale::system());
+    return processSettings;
+}
+
+FormatSettingsScope::FormatSettingsScope(FormatSettings& settings) : previous_(settingsInForce)
+{
+    settingsInForce = &settings;
+}
+
+FormatSettingsScope::~FormatSettingsScope()
+{
+    settingsInForce = previous_;
 }
 
 }  // namespace format

@@ -1,9 +1,12 @@
-// The library's own formatting settings: separators, date and time patterns and
-// names. Taken from the workstation's locale when first used, changeable after;
-// the host's settings are never touched.
+// Formatting settings: separators, date and time patterns and names.
 //
 //   format::formatSettings().shortDateFormat = "dd/mm/yyyy";  // "/" = date separator
 //   format::FormatSettings german = format::FormatSettings::fromLocale(QLocale(QLocale::German));
+//   format::FormatSettingsScope scope(german);                // in force while it lives
+//
+// The process has one set, taken from the workstation's locale when first used.
+// A plug-in keeps its own set and puts it in force only while its code runs, so
+// that loading it never changes the host's.
 //
 // A default-constructed FormatSettings is the neutral English one.
 // Patterns use the date-time pattern language of date_format.h ("dd/mm/yyyy",
@@ -43,7 +46,19 @@ struct FORMAT_EXPORT FormatSettings {
     static FormatSettings fromLocale(const QLocale& locale);
 };
 
-// The library-wide settings, taken from QLocale::system() on first use.
+// The settings in force: those of the innermost scope, else the process's own.
 FORMAT_EXPORT FormatSettings& formatSettings();
+
+// Puts settings in force until it ends; scopes nest. The settings must outlive it.
+class FORMAT_EXPORT FormatSettingsScope {
+public:
+    explicit FormatSettingsScope(FormatSettings& settings);
+    ~FormatSettingsScope();
+    FormatSettingsScope(const FormatSettingsScope&) = delete;
+    FormatSettingsScope& operator=(const FormatSettingsScope&) = delete;
+
+private:
+    FormatSettings* previous_;
+};
 
 }  // namespace format

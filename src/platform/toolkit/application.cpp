@@ -19,7 +19,7 @@ char* ownArgv[] = {ownProgramName, nullptr};
 
 }  // namespace
 
-Application::Application()
+Application::Application() : formatSettings_(format::FormatSettings::fromLocale(QLocale::system()))
 {
     if (currentApplication)
         throw std::logic_error("A toolkit application already exists");
@@ -52,8 +52,15 @@ void Application::freeOwned()
     // Taken out first: a destructor may own or free objects of its own meanwhile.
     auto objects = std::move(owned_);
     owned_.clear();
+    if (!canFreeWidgets())
+        return;
     for (QPointer<QObject>& object : objects)
         delete object.data();
+}
+
+void Application::forgetFreed()
+{
+    std::erase_if(owned_, [](const QPointer<QObject>& object) { return object.isNull(); });
 }
 
 void Application::handleException(QObject* sender, const std::exception& e)
@@ -74,6 +81,17 @@ void Application::handleException(QObject* sender, const std::exception& e)
     } catch (...) {
         showErrorBox(std::runtime_error("Unknown error in the exception handler"));
     }
+}
+
+bool canFreeWidgets()
+{
+    return QCoreApplication::instance() != nullptr;
+}
+
+ApplicationScope::ApplicationScope()
+{
+    if (Application* application = Application::current())
+        settings_.emplace(application->formatSettings());
 }
 
 void showErrorBox(const std::exception& e)

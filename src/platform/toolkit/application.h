@@ -5,9 +5,12 @@
 //   app.own(form);                       // long-lived objects, freed in order by
 //   app.freeOwned();                     //   freeOwned() or the destructor
 //   app.setExceptionHandler([](QObject* sender, const std::exception& e) { ... });
+//   app.formatSettings().shortDateFormat = "dd/mm/yyyy";   // the library's own
+//   toolkit::ApplicationScope scope;     // its settings in force while it lives
 //
 // Every entry from Qt into our code (slot, event override, timer callback) runs
-// through the guard, which hands an escaping exception to the application:
+// through the guard, which puts the application's format settings in force and
+// hands an escaping exception to the application:
 //
 //   toolkit::guard(sender, [&] { ... });
 //   toolkit::connectGuarded(button, &QPushButton::clicked, this, [this] { ... });
@@ -26,6 +29,8 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include "platform/format/format_settings.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -33,6 +38,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -69,12 +75,21 @@ public:
     template <class T>
     T* own(T* object)
     {
+        forgetFreed();
         owned_.emplace_back(object);
         return object;
     }
     bool owns(const QObject* object) const;
+    // The entries it keeps: the objects alive and those freed since the last own().
+    std::size_t ownedEntries() const { return owned_.size(); }
     // Deletes every owned object that is still alive, in the order they were owned.
+    // Without a QApplication (the host destroyed its own) widgets cannot be freed:
+    // they are only forgotten, and go with the process.
     void freeOwned();
+
+    // The library's own settings, in force only within an ApplicationScope: the
+    // host's are never changed. Taken from the workstation's locale.
+    format::FormatSettings& formatSettings() { return formatSettings_; }
 
     void setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
     void clearExceptionHandler() { handler_ = nullptr; }
@@ -84,9 +99,27 @@ public:
     void handleException(QObject* sender, const std::exception& e);
 
 private:
+    void forgetFreed();
+
     std::unique_ptr<QApplication> ownQApplication_;
     std::vector<QPointer<QObject>> owned_;
     ExceptionHandler handler_;
+    format::FormatSettings formatSettings_;
+};
+
+// Widgets can be freed only while a QCoreApplication exists.
+bool canFreeWidgets();
+
+// While it lives, the current application's format settings are in force (the
+// process's own without an application). Every entry into the library opens one.
+class ApplicationScope {
+public:
+    ApplicationScope();
+    ApplicationScope(const ApplicationScope&) = delete;
+    ApplicationScope& operator=(const ApplicationScope&) = delete;
+
+private:
+    std::optional<format::FormatSettingsScope> settings_;
 };
 
 // The toolkit's standard error box: a modal QMessageBox with the message.
@@ -100,6 +133,7 @@ void handleCurrentException(QObject* sender) noexcept;
 template <class Body>
 void guard(QObject* sender, Body&& body) noexcept
 {
+    const ApplicationScope scope;
     try {
         std::forward<Body>(body)();
     } catch (...) {
@@ -112,6 +146,7 @@ void guard(QObject* sender, Body&& body) noexcept
 template <class Body>
 bool guarded(QObject* sender, Body&& body) noexcept
 {
+    const ApplicationScope scope;
     try {
         return std::forward<Body>(body)();
     } catch (...) {
