@@ -115,6 +115,7 @@ struct Query {
     std::vector<QueryBlock> blocks;
     std::vector<std::string> setOperators;  // blocks.size() - 1 entries
     std::vector<OrderItem> orderBy;
+    bool orderSiblings = false;  // ORDER SIBLINGS BY: orders each row's children in a hierarchy
 };
 
 struct Insert {

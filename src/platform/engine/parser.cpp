@@ -244,6 +244,7 @@ private:
             q.blocks.push_back(queryBlock());
         }
         if (accept("ORDER")) {
+            q.orderSiblings = accept("SIBLINGS");
             expect("BY", 924, "missing BY keyword");
             q.orderBy = orderItems();
         }

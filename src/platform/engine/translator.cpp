@@ -243,7 +243,9 @@ public:
             std::optional<int> blockLimit;
             parts.push_back(block(q.blocks[i], parent, blockColumns, single ? &q : nullptr, blockLimit));
             const std::string hierarchyOrder = std::exchange(hierarchyOrder_, {});
-            if (single && q.orderBy.empty() && !hierarchyOrder.empty())
+            if (q.orderSiblings && (!single || hierarchyOrder.empty()))
+                throw oraError(30929, "ORDER SIBLINGS BY clause not allowed here", q.blocks[i].position);
+            if (single && (q.orderBy.empty() || q.orderSiblings) && !hierarchyOrder.empty())
                 parts.back() += " ORDER BY " + hierarchyOrder;
             if (blockLimit && !single)
                 throw oraError(900, "invalid SQL statement: ROWNUM limit in a compound query", q.blocks[i].position);
@@ -271,7 +273,7 @@ public:
         result.sql = parts[0];
         for (size_t i = 1; i < parts.size(); ++i)
             result.sql += " " + q.setOperators[i - 1] + " " + parts[i];
-        if (!q.orderBy.empty()) {
+        if (!q.orderBy.empty() && !q.orderSiblings) {
             const WindowsAllowed windows(*this, true);
             std::vector<std::string> keys;
             std::vector<std::pair<size_t, std::string>> outputs;
@@ -561,7 +563,7 @@ private:
                     throw oraError(918, "column ambiguously defined", b.from[i].position);
         setUpRownum(b, scope, viewOrders);
         if (b.connectBy)
-            hierarchy(b, scope);
+            hierarchy(b, scope, wholeQuery && wholeQuery->orderSiblings ? &wholeQuery->orderBy : nullptr);
 
         // WHERE: ROWNUM limits, then (+) terms, then the rest.
         std::vector<const Expr*> conjuncts;
@@ -634,7 +636,7 @@ private:
     // each row numbered, the roots at level 1, then the children of each row
     // found. The key of a row is the path of row numbers down to it: sorting by
     // it walks the tree depth first, and a row already on its own path is a loop.
-    void hierarchy(const sql::QueryBlock& b, Scope& scope)
+    void hierarchy(const sql::QueryBlock& b, Scope& scope, const std::vector<sql::OrderItem>* siblingOrder)
     {
         if (scope.sources.size() != 1)
             throw oraError(900, "invalid SQL statement: CONNECT BY over more than one table", b.position);
@@ -695,8 +697,13 @@ private:
         }
         childSql += " FROM " + tree + " AS " + parentAlias + " JOIN " + rows + " AS " + childAlias + " ON " + condition;
 
-        source.fromSql = "(WITH RECURSIVE " + rows + " AS (SELECT *, row_number() OVER () AS plant_row FROM " +
-                         source.fromSql + "), " + tree + " AS (" + rootSql + " UNION ALL " + childSql +
+        // Rows numbered in the sibling order number each row's children in that order too.
+        std::string numbering;
+        if (siblingOrder)
+            for (const sql::OrderItem& item : *siblingOrder)
+                numbering += (numbering.empty() ? "ORDER BY " : ", ") + expr(*item.expr, roots).sql + orderDirection(item);
+        source.fromSql = "(WITH RECURSIVE " + rows + " AS (SELECT *, row_number() OVER (" + numbering +
+                         ") AS plant_row FROM " + source.fromSql + " AS " + row + "), " + tree + " AS (" + rootSql + " UNION ALL " + childSql +
                          ") SELECT * FROM " + tree + ")";
         scope.levelSql = row + ".plant_level";
         if (!scope.rownumSql.empty())
