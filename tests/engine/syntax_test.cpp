@@ -244,6 +244,12 @@ const QueryCase kListagg[] = {
     {"without_separator", "select listagg(lote) within group (order by id desc) from kelmo_pcp.caixa", "['BBAAA']\n"},
     {"no_rows_one_null", "select listagg(lote, ',') within group (order by id) from kelmo_pcp.caixa where 1 = 0",
      "[NULL]\n"},
+    {"over_partition",
+     "select id, listagg(id, '+') within group (order by id desc) over (partition by lote) from kelmo_pcp.caixa "
+     "order by id",
+     "[1, '3+2+1']\n[2, '3+2+1']\n[3, '3+2+1']\n[4, '5+4']\n[5, '5+4']\n[6, '6']\n"},
+    {"over_refuses_order", "select listagg(id) within group (order by id) over (order by id) from kelmo_pcp.caixa",
+     "ORA-30487"},
     {"needs_within_group", "select listagg(lote, ',') from kelmo_pcp.caixa", "ORA-02000"},
     {"longer_than_4000_bytes",
      "select listagg(rpad('x', 1000, 'x'), ',') within group (order by id) from kelmo_pcp.caixa", "ORA-01489"},

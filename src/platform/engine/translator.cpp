@@ -1317,10 +1317,10 @@ private:
             return extensionCall(*id, args);
         }
         const std::string& f = e.name[0];
-        if (e.over)
-            return analytic(e, scope);
         if (f == "LISTAGG")
             return listAggregate(e, scope);
+        if (e.over)
+            return analytic(e, scope);
         if (e.withinGroup)
             throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
         if (std::optional<Typed> total = aggregate(e, scope))
@@ -1526,6 +1526,11 @@ private:
         } else {
             throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
         }
+        return {function.sql + overClause(w, scope), function.type};
+    }
+
+    std::string overClause(const sql::Window& w, Scope& scope)
+    {
         std::string window;
         for (const sql::ExprPtr& p : w.partitionBy)
             window += (window.empty() ? "PARTITION BY " : ", ") + expr(*p, scope).sql;
@@ -1534,7 +1539,7 @@ private:
                       expr(*w.orderBy[i].expr, scope).sql + orderDirection(w.orderBy[i]);
         if (!w.frame.empty())
             window += " " + w.frame;
-        return {function.sql + " OVER (" + window + ")", function.type};
+        return " OVER (" + window + ")";
     }
 
     static std::string lowerAscii(std::string text)
@@ -1549,8 +1554,10 @@ private:
     {
         if (!e.withinGroup)
             throw oraError(2000, "missing WITHIN keyword", e.position);
-        if (e.over)
-            throw oraError(30483, "LISTAGG ... OVER is not supported here", e.position);
+        if (e.over && !windowsAllowed_)
+            throw oraError(30483, "window functions are not allowed here", e.position);
+        if (e.over && !e.over->orderBy.empty())
+            throw oraError(30487, "ORDER BY not allowed here", e.position);
         if (e.distinct || e.star)
             throw oraError(936, "missing expression", e.position);
         arity(e, 1, 2);
@@ -1560,7 +1567,7 @@ private:
         for (const sql::OrderItem& item : e.withinGroup->orderBy)
             sql += ", " + expr(*item.expr, scope).sql + ", '" + (item.descending ? "D" : "A") +
                    (item.nullsFirst.value_or(item.descending) ? "F" : "L") + "'";
-        return {sql + ")", SqlType::Text};
+        return {sql + ")" + (e.over ? overClause(*e.over, scope) : ""), SqlType::Text};
     }
 
     Typed decode(const Expr& e, std::vector<Typed>& args)

@@ -2,11 +2,14 @@
 // ora_listagg(value, separator, key1, order1, key2, order2, ...): SQLite before
 // 3.44 cannot order an aggregate's input, so the rows are kept and sorted here.
 // Each order is 'A' or 'D' followed by 'F' (NULLs first) or 'L' (NULLs last).
+// It is a window function too, for LISTAGG ... OVER (PARTITION BY ...).
 #include "platform/engine/functions/oracle_functions.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,7 +34,8 @@ struct Row {
 struct List {
     std::string separator;
     std::string orders;  // two letters a key
-    std::vector<Row> rows;
+    std::deque<Row> rows;  // in the order they came, so that a window's oldest row leaves first
+    std::optional<std::string> joined;  // the result while no row comes or goes
 };
 
 SortKey sortKey(sqlite3_value* value)
@@ -101,42 +105,80 @@ void step(sqlite3_context* context, int count, sqlite3_value** values)
         for (int i = 2; i < count; i += 2)
             row.keys.push_back(sortKey(values[i]));
         list->rows.push_back(std::move(row));
+        list->joined.reset();
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(context);
     }
+}
+
+// Sorts and joins the rows; empty when the result is longer than Oracle allows.
+std::optional<std::string> joined(const List& list)
+{
+    std::vector<const Row*> sorted;
+    for (const Row& row : list.rows)
+        sorted.push_back(&row);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const Row* a, const Row* b) { return before(*a, *b, list.orders); });
+    std::string result;
+    for (const Row* row : sorted) {
+        if (row != sorted.front())
+            result += list.separator;
+        result += row->value;
+        if (result.size() > kLongestText)
+            return std::nullopt;
+    }
+    return result;
+}
+
+void result(sqlite3_context* context, List* list)
+{
+    if (!list || list->rows.empty())
+        return sqlite3_result_null(context);
+    if (!list->joined)
+        list->joined = joined(*list);
+    if (!list->joined)
+        return sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
+    sqlite3_result_text64(context, list->joined->data(), list->joined->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void finish(sqlite3_context* context)
 {
     List** slot = static_cast<List**>(sqlite3_aggregate_context(context, 0));
     List* list = slot ? *slot : nullptr;
-    if (!list || list->rows.empty()) {
-        sqlite3_result_null(context);
-        delete list;
-        return;
-    }
-    std::stable_sort(list->rows.begin(), list->rows.end(),
-                     [&](const Row& a, const Row& b) { return before(a, b, list->orders); });
-    std::string result;
-    for (const Row& row : list->rows) {
-        if (&row != &list->rows.front())
-            result += list->separator;
-        result += row.value;
-        if (result.size() > kLongestText)
-            break;
+    try {
+        result(context, list);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
     }
     delete list;
-    if (result.size() > kLongestText)
-        return sqlite3_result_error(context, "ORA-01489: result of string concatenation is too long", -1);
-    sqlite3_result_text64(context, result.data(), result.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// LISTAGG ... OVER (PARTITION BY ...): the window's current rows.
+void current(sqlite3_context* context)
+{
+    try {
+        result(context, listOf(context));
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+// A row leaving the window: the oldest that was kept.
+void leave(sqlite3_context* context, int, sqlite3_value** values)
+{
+    List* list = listOf(context);
+    if (!list || sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_bytes(values[0]) == 0)
+        return;
+    list->rows.pop_front();
+    list->joined.reset();
 }
 
 }  // namespace
 
 void registerListAggregate(sqlite3* db)
 {
-    const int rc = sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                              nullptr, step, finish, nullptr);
+    const int rc = sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  step, finish, current, leave, nullptr);
     if (rc != SQLITE_OK)
         throw OracleError(std::string("ORA-00600: internal error code, arguments: [ora_listagg], [") +
                           sqlite3_errstr(rc) + "]");
