@@ -5,8 +5,13 @@
 #include "server/packages/packages.h"
 #include "server/security/credentials.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace server {
 namespace {
@@ -59,6 +64,11 @@ void createPlantDatabase(const std::string& path, const PlantPasswords& password
     if (std::filesystem::exists(path, error))
         throw std::runtime_error(path + " already exists; only a new file becomes a plant database");
     if (error) throw std::runtime_error(path + ": " + error.message());
+    // Only the owner may read a plant file (password hashes and the plant's data);
+    // the engine's journal files take the file's permissions.
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0) throw std::system_error(errno, std::generic_category(), path);
+    ::close(file);
     try {
         auto database = engine::Database::open(path, {.create = true});
         installServer(*database);

@@ -6,6 +6,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
+
+namespace {
+
+// constexpr: the plug-in reads the settings while it loads, before the dynamic
+// initializers of its files have run.
+constexpr QLatin1String section("Database");
+
+struct Key {
+    QLatin1String name;
+    QString InstallationSettings::*value;
+};
+constexpr Key keys[] = {
+    {QLatin1String("SERVER NAME"), &InstallationSettings::serverName},
+    {QLatin1String("USER NAME"), &InstallationSettings::userName},
+    {QLatin1String("PASSWORD"), &InstallationSettings::password},
+    {QLatin1String("DEFAULT COMPANY"), &InstallationSettings::defaultCompany},
+    {QLatin1String("ROLE PASSWORD"), &InstallationSettings::rolePassword},
+};
+
+}  // namespace
 
 QString InstallationSettings::defaultFileName()
 {
@@ -32,14 +53,28 @@ InstallationSettings InstallationSettings::read()
                                .arg(settings.fileName, file.errorString());
         return settings;
     }
+    if (file.permissions() & QFileDevice::WriteOther) {
+        settings.warning = QStringLiteral("The installation settings file %1 can be changed by every user of this "
+                                          "computer: let only its owner write it (chmod 600)")
+                               .arg(settings.fileName);
+        qWarning("%s", qPrintable(settings.warning));
+    }
     file.close();
 
     const toolkit::IniFile ini(settings.fileName);
-    const QString section = QStringLiteral("Database");
-    settings.serverName = ini.readString(section, QStringLiteral("SERVER NAME"), settings.serverName);
-    settings.userName = ini.readString(section, QStringLiteral("USER NAME"), settings.userName);
-    settings.password = ini.readString(section, QStringLiteral("PASSWORD"), settings.password);
-    settings.defaultCompany = ini.readString(section, QStringLiteral("DEFAULT COMPANY"), settings.defaultCompany);
-    settings.rolePassword = ini.readString(section, QStringLiteral("ROLE PASSWORD"), settings.rolePassword);
+    for (const Key& key : keys)
+        settings.*key.value = ini.readString(section, key.name, settings.*key.value);
     return settings;
+}
+
+QString InstallationSettings::wrongKeys(const QStringList& wrong, const QString& cause) const
+{
+    QString message = QStringLiteral("%1 in section [%2] of %3: %4")
+                          .arg(wrong.join(QStringLiteral(" or ")), QString(section), fileName, cause);
+    for (const Key& key : keys)
+        if (wrong.contains(key.name) && (this->*key.value).contains(u';'))
+            message += QStringLiteral(" (the value of %1 holds a ';': a comment after a value is part of the "
+                                      "value; put comments on lines of their own)")
+                           .arg(key.name);
+    return message;
 }

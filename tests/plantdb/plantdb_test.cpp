@@ -1,7 +1,9 @@
 // plantdb create and plantdb sql, run as a process with a pipe for standard input.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -64,6 +66,12 @@ TEST_F(Plantdb, CreateMakesADatabaseItsLoginOpens)
                     {"--user", "kelmo$admin", "--password", kAdminPassword, "--csv"});
     EXPECT_EQ(login.exitCode, 0) << login.err;
     EXPECT_EQ(login.out, "EMPRESA\r\n\r\n");
+
+    // Nobody but its owner may read it, nor its journal files.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QFileInfo& file : QDir(dir_.path()).entryInfoList({"plant.db*"}, QDir::Files))
+        EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions()) << file.fileName().toStdString();
 }
 
 TEST_F(Plantdb, WrongLoginIsRefusedAsOracleDoes)

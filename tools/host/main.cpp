@@ -95,13 +95,25 @@ void runPlantdb(const QString& plantdb, const QStringList& arguments)
         throw std::runtime_error(("plantdb " + arguments.join(u' ') + " failed").toStdString());
 }
 
+// Runs a step that rests on keys of the settings file: its failure names them.
+template <class Step>
+void withKeys(const InstallationSettings& settings, const QStringList& keys, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(settings.wrongKeys(keys, QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
 // A half-made database is removed, so that the next run makes it again.
-void createDemoDatabase(const Options& options, const QString& file)
+void createDemoDatabase(const Options& options, const InstallationSettings& settings, const QString& file)
 {
     const QString plantdb = findPlantdb(options);
     std::fprintf(stderr, "Making the demo plant database %s\n", qPrintable(file));
     try {
-        runPlantdb(plantdb, {QStringLiteral("create"), file});
+        withKeys(settings, {QStringLiteral("PASSWORD"), QStringLiteral("ROLE PASSWORD")},
+                 [&] { runPlantdb(plantdb, {QStringLiteral("create"), file}); });
         runPlantdb(plantdb, {QStringLiteral("demo"), file, QStringLiteral("--labels"), QStringLiteral("2000")});
     } catch (...) {
         QFile::remove(file);
@@ -135,13 +147,44 @@ void writeSessionRows(data::Connection& connection, const QStringList& parameter
 // What a plant host does with every connection it opens: enable the role, set the
 // session's formats and select the installation's company. The library then runs
 // on this connection as it is (the company decides how label numbers are read).
-void prepareSession(data::Connection& connection, const InstallationSettings& settings)
+void prepareSession(data::Connection& connection, const InstallationSettings& settings, double company)
 {
-    connection.execute(("SET ROLE KELMO_USER IDENTIFIED BY " + settings.rolePassword).toStdString(), {});
+    withKeys(settings, {QStringLiteral("ROLE PASSWORD")}, [&] {
+        connection.execute(("SET ROLE KELMO_USER IDENTIFIED BY " + settings.rolePassword).toStdString(), {});
+    });
     connection.execute("BEGIN KELMO.SET_NLS_PARAMETERS; END;", {});
+    withKeys(settings, {QStringLiteral("DEFAULT COMPANY")}, [&] {
+        connection.execute("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", company}});
+    });
+}
+
+double companyOf(const InstallationSettings& settings)
+{
     bool numeric = false;
     const double company = settings.defaultCompany.toDouble(&numeric);
-    connection.execute("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", numeric ? company : 1.0}});
+    if (!numeric)
+        throw std::runtime_error(
+            settings.wrongKeys({QStringLiteral("DEFAULT COMPANY")}, QStringLiteral("not a number")).toStdString());
+    return company;
+}
+
+// A refused login is the user's or the password's fault; anything else, the
+// database file's.
+data::DatabaseHandle openHostConnection(const InstallationSettings& settings, const QStringList& login,
+                                        bool fileFromSettings)
+{
+    try {
+        return data::Session::defaultSession().openConnection(
+            QStringLiteral("ORACLE"), login + QStringList{QStringLiteral("PASSWORD=") + settings.password});
+    } catch (const data::DatabaseError& e) {
+        const QString cause = QString::fromUtf8(e.what());
+        if (cause.contains(QLatin1String("ORA-01017")))
+            throw std::runtime_error(
+                settings.wrongKeys({QStringLiteral("USER NAME"), QStringLiteral("PASSWORD")}, cause).toStdString());
+        if (fileFromSettings)
+            throw std::runtime_error(settings.wrongKeys({QStringLiteral("SERVER NAME")}, cause).toStdString());
+        throw;
+    }
 }
 
 class Library {
@@ -201,18 +244,18 @@ int run(QApplication& app)
     const QString file = options.database.isEmpty() ? settings.serverName : options.database;
     if (file.isEmpty())
         throw std::runtime_error(("no database: give --database or SERVER NAME in " + settings.fileName).toStdString());
+    const double company = companyOf(settings);
     if (!QFileInfo::exists(file))
-        createDemoDatabase(options, file);
+        createDemoDatabase(options, settings, file);
 
     registerPlantDriver();
     data::Session& session = data::Session::defaultSession();
     const QStringList login = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=") + settings.userName};
-    const data::DatabaseHandle handle =
-        session.openConnection(QStringLiteral("ORACLE"), login + QStringList{QStringLiteral("PASSWORD=") + settings.password});
+    const data::DatabaseHandle handle = openHostConnection(settings, login, options.database.isEmpty());
 
     {
         Library library(options.library);
-        prepareSession(session.connection(handle), settings);
+        prepareSession(session.connection(handle), settings, company);
         writeSessionRows(session.connection(handle), login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
         library.DBSync(0, static_cast<std::uintptr_t>(handle), 0);
         library.Ex_F_ConsultaEtiqueta(0, options.modal ? 1 : 0);
