@@ -2,10 +2,16 @@
 #include "platform/toolkit/ini_file.h"
 #include "support/qt_printers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,6 +79,44 @@ TEST_F(IniFileTest, AMissingFileGivesTheDefaults)
     EXPECT_FALSE(ini.sectionExists("ComPort2"));
     EXPECT_EQ(ini.readString("ComPort2", "Port", "COM1"), "COM1");
     EXPECT_EQ(ini.readInteger("ComPort2", "CustomBaudRate", 9600), 9600);
+    EXPECT_EQ(ini.readError(), QString()) << "a missing file is no error";
+}
+
+TEST_F(IniFileTest, ByteOrderMarkNamesTheEncoding)
+{
+    const QString text = QStringLiteral("[ComPort2]\r\nPort=Código\r\n");
+    for (auto encoding : {QStringConverter::Utf8, QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        const IniFile ini(write(encoder.encode(text)));
+        EXPECT_EQ(ini.readString("ComPort2", "Port", "<default>"), QStringLiteral("Código"))
+            << QStringConverter::nameForEncoding(encoding);
+        EXPECT_EQ(ini.readError(), QString());
+    }
+}
+
+TEST_F(IniFileTest, OnlyARegularFileIsReadAndTheReasonNamesIt)
+{
+    const std::pair<const char*, std::function<QString()>> notReadable[] = {
+        {"fifo",
+         [&] {
+             const QString path = folder.filePath("fifo.ini");
+             EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+             return path;
+         }},
+        {"folder",
+         [&] {
+             EXPECT_TRUE(QDir(folder.path()).mkdir("folder.ini"));
+             return folder.filePath("folder.ini");
+         }},
+        {"device", [] { return QStringLiteral("/dev/zero"); }},
+        {"oversized", [&] { return write("[ComPort2]\nPort=COM3\n" + QByteArray(2 * 1024 * 1024, ';')); }},
+    };
+    for (const auto& [kind, make] : notReadable) {
+        const QString path = make();
+        const IniFile ini(path);  // returns at once, also for the FIFO nobody writes to
+        EXPECT_FALSE(ini.sectionExists("ComPort2")) << kind;
+        EXPECT_TRUE(ini.readError().contains(path)) << kind << ": " << ini.readError().toStdString();
+    }
 }
 
 TEST_F(IniFileTest, NumbersAndFlags)

@@ -4,20 +4,64 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace toolkit {
 
 namespace {
 
+// A settings file is a few kilobytes; anything far larger is not one.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+// A byte-order mark names the encoding (Notepad saves "Unicode" as UTF-16 with
+// one); without one, UTF-8, or Latin-1 when that is not valid UTF-8.
 QString decode(const QByteArray& bytes)
 {
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked);  // drops the mark itself
+        return decoder.decode(bytes);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         return QString::fromLatin1(bytes);
     return text;
+}
+
+// Opens without blocking (a FIFO or a device would wait for a writer or hand out
+// bytes forever) and reads only a regular file of reasonable size. A missing file
+// is no error: it reads as empty.
+QByteArray readRegularFile(const QString& fileName, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            error = QStringLiteral("cannot open %1: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    QFile file;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        error = QStringLiteral("%1 is not a regular file").arg(fileName);
+    else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
+    if (!file.isOpen()) {
+        ::close(fd);
+        return {};
+    }
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
+    else if (bytes.size() > kMaxFileSize)
+        error = QStringLiteral("%1 is larger than %2 bytes").arg(fileName).arg(kMaxFileSize);
+    return error.isEmpty() ? bytes : QByteArray();
 }
 
 QString unquoted(const QString& value)
@@ -54,9 +98,14 @@ std::optional<qint64> wholeNumber(QString text)
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName)
 {
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
-        parse(decode(file.readAll()));
+    parse(decode(readRegularFile(fileName, readError_)));
+}
+
+IniFile IniFile::fromContent(const QByteArray& bytes)
+{
+    IniFile ini;
+    ini.parse(decode(bytes));
+    return ini;
 }
 
 void IniFile::parse(const QString& text)

@@ -8,8 +8,11 @@
 // section and, inside it, the first matching key win; blanks around names and
 // values are trimmed; one pair of matching quotes ('…' or "…") around a value is
 // removed; lines starting with ';' and lines without '=' are ignored; a missing
-// file, section or key gives the default. The file is read once, at construction,
-// as UTF-8, or as Latin-1 when it is not valid UTF-8, so that no byte is lost.
+// file, section or key gives the default. The file is read once, at construction:
+// by its byte-order mark (UTF-8, UTF-16, UTF-32), else as UTF-8, or as Latin-1
+// when it is not valid UTF-8, so that no byte is lost. Only a regular file is
+// read; anything else (a FIFO, a device, a folder, a file that cannot be opened
+// or is over a megabyte) reads as empty with the reason in readError().
 #pragma once
 
 #include <QString>
@@ -22,8 +25,12 @@ namespace toolkit {
 class IniFile {
 public:
     explicit IniFile(const QString& fileName);
+    // The same rules on bytes already in memory.
+    static IniFile fromContent(const QByteArray& bytes);
 
     const QString& fileName() const { return fileName_; }
+    // Why an existing file could not be read; empty when it was, or is missing.
+    const QString& readError() const { return readError_; }
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
@@ -46,11 +53,13 @@ private:
         std::vector<Entry> entries;
     };
 
+    IniFile() = default;
     void parse(const QString& text);
     const Section* findSection(const QString& name) const;
     const Entry* findEntry(const QString& section, const QString& key) const;
 
     QString fileName_;
+    QString readError_;
     std::vector<Section> sections_;
 };
 
