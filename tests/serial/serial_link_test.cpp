@@ -9,11 +9,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -206,11 +208,63 @@ TEST_F(SerialLink, ClosedPortDeliversNothingAndIgnoresPurge) {
     EXPECT_EQ(opened.count(), 0);
 }
 
-TEST_F(SerialLink, ReaderGoneClosesThePortInsteadOfSpinning) {
+// The read notifier woke up and found the line empty (another reader or a purge
+// got there first), whatever errno was left over from earlier calls.
+TEST_F(SerialLink, WakeUpWithNothingToReadKeepsThePortReading) {
+    QSignalSpy failed(&port, &SerialPort::failed);
+    for (const int leftOver : {0, EAGAIN, EIO, EINTR}) {
+        QSocketNotifier* reader = nullptr;
+        for (auto* notifier : port.findChildren<QSocketNotifier*>())
+            if (notifier->type() == QSocketNotifier::Read && notifier->isEnabled())
+                reader = notifier;
+        ASSERT_NE(reader, nullptr) << "the port watches the line (errno " << leftOver << " before)";
+        errno = leftOver;
+        QEvent wakeUp(QEvent::SockAct);
+        QCoreApplication::sendEvent(reader, &wakeUp);
+        send("AFTER\r\n");
+    }
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(packets, QStringList(4, "AFTER"));
+    EXPECT_EQ(failed.count(), 0);
+}
+
+TEST_F(SerialLink, ReaderGoneClosesThePortAndRetriesWithBackOff) {
+    QSignalSpy failed(&port, &SerialPort::failed);
     pty.hangUp();
-    ASSERT_TRUE(processEventsUntil([&] { return !port.isOpen(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return failed.count() >= 2; })) << "the first reopening fails too";
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.isReopening());
     EXPECT_TRUE(port.errorString().contains(pty.devicePath())) << port.errorString().toStdString();
+    EXPECT_EQ(failed.at(0).at(1).toInt(), SerialPort::kFirstReopenDelayMs);
+    EXPECT_EQ(failed.at(1).at(1).toInt(), 2 * SerialPort::kFirstReopenDelayMs);
     EXPECT_TRUE(packets.isEmpty());
+    port.close();
+    EXPECT_FALSE(port.isReopening()) << "closing stops the retries";
+}
+
+// The reader's device comes back (plugged in again): the port reopens on its own
+// with the same settings and codes flow again.
+TEST_F(SerialLink, ReaderBackReopensThePort) {
+    QTemporaryDir folder;
+    const QString link = folder.filePath("reader");
+    ASSERT_TRUE(QFile::link(pty.devicePath(), link));
+    settings.port = link;
+    ASSERT_TRUE(port.open(settings));
+    QSignalSpy failed(&port, &SerialPort::failed);
+    QSignalSpy opened(&port, &SerialPort::opened);
+
+    pty.hangUp();
+    ASSERT_TRUE(processEventsUntil([&] { return failed.count() == 1; }));
+    PseudoTerminal replugged;
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(replugged.devicePath(), link));
+    ASSERT_TRUE(processEventsUntil([&] { return opened.count() == 1; }));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(port.isReopening());
+
+    replugged.write("BACK\r\n");
+    ASSERT_TRUE(processEventsUntil([&] { return !packets.isEmpty(); }));
+    EXPECT_EQ(packets, QStringList({"BACK"}));
 }
 
 TEST_F(SerialLink, ReopeningClosesFirstAndRunsAfterOpenAgain) {

@@ -3,7 +3,13 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
+#include <poll.h>
+
 namespace serial {
+
+Q_LOGGING_CATEGORY(readerLog, "label.reader")
 
 namespace {
 
@@ -21,23 +27,31 @@ QSerialPort::FlowControl toQt(FlowControl flow) {
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent) {
     connect(&port_, &QSerialPort::readyRead, this, &SerialPort::scheduleDelivery);
-    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::closeOnReadFailure);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::handlePortError);
+    reopenTimer_.setSingleShot(true);
+    connect(&reopenTimer_, &QTimer::timeout, this, &SerialPort::reopen);
 }
 
 SerialPort::~SerialPort() = default;
 
 bool SerialPort::open(const PortSettings& settings) {
     close();
+    settings_ = settings;
+    reopenDelayMs_ = kFirstReopenDelayMs;
+    return openPort();
+}
+
+bool SerialPort::openPort() {
     error_.clear();
-    if (settings.flowControl != FlowControl::Custom)
-        flowControl_ = settings.flowControl;
-    device_ = settings.deviceName();
+    if (settings_.flowControl != FlowControl::Custom)
+        flowControl_ = settings_.flowControl;
+    device_ = settings_.deviceName();
     port_.setPortName(device_);
-    port_.setBaudRate(settings.baudRate);
-    port_.setDataBits(settings.dataBits);
-    port_.setParity(settings.parity);
+    port_.setBaudRate(settings_.baudRate);
+    port_.setDataBits(settings_.dataBits);
+    port_.setParity(settings_.parity);
     // Linux has no 1.5 stop bits; a receiver set to one accepts frames sent with 1.5.
-    port_.setStopBits(settings.stopBits == QSerialPort::OneAndHalfStop ? QSerialPort::OneStop : settings.stopBits);
+    port_.setStopBits(settings_.stopBits == QSerialPort::OneAndHalfStop ? QSerialPort::OneStop : settings_.stopBits);
     port_.setFlowControl(toQt(flowControl_));
     if (!port_.open(QIODevice::ReadWrite)) {
         error_ = QStringLiteral("Cannot open %1: %2").arg(device_, port_.errorString());
@@ -53,6 +67,7 @@ bool SerialPort::open(const PortSettings& settings) {
 }
 
 void SerialPort::close() {
+    reopenTimer_.stop();
     if (port_.isOpen())
         port_.close();
 }
@@ -64,14 +79,46 @@ void SerialPort::purge() {
         port_.clear(QSerialPort::AllDirections);
 }
 
-void SerialPort::closeOnReadFailure(QSerialPort::SerialPortError error) {
-    // A reader unplugged or a line hung up keeps the port readable with nothing to
-    // read: left open, QSerialPort reports the failure again and again and the GUI
-    // thread spins.
-    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+void SerialPort::handlePortError(QSerialPort::SerialPortError error) {
+    if ((error != QSerialPort::ReadError && error != QSerialPort::ResourceError) || !port_.isOpen())
         return;
-    error_ = QStringLiteral("Reading from %1 failed; the port was closed.").arg(device_);
+    if (!lineHungUp()) {
+        // A wake-up that found the line empty: QSerialPort reports it as a failure
+        // (and may stop watching the line); reading again re-arms it.
+        qCDebug(readerLog) << "empty read on" << device_ << "- reading on";
+        port_.clearError();
+        scheduleDelivery();
+        return;
+    }
+    // A hung-up line stays readable with nothing to read: left open, the GUI
+    // thread would spin on it.
+    error_ = QStringLiteral("Reading from %1 failed: %2").arg(device_, port_.errorString());
     port_.close();
+    qCWarning(readerLog).noquote() << error_;
+    failAndRetry();
+}
+
+bool SerialPort::lineHungUp() const {
+    pollfd line{port_.handle(), POLLIN, 0};
+    return ::poll(&line, 1, 0) < 0 || (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void SerialPort::failAndRetry() {
+    const int delay = reopenDelayMs_;
+    reopenDelayMs_ = std::min(2 * reopenDelayMs_, kMaxReopenDelayMs);
+    reopenTimer_.start(delay);
+    qCInfo(readerLog) << "reopening" << device_ << "in" << delay << "ms";
+    emit failed(error_, delay);
+}
+
+void SerialPort::reopen() {
+    if (openPort()) {
+        qCInfo(readerLog) << "reader on" << device_ << "reopened";
+        reopenDelayMs_ = kFirstReopenDelayMs;
+        return;
+    }
+    qCWarning(readerLog).noquote() << error_;
+    failAndRetry();
 }
 
 void SerialPort::scheduleDelivery() {
