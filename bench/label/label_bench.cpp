@@ -1,6 +1,9 @@
 // Scan to screen on the real lookup screen: from the last byte of a code
 // written to the reader's pseudo-terminal until the details panel and the
-// history show that label.
+// history show that label. Then 100 codes back to back, paced as a 9600-baud
+// line delivers them and all in one write: every code must be looked up, in
+// the order sent (counters looked_up and in_order), each from its last byte to
+// its lookup (median and p99).
 //
 //   label_bench [--labels=N ...] [--plant=FILE ...] [benchmark options]
 //
@@ -35,9 +38,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,52 +98,77 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
-void scanToScreen(benchmark::State& state, const Plant* plant)
-{
-    QTemporaryDir folder;
-    serial::testing::PseudoTerminal reader;
-    QFile ini(folder.filePath(QStringLiteral("PORT.INI")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[ComPort2]\r\nPort=" + reader.devicePath().toUtf8() + "\r\nFlowControl=None\r\n");
-    ini.close();
-    const QString previousFolder = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-
-    data::Database database;
-    database.setDatabaseName(QStringLiteral("Data_Base"));
-    database.setDriverName(QStringLiteral("ORACLE"));
-    database.setParameters({QStringLiteral("SERVER NAME=") + QString::fromStdString(plant->path),
-                            QStringLiteral("USER NAME=kelmo$admin"),
-                            QStringLiteral("PASSWORD=") + QString::fromStdString(plant->password)});
+// The lookup screen on a plant, logged in, its reader a pseudo-terminal named in
+// PORT.INI of a temporary current folder.
+class ReaderScreen {
+public:
+    explicit ReaderScreen(const Plant& plant)
     {
+        QFile ini(folder_.filePath(QStringLiteral("PORT.INI")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[ComPort2]\r\nPort=" + reader.devicePath().toUtf8() + "\r\nFlowControl=None\r\n");
+        ini.close();
+        previousFolder_ = QDir::currentPath();
+        QDir::setCurrent(folder_.path());
+
+        database_.setDatabaseName(QStringLiteral("Data_Base"));
+        database_.setDriverName(QStringLiteral("ORACLE"));
+        database_.setParameters({QStringLiteral("SERVER NAME=") + QString::fromStdString(plant.path),
+                                 QStringLiteral("USER NAME=kelmo$admin"),
+                                 QStringLiteral("PASSWORD=") + QString::fromStdString(plant.password)});
         data::Query company;
         company.setDatabaseName(QStringLiteral("Data_Base"));
         company.sql().add(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(%1); END;")
                               .arg(plantdb::demo::kLabelCompany));
         company.execSql();
+        qputenv("ClientName", QByteArray(plantdb::demo::kReaderTerminal.data(),
+                                         qsizetype(plantdb::demo::kReaderTerminal.size())));
+        screen.reset(toolkit::Form::create<TF_ConsultaEtiqueta>());
+        screen->resize(1600, 1000);
+        screen->show();
+        QCoreApplication::processEvents();
     }
-    qputenv("ClientName", QByteArray(plantdb::demo::kReaderTerminal.data(),
-                                     qsizetype(plantdb::demo::kReaderTerminal.size())));
-    std::unique_ptr<TF_ConsultaEtiqueta> screen(toolkit::Form::create<TF_ConsultaEtiqueta>());
-    screen->resize(1600, 1000);
-    screen->show();
-    QCoreApplication::processEvents();
-    auto* description = screen->findChild<QLabel*>(QStringLiteral("dbtDESCRICAO"));
+
+    ~ReaderScreen()
+    {
+        screen.reset();
+        QDir::setCurrent(previousFolder_);
+    }
+
+    serial::testing::PseudoTerminal reader;
+    std::unique_ptr<TF_ConsultaEtiqueta> screen;
+
+private:
+    QTemporaryDir folder_;
+    QString previousFolder_;
+    data::Database database_;
+};
+
+// The 13-character layout: "2", the 8-digit sequence and the 3-digit factory code
+// make the label number, then a check digit.
+QString labelNumberIn(const std::string& code)
+{
+    return QString::fromStdString(code.substr(1, 11));
+}
+
+void scanToScreen(benchmark::State& state, const Plant* plant)
+{
+    ReaderScreen bench(*plant);
+    TF_ConsultaEtiqueta& screen = *bench.screen;
+    auto* description = screen.findChild<QLabel*>(QStringLiteral("dbtDESCRICAO"));
 
     std::vector<double> milliseconds;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::int64_t sequence = plant->sequences[next++ % plant->sequences.size()];
         const std::string code = plantdb::demo::barcode13(sequence) + "\r\n";
-        // The 13-character layout: "2", the 8-digit sequence and the 3-digit
-        // factory code make the label number, then a check digit.
-        const QString shown = QString::fromStdString(code.substr(1, 11));
-        screen->edtCodBar->clear();
+        const QString shown = labelNumberIn(code);
+        screen.edtCodBar->clear();
         description->clear();
-        reader.write(QByteArray::fromStdString(code));
+        bench.reader.write(QByteArray::fromStdString(code));
         QElapsedTimer clock;
         clock.start();
-        while (!showsLabel(*screen, *description, shown, plantdb::demo::numeroCaixa(sequence))) {
+        while (!showsLabel(screen, *description, shown, plantdb::demo::numeroCaixa(sequence))) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (clock.elapsed() > 10'000) {
                 state.SkipWithError("the screen did not show the scanned label");
@@ -150,10 +182,81 @@ void scanToScreen(benchmark::State& state, const Plant* plant)
     if (!milliseconds.empty()) {
         state.counters["median_ms"] = percentile(milliseconds, 0.5);
         state.counters["p99_ms"] = percentile(milliseconds, 0.99);
-        state.counters["cards"] = screen->ctrlgrdOperacao->cardCount();
+        state.counters["cards"] = screen.ctrlgrdOperacao->cardCount();
     }
-    screen.reset();
-    QDir::setCurrent(previousFolder);
+}
+
+constexpr int kBackToBackCodes = 100;
+
+// 100 codes written back to back by another thread, as a line at `baudRate`
+// delivers them (10 bits a byte), or all in one write when `baudRate` is 0. Each
+// iteration waits until the screen has looked up as many labels as were sent.
+void hundredBackToBack(benchmark::State& state, const Plant* plant, int baudRate)
+{
+    ReaderScreen bench(*plant);
+    TF_ConsultaEtiqueta& screen = *bench.screen;
+    std::vector<std::string> codes;
+    QStringList sent;
+    for (int i = 0; i < kBackToBackCodes; ++i) {
+        codes.push_back(plantdb::demo::barcode13(plant->sequences[std::size_t(i) % plant->sequences.size()]) + "\r\n");
+        sent << labelNumberIn(codes.back());
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    std::array<std::atomic<qint64>, kBackToBackCodes> writtenAt{};
+    QStringList lookedUp;
+    std::vector<double> milliseconds;
+    QObject::connect(screen.Q_LoteEntrada, &data::Query::opened, [&] {
+        const auto index = std::size_t(lookedUp.size());
+        const data::Value bound = screen.Q_LoteEntrada->paramByName(QStringLiteral("NUMERO_CAIXA")).value();
+        lookedUp << QString::fromStdString(std::get<std::string>(bound));
+        if (index < writtenAt.size())
+            milliseconds.push_back(double(clock.nsecsElapsed() - writtenAt[index].load()) / 1e6);
+    });
+
+    bool allInOrder = true;
+    qsizetype fewestLookedUp = kBackToBackCodes;
+    for (auto _ : state) {
+        lookedUp.clear();
+        const qint64 start = clock.nsecsElapsed();
+        std::thread reader([&] {
+            if (baudRate == 0) {
+                std::string all;
+                for (const std::string& code : codes)
+                    all += code;
+                const qint64 now = clock.nsecsElapsed();
+                for (auto& at : writtenAt)
+                    at = now;
+                bench.reader.write(QByteArray::fromStdString(all));
+                return;
+            }
+            qint64 due = start;
+            for (std::size_t i = 0; i < codes.size(); ++i) {
+                due += qint64(codes[i].size()) * 10 * 1'000'000'000 / baudRate;  // its last byte is in
+                std::this_thread::sleep_for(std::chrono::nanoseconds(std::max<qint64>(0, due - clock.nsecsElapsed())));
+                writtenAt[i] = clock.nsecsElapsed();
+                bench.reader.write(QByteArray::fromStdString(codes[i]));
+            }
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (lookedUp.size() < sent.size() && !waited.hasExpired(30'000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        reader.join();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);  // anything extra would show up here
+        state.SetIterationTime(double(clock.nsecsElapsed() - start) / 1e9);
+        fewestLookedUp = std::min(fewestLookedUp, lookedUp.size());
+        allInOrder = allInOrder && lookedUp == sent;
+    }
+    state.counters["looked_up"] = double(fewestLookedUp);
+    state.counters["in_order"] = allInOrder ? 1 : 0;
+    if (!milliseconds.empty()) {
+        state.counters["median_ms"] = percentile(milliseconds, 0.5);
+        state.counters["p99_ms"] = percentile(milliseconds, 0.99);
+    }
+    if (!allInOrder)
+        state.SkipWithError("codes were lost, repeated or looked up out of order");
 }
 
 }  // namespace
@@ -201,6 +304,15 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(300);
+        for (const int baudRate : {9600, 0}) {
+            const std::string speed = baudRate ? std::to_string(baudRate) + "_baud" : "full_speed";
+            benchmark::RegisterBenchmark(
+                ("HundredBackToBack/" + speed + "/" + std::to_string(plant.labels) + "_labels").c_str(),
+                [&plant, baudRate](benchmark::State& state) { hundredBackToBack(state, &plant, baudRate); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,17 +4,20 @@
 #include "label/U_ConsultaEtiquetaDetalhe.h"
 #include "label/U_ConsultaEtiquetaEnderecamento.h"
 #include "label/U_ImpressaoEtiquetasMensagem.h"
+#include "label/barcode_layout.h"
 #include "label/label_sounds.h"
 #include "label/label_statements.h"
+#include "label/repeated_message_box.h"
 #include "platform/grid/control_grid.h"
 #include "platform/grid/data_label.h"
 #include "platform/serial/packet_splitter.h"
 #include "platform/serial/port_settings.h"
 #include "platform/serial/serial_port.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/message_box.h"
+#include "platform/toolkit/ini_file.h"
 #include "session/C_Form5.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFocusEvent>
@@ -51,17 +54,7 @@ QColor statusColour(std::int64_t cor)
     }
 }
 
-// Trims as the plant's codes are trimmed: blanks and control characters.
-QString trimControl(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
+using label::trimControl;
 
 QFont boldFont(int pixels, const QString& family = {})
 {
@@ -205,7 +198,9 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
       ctrlgrdOperacao(new grid::ControlGrid(this)),
       ComPort2(new serial::SerialPort(this)),
       ComDataPacket2(new serial::PacketSplitter(this)),
+      lblLeitor(new QLabel(this)),
       F_ImpressaoEtiquetasMensagem(nullptr),
+      avisoNaoParametrizado_(new label::RepeatedMessageBox(QStringLiteral("Códio de Barras não parametrizado!"), this)),
       playerOK_(label::successSoundFile())
 {
     setWindowTitle(QStringLiteral("Consulta Etiqueta"));
@@ -219,6 +214,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
         {lblEndereco, "lblEndereco"},       {pnlStatus, "pnlStatus"},
         {txtStatus, "txtStatus"},           {ctrlgrdOperacao, "ctrlgrdOperacao"},
         {ComPort2, "ComPort2"},             {ComDataPacket2, "ComDataPacket2"},
+        {lblLeitor, "lblLeitor"},
     };
     for (const auto& [component, name] : names)
         component->setObjectName(QString::fromLatin1(name));
@@ -247,6 +243,10 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
         ToolBar1->addWidget(button);
     }
     B_DetalhesEtiqueta->setEnabled(false);
+    lblLeitor->setTextFormat(Qt::PlainText);
+    lblLeitor->setContentsMargins(12, 0, 0, 0);
+    acaoLeitor_ = ToolBar1->addWidget(lblLeitor);
+    acaoLeitor_->setVisible(false);
 
     buildLayout();
 
@@ -255,6 +255,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
                             &TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick);
     toolkit::connectGuarded(cbCodBarManual, &QCheckBox::toggled, this, &TF_ConsultaEtiqueta::cbCodBarManualClick);
     toolkit::connectGuarded(ComPort2, &serial::SerialPort::opened, this, &TF_ConsultaEtiqueta::ComPort2AfterOpen);
+    toolkit::connectGuarded(ComPort2, &serial::SerialPort::failed, this, &TF_ConsultaEtiqueta::leitorFalhou);
     toolkit::connectGuarded(ComPort2, &serial::SerialPort::dataReceived, this,
                             [this](const QByteArray& bytes) { ComDataPacket2->feed(bytes); });
     toolkit::connectGuarded(ComDataPacket2, &serial::PacketSplitter::packet, this,
@@ -487,7 +488,8 @@ void TF_ConsultaEtiqueta::ProcessarCodigoBarras()
     abrirLoteEntrada(trimControl(numero_caixa));
     if (Q_LoteEntrada->isEmpty()) {
         edtCodBar->clear();
-        F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Caixa não localizada !"));
+        // The code as read, for the operator to check against the label.
+        F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Caixa não localizada !\n") + DadosEntrada);
         return;
     }
     SomOK();
@@ -506,11 +508,10 @@ std::optional<QString> TF_ConsultaEtiqueta::extrairNumeroCaixa()
 {
     const auto n = double(DadosEntrada.size());
     AbrirParametroCodigoBarras(QStringLiteral("NUMERO_CAIXA"), n);
-    std::int64_t digitos = 0;
-    std::int64_t posicao = 0;
+    label::LabelNumberLayout layout;
     if (!Q_ParametoCodigoBarras->isEmpty()) {
-        digitos = Q_ParametoCodigoBarras->fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger();
-        posicao = Q_ParametoCodigoBarras->fieldByName(QStringLiteral("POSICAO")).asInteger();
+        layout.digits = Q_ParametoCodigoBarras->fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger();
+        layout.position = Q_ParametoCodigoBarras->fieldByName(QStringLiteral("POSICAO")).asInteger();
     }
     AbrirParametroCodigoBarras(QStringLiteral("CODIGO_FABRICA"), n);
     {
@@ -522,16 +523,9 @@ std::optional<QString> TF_ConsultaEtiqueta::extrairNumeroCaixa()
         const bool imprime = !imprimeEmpresa.isEmpty()
                              && imprimeEmpresa.fieldByName(QStringLiteral("imprime_empresa")).asFloat() == 1;
         if (imprime && !Q_ParametoCodigoBarras->isEmpty())
-            digitos += Q_ParametoCodigoBarras->fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger();
+            layout.digits += Q_ParametoCodigoBarras->fieldByName(QStringLiteral("QTD_DIGITOS")).asInteger();
     }
-    const QString codigo = trimControl(DadosEntrada);
-    if (digitos < 0 || digitos > codigo.size())
-        return std::nullopt;
-    const qsizetype inicio = std::max<std::int64_t>(posicao, 1) - 1;
-    const QString numero = inicio < codigo.size() ? codigo.mid(inicio, qsizetype(digitos)) : QString();
-    if (numero.size() != digitos)
-        return std::nullopt;
-    return numero;
+    return label::labelNumberOf(DadosEntrada, layout);
 }
 
 void TF_ConsultaEtiqueta::abrirLoteEntrada(const QString& numero)
@@ -638,22 +632,52 @@ void TF_ConsultaEtiqueta::lblEnderecoMouseLeave()
 void TF_ConsultaEtiqueta::abrirLeitor()
 {
     fecharLeitor();
-    const serial::PortSettings settings =
-        serial::PortSettings::load(portSettingsFile(), QStringLiteral("ComPort2"));
-    if (!ComPort2->open(settings))
+    const toolkit::IniFile ini(portSettingsFile());
+    if (!ini.readError().isEmpty()) {
+        // Opening COM1 by default would hide the real fault.
+        qCWarning(serial::readerLog).noquote() << ini.readError();
+        mostrarEstadoLeitor(QStringLiteral("Leitor sem configuração: ") + ini.fileName(), ini.readError(), false);
+        F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Não foi possível ler as configurações do leitor: ")
+                                                  + ini.fileName());
+        return;
+    }
+    const serial::PortSettings settings = serial::PortSettings::fromIni(ini, QStringLiteral("ComPort2"));
+    if (!ComPort2->open(settings)) {
+        qCWarning(serial::readerLog).noquote() << ComPort2->errorString();
+        mostrarEstadoLeitor(QStringLiteral("Leitor não iniciado: ") + settings.port, ComPort2->errorString(), false);
         F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Não foi possível iniciar o leitor na porta: ")
                                                   + settings.port);
+    }
 }
 
 void TF_ConsultaEtiqueta::fecharLeitor()
 {
-    if (ComPort2->isOpen())
-        ComPort2->close();
+    ComPort2->close();
 }
 
 void TF_ConsultaEtiqueta::ComPort2AfterOpen()
 {
     ComDataPacket2->setStopString(QByteArrayLiteral("\r\n"));
+    mostrarEstadoLeitor(QStringLiteral("Leitor: ") + ComPort2->deviceName(), QString(), true);
+}
+
+void TF_ConsultaEtiqueta::leitorFalhou(const QString& motivo, int novaTentativaMs)
+{
+    const int segundos = (novaTentativaMs + 999) / 1000;
+    mostrarEstadoLeitor(QStringLiteral("Leitor parado: reconectando em %1 s").arg(segundos), motivo, false);
+}
+
+void TF_ConsultaEtiqueta::mostrarEstadoLeitor(const QString& estado, const QString& detalhe, bool lendo)
+{
+    lblLeitor->setText(estado);
+    lblLeitor->setToolTip(detalhe);
+    QPalette cores = lblLeitor->palette();
+    cores.setColor(QPalette::WindowText, lendo ? palette().color(QPalette::WindowText) : QColor(Qt::red));
+    lblLeitor->setPalette(cores);
+    QFont fonte = lblLeitor->font();
+    fonte.setBold(!lendo);
+    lblLeitor->setFont(fonte);
+    acaoLeitor_->setVisible(true);
 }
 
 void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& Str)
@@ -661,7 +685,7 @@ void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& Str)
     DadosEntrada = trimControl(Str);
     AbrirParametroCodigoBarras(QString(), double(DadosEntrada.size()));
     if (Q_ParametoCodigoBarras->isEmpty()) {
-        toolkit::showInformation(QStringLiteral("Códio de Barras não parametrizado!"));
+        avisoNaoParametrizado_->show();
         return;
     }
     PrepararLeitor();
@@ -676,10 +700,9 @@ void TF_ConsultaEtiqueta::PrepararLeitor()
         ComPort2->setDiscardNull(true);
 }
 
+// No purge of the line here: what arrived behind this code is the next codes.
 void TF_ConsultaEtiqueta::LiberarLeitor()
 {
-    if (parametroPeriferico.TipoLeitor != QLatin1String("S"))
-        return;
-    ComPort2->purge();
-    ComPort2->setDiscardNull(false);
+    if (parametroPeriferico.TipoLeitor == QLatin1String("S"))
+        ComPort2->setDiscardNull(false);
 }

@@ -22,6 +22,7 @@
 
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QEvent;
 class QFrame;
@@ -36,6 +37,10 @@ namespace grid {
 class ControlGrid;
 class DataLabel;
 }  // namespace grid
+
+namespace label {
+class RepeatedMessageBox;
+}  // namespace label
 
 namespace serial {
 class PacketSplitter;
@@ -66,6 +71,10 @@ public:
     grid::ControlGrid* ctrlgrdOperacao;
     serial::SerialPort* ComPort2;
     serial::PacketSplitter* ComDataPacket2;
+    // The reader's state on terminals with a serial reader: its port, or in red why
+    // it does not read (settings unreadable, port not opened, line failed and
+    // being reopened).
+    QLabel* lblLeitor;
     TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem;
     toolkit::SoundPlayer& PlayerOK() { return playerOK_; }
 
@@ -98,6 +107,8 @@ private:
     void enderecoEvent(QEvent* event);
     void abrirLeitor();
     void fecharLeitor();
+    void leitorFalhou(const QString& motivo, int novaTentativaMs);
+    void mostrarEstadoLeitor(const QString& estado, const QString& detalhe, bool lendo);
     void ProcessarCodigoBarras();
     // The label number inside DadosEntrada, or nothing for an invalid code.
     std::optional<QString> extrairNumeroCaixa();
@@ -109,6 +120,8 @@ private:
     void PrepararLeitor();
     void LiberarLeitor();
 
+    QAction* acaoLeitor_ = nullptr;  // lblLeitor's place in the toolbar
+    label::RepeatedMessageBox* avisoNaoParametrizado_;
     TParametrizacaoPeriferico parametroPeriferico;
     QString DadosEntrada;
     QString numero_caixa;

@@ -2,11 +2,13 @@
 #include "label/U_ImpressaoEtiquetasMensagem.h"
 
 #include "label/label_sounds.h"
+#include "label/repeated_message_box.h"
 #include "platform/toolkit/application.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -53,6 +55,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(4);
     Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setTextFormat(Qt::PlainText);
     Panel1->setWordWrap(true);
     Panel1->setFont(timesBold(21));
     Panel1->setAutoFillBackground(true);
@@ -67,6 +70,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner)
     Label1 = new QLabel(Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
     Label1->setFont(timesBold(24));
     Label1->setGeometry(10, 10, width() - 20, 30);
@@ -101,16 +105,27 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner)
 
 void TF_ImpressaoEtiquetasMensagem::showMessage(const QString& text)
 {
+    const bool showing = isShowingModal();
+    repeats_ = showing && text == message_ ? repeats_ + 1 : 1;
+    message_ = text;
     Label1->clear();
-    Panel1->setText(text);
+    Panel1->setText(label::countedMessage(text, repeats_));
     SpeedButton1->setVisible(true);
     SpeedButton2->setVisible(false);
     SpeedButton3->setVisible(false);
-    if (isShowingModal()) {
+    if (showing) {
         SomErro();
         return;
     }
     showModal();
+}
+
+void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped, so that it appears where it belongs.
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    toolkit::Form::showEvent(event);
 }
 
 void TF_ImpressaoEtiquetasMensagem::formShow()

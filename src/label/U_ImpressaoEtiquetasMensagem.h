@@ -4,7 +4,9 @@
 //
 // Caller protocol: Label1 empty, Panel1 the message, SpeedButton1 ("OK") visible,
 // SpeedButton2 ("Sim") and SpeedButton3 ("Não") hidden, then showModal(). Closing
-// only hides the dialog; it stays alive for the next message.
+// only hides the dialog; it stays alive for the next message. Every showing
+// centres it on its screen (a window manager would otherwise put a hidden and
+// re-shown window wherever it likes). Texts are plain text, never markup.
 #pragma once
 
 #include "platform/toolkit/form.h"
@@ -20,8 +22,9 @@ public:
     explicit TF_ImpressaoEtiquetasMensagem(QWidget* owner = nullptr);
 
     // Shows `text` with the caller protocol above. When the dialog is already
-    // showing (a reader packet handled inside its modal loop) the text changes and
-    // the error sound plays again, instead of a second modal showing.
+    // showing (a reader packet handled inside its modal loop) the text changes, the
+    // same text again counts how many times it came, and the error sound plays
+    // again, instead of a second modal showing.
     void showMessage(const QString& text);
 
     void SomErro();
@@ -39,7 +42,10 @@ public:
 
 protected:
     void formShow() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     toolkit::SoundPlayer playerErro_;
+    QString message_;
+    int repeats_ = 0;
 };

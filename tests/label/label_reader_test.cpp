@@ -18,7 +18,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QStringEncoder>
+
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,9 +145,9 @@ TEST_F(LabelReaderTest, PacketWhileTheMessageIsOpenChangesItsText)
     answerer.then([&](QWidget* modal) {
         auto* dialog = qobject_cast<TF_ImpressaoEtiquetasMensagem*>(modal);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->Panel1->text(), QStringLiteral("Caixa não localizada !"));
+        EXPECT_EQ(dialog->Panel1->text(), QStringLiteral("Caixa não localizada !\n999999"));
         reader_.write("ABCDEFGHI123456\r\n");
-        EXPECT_TRUE(waitFor([&] { return dialog->Panel1->text() != QStringLiteral("Caixa não localizada !"); }));
+        EXPECT_TRUE(waitFor([&] { return dialog->Panel1->text() != QStringLiteral("Caixa não localizada !\n999999"); }));
         textAfterSecondPacket = dialog->Panel1->text();
         dialog->SpeedButton1->click();
     });
@@ -168,6 +174,62 @@ TEST_F(LabelReaderTest, GarbageFromTheReaderIsReportedAndTheLinkKeepsWorking)
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("Códio de Barras não parametrizado!")));
     EXPECT_EQ(screen_->edtCodBar->text(), QStringLiteral("123456"));
     EXPECT_EQ(answerer.unexpected(), 0);
+}
+
+// Junk lines at 100 a second with nobody at the screen: one box, counting, and
+// the reader keeps looking codes up behind it.
+TEST_F(LabelReaderTest, JunkSharesOneCountingBoxAndCodesFlowBehindIt)
+{
+    openOnReader();
+    QString countedText;
+    test_support::ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        for (int junk = 0; junk < 50; ++junk) {
+            reader_.write("1234567\r\n");
+            QTest::qWait(10);
+        }
+        reader_.write("ABC123456XYZQ\r\n");
+        EXPECT_TRUE(waitFor([&] { return screen_->ctrlgrdOperacao->cardCount() == 5; })) << "a code behind the box";
+        EXPECT_TRUE(waitFor([&] { return box->text().endsWith(QStringLiteral("(51 vezes)")); }))
+            << box->text().toStdString();
+        countedText = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    reader_.write("1234567\r\n");
+    ASSERT_TRUE(waitFor([&] { return !countedText.isEmpty(); }, 10000));
+    EXPECT_EQ(countedText, QStringLiteral("Códio de Barras não parametrizado!\n(51 vezes)"));
+    EXPECT_EQ(screen_->edtCodBar->text(), QStringLiteral("123456"));
+    EXPECT_EQ(answerer.answered(), 1);
+    EXPECT_EQ(answerer.unexpected(), 0) << "no box inside the box";
+}
+
+// Codes that follow each other within milliseconds, as a reader sends a stack of
+// cartons: none is lost or garbled, and they are looked up in the order sent.
+TEST_F(LabelReaderTest, CodesMillisecondsApartAreAllLookedUpInOrder)
+{
+    openOnReader();
+    QStringList lookedUp;
+    QObject::connect(screen_->Q_LoteEntrada, &data::Query::opened, [&] {
+        const data::Value bound = screen_->Q_LoteEntrada->paramByName(QStringLiteral("NUMERO_CAIXA")).value();
+        lookedUp << QString::fromStdString(std::get<std::string>(bound));
+    });
+    const char* labels[] = {"123456", "444444", "333333", "222222"};
+    QStringList sent;
+    std::thread reader([&] {
+        for (int i = 0; i < 60; ++i) {
+            reader_.write("ABC" + QByteArray(labels[i % 4]) + "XYZQ\r\n");
+            std::this_thread::sleep_for(std::chrono::microseconds(500 * (i % 7)));
+        }
+    });
+    for (int i = 0; i < 60; ++i)
+        sent << QString::fromLatin1(labels[i % 4]);
+    const bool all = waitFor([&] { return lookedUp.size() >= sent.size(); }, 20000);
+    reader.join();
+    ASSERT_TRUE(all) << lookedUp.size() << " lookups";
+    EXPECT_EQ(lookedUp, sent);
+    EXPECT_TRUE(screen_->ComPort2->isOpen());
 }
 
 TEST_F(LabelReaderTest, BurstOfCodesIsHandledInOrder)
@@ -198,6 +260,59 @@ TEST_F(LabelReaderTest, PortThatCannotOpenIsReportedAndTypingStaysPossible)
     EXPECT_TRUE(screen_->edtCodBar->isEnabled());
     screen_->cbCodBarManual->setChecked(false);
     EXPECT_FALSE(screen_->edtCodBar->isEnabled());
+}
+
+TEST_F(LabelReaderTest, PortSettingsThatCannotBeReadAreNamedAndNothingFreezes)
+{
+    const QString ini = QDir(folder()).filePath(QStringLiteral("PORT.INI"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    QStringList messages;
+    test_support::ModalAnswerer answerer;
+    answerer.then(readAndConfirm(messages));
+    openScreen();  // would block here on a FIFO nobody writes to
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Não foi possível ler as configurações do leitor: ") + ini});
+    EXPECT_FALSE(screen_->ComPort2->isOpen()) << "no guessing COM1";
+    EXPECT_TRUE(screen_->lblLeitor->isVisibleTo(screen_.get()));
+    EXPECT_TRUE(screen_->lblLeitor->text().contains(ini)) << screen_->lblLeitor->text().toStdString();
+}
+
+TEST_F(LabelReaderTest, Utf16PortSettingsOpenTheReader)
+{
+    QFile ini(QDir(folder()).filePath(QStringLiteral("PORT.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    ini.write(utf16.encode(QStringLiteral("[ComPort2]\r\nPort=%1\r\nFlowControl=None\r\n").arg(reader_.devicePath())));
+    ini.close();
+    test_support::ModalAnswerer answerer;
+    openScreen();
+    EXPECT_EQ(answerer.unexpected(), 0);
+    ASSERT_TRUE(screen_->ComPort2->isOpen());
+    EXPECT_EQ(screen_->lblLeitor->text(), QStringLiteral("Leitor: ") + reader_.devicePath());
+}
+
+// The reader unplugged and plugged in again: the screen says the reader stopped,
+// reopens the port by itself and takes codes again.
+TEST_F(LabelReaderTest, LostReaderIsShownAndComesBackByItself)
+{
+    const QString link = QDir(folder()).filePath(QStringLiteral("reader"));
+    ASSERT_TRUE(QFile::link(reader_.devicePath(), link));
+    writePortIni(link);
+    openScreen();
+    ASSERT_TRUE(screen_->ComPort2->isOpen());
+    EXPECT_EQ(screen_->lblLeitor->text(), QStringLiteral("Leitor: ") + link);
+
+    reader_.hangUp();
+    ASSERT_TRUE(waitFor([&] { return screen_->lblLeitor->text().startsWith(QStringLiteral("Leitor parado")); }))
+        << screen_->lblLeitor->text().toStdString();
+    EXPECT_TRUE(screen_->lblLeitor->toolTip().contains(link)) << "the reason names the port";
+
+    PseudoTerminal replugged;
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(replugged.devicePath(), link));
+    ASSERT_TRUE(waitFor([&] { return screen_->ComPort2->isOpen(); }, 5000));
+    EXPECT_EQ(screen_->lblLeitor->text(), QStringLiteral("Leitor: ") + link);
+    replugged.write("ABC123456XYZQ\r\n");
+    EXPECT_TRUE(waitFor([&] { return screen_->ctrlgrdOperacao->cardCount() == 5; }));
 }
 
 TEST_F(LabelReaderTest, ExitClosesThePort)

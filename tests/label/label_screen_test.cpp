@@ -160,9 +160,9 @@ const ExtractionCase kExtractionCases[] = {
     {"PositionZeroStartsAtFirst", "123456ABCDEF", 0, "123456", ""},
     {"NegativePositionStartsAtFirst", "123456ABCD", 0, "123456", ""},
     {"SegmentPastTheEndIsInvalid", "ABCDEFGHI123456", 0, "ABCDEFGHI123456", "Código de barra inválido !"},
-    {"LengthWithoutLayoutFindsNothing", "1234567", 0, "", "Caixa não localizada !"},
-    {"LayoutWithoutNumberSegmentFindsNothing", "123456789", 0, "", "Caixa não localizada !"},
-    {"UnknownNumberFindsNothing", "999999", 0, "", "Caixa não localizada !"},
+    {"LengthWithoutLayoutFindsNothing", "1234567", 0, "", "Caixa não localizada !\n1234567"},
+    {"LayoutWithoutNumberSegmentFindsNothing", "123456789", 0, "", "Caixa não localizada !\n123456789"},
+    {"UnknownNumberFindsNothing", "999999", 0, "", "Caixa não localizada !\n999999"},
 };
 
 void PrintTo(const ExtractionCase& c, std::ostream* out)
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Status, StatusColourTest, ::testing::ValuesIn(kColourCa
 TEST_F(LabelScreenTest, NotFoundClearsDetailsButKeepsThePreviousHistory)
 {
     type(QStringLiteral("123456"));
-    EXPECT_EQ(type(QStringLiteral("999999")), QStringList{QStringLiteral("Caixa não localizada !")});
+    EXPECT_EQ(type(QStringLiteral("999999")), QStringList{QStringLiteral("Caixa não localizada !\n999999")});
     EXPECT_EQ(screen_->edtCodBar->text(), QString());
     EXPECT_EQ(detail("DESCRICAO"), QString());
     EXPECT_EQ(screen_->lblEndereco->text(), QString());
@@ -377,7 +377,7 @@ TEST_F(LabelScreenTest, TwoScreensEachKeepTheirOwnMessageDialog)
     ASSERT_NE(second->F_ImpressaoEtiquetasMensagem, screen_->F_ImpressaoEtiquetasMensagem);
     delete second;  // must not take the first screen's dialog with it
 
-    EXPECT_EQ(type(QStringLiteral("999999")), QStringList{QStringLiteral("Caixa não localizada !")});
+    EXPECT_EQ(type(QStringLiteral("999999")), QStringList{QStringLiteral("Caixa não localizada !\n999999")});
 }
 
 TEST_F(LabelScreenTest, EscAndF10CloseTheScreen)

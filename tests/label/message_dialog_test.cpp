@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -60,6 +64,58 @@ TEST(MessageDialog, ASecondMessageWhileShowingOnlyChangesTheText)
     EXPECT_EQ(shownAfterSecond, QStringLiteral("Código de barra inválido !"));
     EXPECT_EQ(answerer.answered(), 1) << "one modal showing for both messages";
     EXPECT_EQ(answerer.unexpected(), 0);
+}
+
+// Runs `whileShowing` inside the dialog's next modal showing, then presses OK.
+// (The modal answerer sees a window once; these tests show the same one again.)
+void onNextShowing(TF_ImpressaoEtiquetasMensagem& dialog, std::function<void()> whileShowing)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, whileShowing] {
+        whileShowing();
+        dialog.SpeedButton1->click();
+    });
+}
+
+TEST(MessageDialog, TheSameMessageAgainCountsAndAnotherReplacesIt)
+{
+    TF_ImpressaoEtiquetasMensagem dialog;
+    const QString junk = QStringLiteral("Caixa não localizada !\n1234567");
+    QStringList shown;
+    onNextShowing(dialog, [&] {
+        for (const QString& text : {junk, junk, QStringLiteral("Código de barra inválido !"), junk}) {
+            dialog.showMessage(text);
+            shown << dialog.Panel1->text();
+        }
+    });
+    dialog.showMessage(junk);
+    EXPECT_EQ(shown, (QStringList{junk + QStringLiteral("\n(2 vezes)"), junk + QStringLiteral("\n(3 vezes)"),
+                                  QStringLiteral("Código de barra inválido !"), junk}));
+
+    QString shownAgain;
+    onNextShowing(dialog, [&] { shownAgain = dialog.Panel1->text(); });
+    dialog.showMessage(junk);
+    EXPECT_EQ(shownAgain, junk) << "a new showing starts counting again";
+}
+
+TEST(MessageDialog, TextIsNeverMarkup)
+{
+    TF_ImpressaoEtiquetasMensagem dialog;
+    EXPECT_EQ(dialog.Panel1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog.Label1->textFormat(), Qt::PlainText);
+}
+
+// A window manager may put a re-shown window anywhere; each showing centres it.
+TEST(MessageDialog, CentredOnItsScreenAtEveryShowing)
+{
+    TF_ImpressaoEtiquetasMensagem dialog;
+    const QPoint screenCentre = dialog.screen()->availableGeometry().center();
+    for (int showing = 0; showing < 2; ++showing) {
+        dialog.move(0, 0);
+        QPoint centre;
+        onNextShowing(dialog, [&] { centre = dialog.geometry().center(); });
+        dialog.showMessage(QStringLiteral("Caixa não localizada !"));
+        EXPECT_LE((centre - screenCentre).manhattanLength(), 2) << centre.x() << "," << centre.y();
+    }
 }
 
 TEST(MessageDialog, ErrorSoundPlaysOnlyAnExistingFileElseBeeps)

@@ -50,7 +50,10 @@ constexpr qint32 kDefaultBaudRate = 9600;
 }  // namespace
 
 PortSettings PortSettings::load(const QString& iniPath, const QString& section) {
-    const toolkit::IniFile ini(iniPath);
+    return fromIni(toolkit::IniFile(iniPath), section);
+}
+
+PortSettings PortSettings::fromIni(const toolkit::IniFile& ini, const QString& section) {
     const auto read = [&](const char* key, const char* defaultValue) {
         return ini.readString(section, QLatin1String(key), QLatin1String(defaultValue));
     };

@@ -5,6 +5,10 @@
 #include <QSerialPort>
 #include <QString>
 
+namespace toolkit {
+class IniFile;
+}
+
 namespace serial {
 
 // "Custom" keeps whatever modes the port already has (Hardware on a new port).
@@ -21,6 +25,8 @@ struct PortSettings {
     // Reads `section` of the INI file at `iniPath`. Key names and values are compared
     // without regard to case. A missing file or section gives the defaults above.
     static PortSettings load(const QString& iniPath, const QString& section);
+    // The same from a file already read (whose readError() the caller can report).
+    static PortSettings fromIni(const toolkit::IniFile& ini, const QString& section);
 
     // The device to open: "COMn" (any case) is /dev/ttyS(n-1); any other name is
     // handed to the port unchanged (a path as given, a bare name under /dev).
