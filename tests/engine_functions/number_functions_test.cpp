@@ -123,5 +123,41 @@ const SqlCase kArithmetic[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Arithmetic, ::testing::ValuesIn(kArithmetic), caseName);
 
+// The engine wraps arithmetic in ora_number and ora_date, values stored in a
+// NUMBER(p,s) column in ora_cast_number, SUM and AVG in ora_sum and ora_avg.
+using DecimalNumbers = SqlCaseTest;
+TEST_P(DecimalNumbers, KeepOraclesDigitsAndRanges) { check(); }
+const SqlCase kDecimalNumbers[] = {
+    {"noise_dropped", "ora_number(0.1 + 0.2) = 0.3", "1"},
+    {"whole_number_kept_whole", "typeof(ora_number(9007199254740993))", "'integer'"},
+    {"past_range", "ora_number(1e200 * 1e200)", "ORA-01426: numeric overflow"},
+    {"null", "ora_number(NULL)", "NULL"},
+    {"column_rounds_half_away_from_zero", "ora_cast_number(-1.2345, 12, 3)", "-1.235"},
+    {"column_negative_scale", "ora_cast_number(1250, 4, -2)", "1300"},
+    {"column_past_precision", "ora_cast_number(999.995, 5, 2)",
+     "ORA-01438: value larger than specified precision allowed for this column"},
+    {"column_wide_integer_kept", "ora_cast_number(9007199254740993, 38, 0)", "9007199254740993"},
+    {"column_integer_past_precision", "ora_cast_number(1000, 3, 0)",
+     "ORA-01438: value larger than specified precision allowed for this column"},
+    {"column_null", "ora_cast_number(NULL, 5, 2)", "NULL"},
+    {"date_in_calendar", "ora_date(2958465.5)", "2958465.5"},
+    {"date_keeps_whole_seconds", "ora_date(0.6 / 86400)", "1.15740740740741e-05"},
+    {"date_past_9999", "ora_date(2958466)",
+     "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+    {"date_null", "ora_date(NULL)", "NULL"},
+    {"sum_of_tenths", "(SELECT ora_sum(0.1) = 1 FROM (VALUES (1),(2),(3),(4),(5),(6),(7),(8),(9),(10)))", "1"},
+    {"sum_of_whole_numbers_exact",
+     "(SELECT ora_sum(column1) FROM (VALUES (9007199254740993), (1)))", "9007199254740994"},
+    {"sum_past_whole_range", "(SELECT ora_sum(column1) > 9e18 FROM (VALUES (9223372036854775807), (1)))", "1"},
+    {"sum_skips_null_and_empty_text", "(SELECT ora_sum(column1) FROM (VALUES (NULL), (''), (2)))", "2"},
+    {"sum_of_nothing", "(SELECT ora_sum(column1) FROM (VALUES (NULL)))", "NULL"},
+    {"sum_of_text_that_is_no_number", "(SELECT ora_sum(column1) FROM (VALUES ('x')))", "ORA-01722: invalid number"},
+    {"average_of_tenths", "(SELECT ora_avg(column1) = 0.2 FROM (VALUES (0.1), (0.2), (0.3)))", "1"},
+    {"running_sum_window",
+     "(SELECT group_concat(s, ' ') FROM (SELECT ora_sum(column1) OVER (ROWS 1 PRECEDING) s"
+     " FROM (VALUES (0.1), (0.2), (0.3))))", "'0.1 0.3 0.5'"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, DecimalNumbers, ::testing::ValuesIn(kDecimalNumbers), caseName);
+
 }  // namespace
 }  // namespace engine::testing

@@ -124,6 +124,18 @@ double decimalToDouble(const Decimal& value)
     return value.negative ? -result : result;
 }
 
+double decimalRounded(double value)
+{
+    if (!std::isfinite(value) || (value == std::trunc(value) && std::fabs(value) < kLargestExactInteger))
+        return value;
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                   kSignificantDigits - 1);
+    double result = value;
+    std::from_chars(buffer, end, result);
+    return result;
+}
+
 Decimal roundDecimal(Decimal value, int fractionDigits)
 {
     return cut(std::move(value), fractionDigits, true);

@@ -28,6 +28,11 @@ Decimal decimalFromInteger(std::int64_t value);
 Decimal normalized(Decimal value);
 double decimalToDouble(const Decimal& value);
 
+// The double nearest to the value's first 15 significant digits: the decimal a
+// NUMBER computed in binary stands for (0.1 + 0.2 gives 0.3, as Oracle's does).
+// NUMBERs are kept as such doubles: exact for every decimal of up to 15 digits.
+double decimalRounded(double value);
+
 // Both keep `fractionDigits` digits after the point; a negative count works left of it.
 Decimal roundDecimal(Decimal value, int fractionDigits);  // half away from zero
 Decimal truncateDecimal(Decimal value, int fractionDigits);

@@ -4,7 +4,9 @@
 // functions, and their failures reported as ORA- errors.
 #include "platform/engine/functions/oracle_functions.h"
 
+#include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/decimal.h"
+#include "platform/engine/functions/oracle_aggregates.h"
 #include "platform/engine/functions/oracle_regexp.h"
 #include "platform/engine/functions/oracle_text.h"
 #include "platform/engine/functions/oracle_values.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kWidestRounding = 400;  // digits beyond any double's reach
 constexpr double kIntegerLimit = 9.2e18;  // inside std::int64_t
+constexpr double kNumberLimit = 1e126;    // NUMBER holds less than this
+constexpr std::size_t kLongestText = 4000;  // bytes of a VARCHAR2 in SQL
 
 double localNow()
 {
@@ -116,6 +120,8 @@ public:
     // An empty text is NULL, as in Oracle.
     void setText(const std::string& text)
     {
+        if (text.size() > kLongestText)
+            throw OracleError("ORA-01489: result of string concatenation is too long");
         if (text.empty())
             sqlite3_result_null(context_);
         else
@@ -126,7 +132,7 @@ public:
 
     void setNumber(double value)
     {
-        if (std::isfinite(value))
+        if (std::fabs(value) < kNumberLimit)
             sqlite3_result_double(context_, value);
         else
             sqlite3_result_error(context_, "ORA-01426: numeric overflow", -1);
@@ -142,7 +148,7 @@ private:
 // Oracle's decimal arithmetic has no binary noise: 11.4 mod 4 is 3.4, not 3.4000000000000004.
 double withoutNoise(double value)
 {
-    return std::isfinite(value) ? decimalToDouble(decimalFromDouble(value)) : value;
+    return decimalRounded(value);
 }
 
 int roundingDigits(const Call& call)
@@ -396,14 +402,27 @@ void mod(Call& call)
     call.setNumber(b == 0 ? a : withoutNoise(std::fmod(a, b)));
 }
 
-// CAST(x AS NUMBER(precision, scale)): rounded to the scale, ORA-01438 past the precision.
+// CAST(x AS NUMBER(precision, scale)), and a value stored in such a column:
+// rounded to the scale, ORA-01438 past the precision.
 void castNumber(Call& call)
 {
     const auto scale = static_cast<int>(call.integer(2));
-    const double value = roundNumber(call.number(0), scale);
-    if (std::fabs(value) >= std::pow(10.0, static_cast<double>(call.integer(1) - scale)))
+    const std::int64_t integerDigits = call.integer(1) - scale;
+    const bool whole = call.isInteger(0) && scale >= 0;  // needs no rounding, stays exact
+    const double value = whole ? static_cast<double>(call.integer(0)) : roundNumber(call.number(0), scale);
+    if (integerDigits < 19 && std::fabs(value) >= std::pow(10.0, static_cast<double>(integerDigits)))
         throw OracleError("ORA-01438: value larger than specified precision allowed for this column");
+    if (whole)
+        return call.setInteger(call.integer(0));
     call.setNumber(value);
+}
+
+// The result of SQLite's arithmetic as the NUMBER Oracle computes.
+void number(Call& call)
+{
+    if (call.isInteger(0))
+        return call.setInteger(call.integer(0));
+    call.setNumber(withoutNoise(call.number(0)));
 }
 
 void sign(Call& call)
@@ -413,6 +432,13 @@ void sign(Call& call)
 }
 
 // ---- Dates ----
+
+// The result of date arithmetic: a DATE keeps whole seconds within the calendar (ORA-01841).
+void dateValue(Call& call)
+{
+    constexpr double secondsPerDay = 86400;
+    call.setNumber(static_cast<double>(secondsFromDays(call.number(0))) / secondsPerDay);
+}
 
 void toCharDate(Call& call)
 {
@@ -537,6 +563,8 @@ const Definition kDefinitions[] = {
     {"ora_round_number", 1, 2, false, entry<rounded<roundNumber>, G>},
     {"ora_mod", 2, 2, false, entry<mod, G>},
     {"ora_sign", 1, 1, false, entry<sign, G>},
+    {"ora_number", 1, 1, false, entry<number, G>},
+    {"ora_date", 1, 1, false, entry<dateValue, G>},
     {"ora_to_char_date", 1, 2, true, entry<toCharDate, G>},
     {"ora_to_date", 1, 2, true, entry<toDate, G>},
     {"ora_trunc_date", 1, 2, true, entry<dateUnit<truncateDate>, G>},
@@ -583,6 +611,7 @@ void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings
         }
     }
     registerListAggregate(db);
+    registerOracleAggregates(db);
 }
 
 }  // namespace engine

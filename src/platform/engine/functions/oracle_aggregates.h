@@ -1,0 +1,12 @@
+// Oracle's SUM and AVG for SQLite, as the aggregate and window functions
+// ora_sum and ora_avg.
+#pragma once
+
+struct sqlite3;
+
+namespace engine {
+
+// Throws OracleError when SQLite refuses one.
+void registerOracleAggregates(sqlite3* db);
+
+}  // namespace engine
