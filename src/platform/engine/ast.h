@@ -150,6 +150,8 @@ struct ColumnDefinition {
     BaseType type = BaseType::Number;
     std::string typeText;  // "NUMBER(10,2)", "VARCHAR2(40)", as declared
     int length = 0;        // VARCHAR2/CHAR length in characters, 0 when unbounded
+    int precision = 0;     // NUMBER(p,s) digits, 0 when unbounded
+    int scale = 0;         // NUMBER(p,s) places after the point (negative: before)
     bool notNull = false;
     std::string defaultSql;  // the DEFAULT expression's Oracle text
     int defaultPosition = 0;

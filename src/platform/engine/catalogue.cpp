@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace engine {
@@ -46,22 +47,24 @@ std::string text(sqlite3_stmt* stmt, int column)
     return p ? std::string(p) : std::string();
 }
 
-const char* typeName(SqlType type)
+// NUMBER keeps its precision and scale: "NUMBER(12,3)".
+std::string typeName(const CatalogueColumn& column)
 {
-    switch (type) {
-    case SqlType::Number: return "NUMBER";
+    switch (column.type) {
+    case SqlType::Number:
+        return column.precision == 0 ? "NUMBER"
+                                     : "NUMBER(" + std::to_string(column.precision) + "," +
+                                           std::to_string(column.scale) + ")";
     case SqlType::Date: return "DATE";
     default: return "VARCHAR2";
     }
 }
 
-SqlType typeFromName(const std::string& name)
+void readType(const std::string& name, CatalogueColumn& column)
 {
-    if (name == "NUMBER")
-        return SqlType::Number;
-    if (name == "DATE")
-        return SqlType::Date;
-    return SqlType::Text;
+    column.type = name.rfind("NUMBER", 0) == 0 ? SqlType::Number : name == "DATE" ? SqlType::Date : SqlType::Text;
+    if (std::sscanf(name.c_str(), "NUMBER(%d,%d)", &column.precision, &column.scale) != 2)
+        column.precision = column.scale = 0;
 }
 
 }  // namespace
@@ -133,9 +136,10 @@ void Catalogue::load(sqlite3* db)
     while (nextRow(db, columns.get())) {
         CatalogueTable& table = tables_[text(columns.get(), 0)];
         table.name = text(columns.get(), 0);
-        table.columns.push_back(CatalogueColumn{text(columns.get(), 1), typeFromName(text(columns.get(), 2)),
-                                                sqlite3_column_int(columns.get(), 3),
-                                                sqlite3_column_int(columns.get(), 4) != 0, text(columns.get(), 5)});
+        CatalogueColumn column{text(columns.get(), 1), SqlType::Unknown, sqlite3_column_int(columns.get(), 3),
+                               sqlite3_column_int(columns.get(), 4) != 0, text(columns.get(), 5)};
+        readType(text(columns.get(), 2), column);
+        table.columns.push_back(std::move(column));
     }
     auto sequences = prepareInternal(db, "SELECT name FROM plant_sequences");
     while (nextRow(db, sequences.get()))
@@ -163,7 +167,7 @@ void Catalogue::addTable(sqlite3* db, const CatalogueTable& table)
         sqlite3_bind_text(insert.get(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert.get(), 2, c.name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(insert.get(), 3, ++position);
-        sqlite3_bind_text(insert.get(), 4, typeName(c.type), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert.get(), 4, typeName(c).c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(insert.get(), 5, c.length);
         sqlite3_bind_int(insert.get(), 6, c.notNull ? 1 : 0);
         sqlite3_bind_text(insert.get(), 7, c.defaultSql.c_str(), -1, SQLITE_TRANSIENT);

@@ -21,6 +21,8 @@ struct CatalogueColumn {
     int length = 0;          // text length limit in characters, 0 when none
     bool notNull = false;
     std::string defaultSql;  // Oracle text of the DEFAULT, empty when none
+    int precision = 0;       // NUMBER(p,s): digits, 0 when unbounded
+    int scale = 0;           // NUMBER(p,s): places after the point
 };
 
 struct CatalogueTable {

@@ -953,11 +953,19 @@ private:
         if (type == "NUMBER" || type == "INTEGER" || type == "INT" || type == "FLOAT" || type == "NUMERIC" ||
             type == "DECIMAL" || type == "SMALLINT") {
             c.type = BaseType::Number;
-            if (accept("(")) {
-                if (!accept("*"))
-                    integer();
+            if (type == "INTEGER" || type == "INT" || type == "SMALLINT")
+                c.precision = 38;
+            if (type != "FLOAT" && accept("(")) {
+                c.precision = accept("*") ? 38 : integer();
                 if (accept(","))
-                    integer();
+                    c.scale = accept("-") ? -integer() : integer();
+                if (c.precision < 1 || c.precision > 38)
+                    fail(1727, "numeric precision specifier is out of range (1 to 38)");
+                if (c.scale < -84 || c.scale > 127)
+                    fail(1728, "numeric scale specifier is out of range (-84 to 127)");
+                expectClose();
+            } else if (accept("(")) {
+                integer();
                 expectClose();
             }
         } else if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" ||

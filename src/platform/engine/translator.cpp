@@ -61,6 +61,7 @@ struct Typed {
     SqlType type = SqlType::Unknown;
     int precedence = atomic;
     bool timestamp = false;  // a Date written as TIMESTAMP: EXTRACT may read its time
+    bool bind = false;  // a bind variable, whose type shows only when it is run
 };
 
 // The operand's text, in parentheses when it binds less tightly than `minimum`.
@@ -145,10 +146,23 @@ struct Source {
     std::string fromSql;    // the FROM item without alias
     std::vector<OutputColumn> columns;
     bool isTable = false;
+    // Set when the block reads the source through its numbered rows: the
+    // numbering subquery names each column "prefix" + column.
+    std::string columnPrefix;
 
     bool answersTo(const std::string& qualifier) const
     {
         return alias.empty() ? shortName == qualifier : alias == qualifier;
+    }
+
+    std::string columnSql(const std::string& column) const
+    {
+        return quoteIdentifier(sqlAlias) + "." + quoteIdentifier(columnPrefix + column);
+    }
+
+    std::string rowidSql() const
+    {
+        return columnPrefix.empty() ? quoteIdentifier(sqlAlias) + ".rowid" : columnSql("ROWID");
     }
 };
 
@@ -236,21 +250,19 @@ public:
     {
         std::vector<std::string> parts;
         std::vector<OutputColumn> columns;
-        std::string limitClause;  // " LIMIT n" from a ROWNUM term of a single block
+        std::string limitClause;  // " LIMIT n" from the ROWNUM terms of a single block
         for (size_t i = 0; i < q.blocks.size(); ++i) {
             const bool single = q.blocks.size() == 1;
             std::vector<OutputColumn> blockColumns;
-            std::optional<int> blockLimit;
+            std::optional<std::string> blockLimit;
             parts.push_back(block(q.blocks[i], parent, blockColumns, single ? &q : nullptr, blockLimit));
             const std::string hierarchyOrder = std::exchange(hierarchyOrder_, {});
             if (q.orderSiblings && (!single || hierarchyOrder.empty()))
                 throw oraError(30929, "ORDER SIBLINGS BY clause not allowed here", q.blocks[i].position);
             if (single && (q.orderBy.empty() || q.orderSiblings) && !hierarchyOrder.empty())
                 parts.back() += " ORDER BY " + hierarchyOrder;
-            if (blockLimit && !single)
-                throw oraError(900, "invalid SQL statement: ROWNUM limit in a compound query", q.blocks[i].position);
             if (blockLimit)
-                limitClause = " LIMIT " + std::to_string(*blockLimit);
+                limitClause = " LIMIT " + *blockLimit;
             if (i == 0) {
                 columns = blockColumns;
                 continue;
@@ -302,8 +314,6 @@ public:
             for (size_t i = 0; i < keys.size(); ++i)
                 result.sql += (i ? ", " : "") + keys[i];
         }
-        // ROWNUM takes rows in the order they are produced, which no ORDER BY of the
-        // same block fixes: any n rows, sorted, is what Oracle may answer too.
         result.sql += limitClause;
         return result;
     }
@@ -331,11 +341,16 @@ public:
         case ExprKind::Null:
             return {"NULL", SqlType::Unknown};
         case ExprKind::Number:
+            if (!(std::fabs(std::strtod(e.text.c_str(), nullptr)) < 1e126))
+                throw oraError(1426, "numeric overflow", e.position);
             return {e.text, SqlType::Number};
         case ExprKind::String:
             return {quoteString(e.text), SqlType::Text};
-        case ExprKind::Parameter:
-            return {parameter(e.text), SqlType::Unknown};
+        case ExprKind::Parameter: {
+            Typed bound{parameter(e.text), SqlType::Unknown};
+            bound.bind = true;
+            return bound;
+        }
         case ExprKind::Name:
             return name(e, scope);
         case ExprKind::Unary:
@@ -426,12 +441,48 @@ public:
         }
     }
 
+    // Converts a value to what its column keeps: a NUMBER(p,s) rounds to its
+    // scale and refuses what its precision cannot hold (ORA-01438).
+    Typed storedIn(Typed value, const CatalogueColumn& column, int position)
+    {
+        value = storedAs(value, column.type, position);
+        if (column.type != SqlType::Number)
+            return value;
+        if (column.precision == 0)
+            return {"ora_number(" + value.sql + ")", SqlType::Number};
+        return {"ora_cast_number(" + value.sql + ", " + std::to_string(column.precision) + ", " +
+                    std::to_string(column.scale) + ")",
+                SqlType::Number};
+    }
+
     Scope tableScope(const Name& table, const std::optional<std::string>& alias, int position, const Scope* parent)
     {
         Scope scope;
         scope.parent = parent;
         scope.sources.push_back(tableSource(table, alias, position));
         return scope;
+    }
+
+    // The WHERE of an UPDATE or DELETE on the scope's one table. ROWNUM limits
+    // pick that many of the rows the other terms match.
+    std::string writeCondition(const Expr& where, Scope& scope)
+    {
+        std::vector<const Expr*> conjuncts;
+        splitConjuncts(where, conjuncts);
+        std::vector<RownumBound> bounds;
+        std::string rest;
+        for (const Expr* c : conjuncts) {
+            std::optional<RownumBound> bound = mentionsRownum(*c) ? rownumBound(*c, scope) : std::nullopt;
+            if (bound)
+                bounds.push_back(*bound);
+            else  // ROWNUM in any other term is ORA-00976: the scope numbers no rows
+                rest += (rest.empty() ? "" : " AND ") + operand(expr(*c, scope), andLevel);
+        }
+        if (bounds.empty())
+            return rest;
+        const Source& table = scope.sources[0];
+        return "rowid IN (SELECT " + table.rowidSql() + " FROM " + fromItem(table) +
+               (rest.empty() ? "" : " WHERE " + rest) + " LIMIT " + limitSql(bounds) + ")";
     }
 
     const CatalogueTable& table(const Name& name, int position) const
@@ -527,12 +578,13 @@ private:
     };
 
     std::string block(const sql::QueryBlock& b, const Scope* parent, std::vector<OutputColumn>& columns,
-                      const sql::Query* wholeQuery, std::optional<int>& limit)
+                      const sql::Query* wholeQuery, std::optional<std::string>& limit)
     {
         const WindowsAllowed noWindows(*this, false);
         Scope scope;
         scope.parent = parent;
-        std::vector<std::optional<std::vector<std::pair<size_t, std::string>>>> viewOrders;
+        std::optional<std::vector<std::pair<size_t, std::string>>> viewOrder;
+        size_t viewOrderSource = 0;
         for (const sql::TableRef& ref : b.from) {
             if (ref.query) {
                 TranslatedQuery view = query(*ref.query, parent);
@@ -542,7 +594,10 @@ private:
                 s.fromSql = "(" + view.sql + ")";
                 s.columns = view.columns;
                 scope.sources.push_back(std::move(s));
-                viewOrders.push_back(view.orderByOutputs);
+                if (!viewOrder && view.orderByOutputs) {
+                    viewOrder = view.orderByOutputs;
+                    viewOrderSource = scope.sources.size() - 1;
+                }
             } else if (const CommonTableView* view = commonTable(ref.table)) {
                 Source s;
                 s.alias = ref.alias.value_or("");
@@ -551,40 +606,77 @@ private:
                 s.fromSql = quoteIdentifier(view->sqlName);
                 s.columns = view->columns;
                 scope.sources.push_back(std::move(s));
-                viewOrders.push_back(std::nullopt);
             } else {
                 scope.sources.push_back(tableSource(ref.table, ref.alias, ref.position));
-                viewOrders.push_back(std::nullopt);
             }
         }
         for (size_t i = 0; i < scope.sources.size(); ++i)
             for (size_t j = 0; j < i; ++j)
                 if (scope.sources[i].sqlAlias == scope.sources[j].sqlAlias && !scope.sources[i].alias.empty())
                     throw oraError(918, "column ambiguously defined", b.from[i].position);
-        setUpRownum(b, scope, viewOrders);
-        if (b.connectBy)
-            hierarchy(b, scope, wholeQuery && wholeQuery->orderSiblings ? &wholeQuery->orderBy : nullptr);
+        // Rows are numbered in the order of the first ordered inline view (Oracle
+        // reads it first), else in the order they are produced; a hierarchy's
+        // depth first, as Oracle walks it.
+        std::string numberingOrder = viewOrder ? orderClause(scope.sources[viewOrderSource], *viewOrder) : "";
+        std::vector<std::string> hierarchyColumns;
+        if (b.connectBy) {
+            const bool siblingsOrdered = wholeQuery && wholeQuery->orderSiblings;
+            hierarchyColumns = hierarchy(b, scope, siblingsOrdered ? &wholeQuery->orderBy : nullptr);
+            numberingOrder = "ORDER BY " + quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_key";
+        }
+        const std::string numbering = "row_number() OVER (" + numberingOrder + ")";
+        // ROWNUM numbers rows before grouping: a window after GROUP BY would not.
+        if (b.groupBy.empty())
+            scope.rownumSql = numbering;
 
-        // WHERE: ROWNUM limits, then (+) terms, then the rest.
+        // WHERE: ROWNUM terms, then (+) terms, then the rest.
         std::vector<const Expr*> conjuncts;
         if (b.where)
             splitConjuncts(*b.where, conjuncts);
         std::vector<const Expr*> remaining;
+        std::vector<RownumBound> bounds;
+        std::vector<const Expr*> rownumTerms;  // those no bound expresses
         for (const Expr* c : conjuncts) {
-            std::optional<int> rowLimit = rownumLimit(*c);
-            if (!rowLimit) {
+            if (!mentionsRownum(*c))
                 remaining.push_back(c);
-                continue;
-            }
-            if (*rowLimit == noLimit)
-                continue;
-            if (!b.groupBy.empty() || b.distinct || !wholeQuery)
-                throw oraError(900, "invalid SQL statement: ROWNUM limit with grouping", c->position);
-            limit = limit ? std::min(*limit, *rowLimit) : *rowLimit;
+            else if (std::optional<RownumBound> bound = rownumBound(*c, scope))
+                bounds.push_back(*bound);
+            else
+                rownumTerms.push_back(c);
         }
         const bool ansiJoins = std::any_of(b.from.begin(), b.from.end(),
                                            [](const sql::TableRef& r) { return r.join != sql::TableRef::Join::Comma; });
         std::string fromSql = ansiJoins ? ansiFrom(b, scope, remaining) : joinPlan(scope, remaining, b.position);
+        std::string where;
+        for (const Expr* c : remaining)
+            where += (where.empty() ? "" : " AND ") + operand(expr(*c, scope), andLevel);
+
+        // A bare row limit is a LIMIT; where grouping, DISTINCT, sorting or a
+        // compound query come after it, the rows are numbered in a subquery first.
+        const bool numbered = !bounds.empty() || !rownumTerms.empty();
+        const bool limitOnly = numbered && rownumTerms.empty() && wholeQuery && wholeQuery->orderBy.empty() &&
+                               b.groupBy.empty() && !b.distinct && !b.having && !hasAggregate(b);
+        std::string orderSql;  // keeps a top-N in the inline view's order
+        if (limitOnly) {
+            limit = limitSql(bounds);
+            orderSql = numberingOrder.empty() || b.connectBy ? "" : " " + numberingOrder;
+        } else if (numbered) {
+            const std::string name = "n" + std::to_string(++viewCounter_);
+            fromSql = numberedRows(scope, name, fromSql, where, numbering, hierarchyColumns);
+            const std::string rownum = quoteIdentifier(name) + ".plant_rownum";
+            scope.rownumSql = b.groupBy.empty() ? rownum : "";
+            where.clear();
+            for (const RownumBound& bound : bounds)
+                where += (where.empty() ? "" : " AND ") + rownum + " <= " + bound.sql;
+            for (const Expr* c : rownumTerms) {
+                Scope rowScope = scope;
+                rowScope.rownumSql = rownum;
+                where += (where.empty() ? "" : " AND ") + operand(expr(*c, rowScope), andLevel);
+            }
+            if (!numberingOrder.empty() && wholeQuery && wholeQuery->orderBy.empty() && b.groupBy.empty() &&
+                !b.distinct && !hasAggregate(b))
+                orderSql = " ORDER BY " + rownum;
+        }
 
         std::string selectSql;
         columns.clear();
@@ -604,9 +696,6 @@ private:
 
         windowsAllowed_ = false;
         std::string out = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + selectSql + " FROM " + fromSql;
-        std::string where;
-        for (const Expr* c : remaining)
-            where += (where.empty() ? "" : " AND ") + operand(expr(*c, scope), andLevel);
         if (!where.empty())
             out += " WHERE " + where;
         if (!b.groupBy.empty()) {
@@ -616,8 +705,9 @@ private:
         }
         if (b.having)
             out += " HAVING " + expr(*b.having, scope).sql;
+        out += orderSql;
         // Without an ORDER BY, a hierarchy comes out depth first, as Oracle walks it.
-        hierarchyOrder_ = b.connectBy && b.groupBy.empty() && !b.distinct
+        hierarchyOrder_ = b.connectBy && b.groupBy.empty() && !b.distinct && orderSql.empty()
                               ? quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_key"
                               : "";
         if (wholeQuery) {
@@ -636,7 +726,9 @@ private:
     // each row numbered, the roots at level 1, then the children of each row
     // found. The key of a row is the path of row numbers down to it: sorting by
     // it walks the tree depth first, and a row already on its own path is a loop.
-    void hierarchy(const sql::QueryBlock& b, Scope& scope, const std::vector<sql::OrderItem>* siblingOrder)
+    // Gives the columns the hierarchy adds to its source's rows.
+    std::vector<std::string> hierarchy(const sql::QueryBlock& b, Scope& scope,
+                                       const std::vector<sql::OrderItem>* siblingOrder)
     {
         if (scope.sources.size() != 1)
             throw oraError(900, "invalid SQL statement: CONNECT BY over more than one table", b.position);
@@ -706,8 +798,10 @@ private:
                          ") AS plant_row FROM " + source.fromSql + " AS " + row + "), " + tree + " AS (" + rootSql + " UNION ALL " + childSql +
                          ") SELECT * FROM " + tree + ")";
         scope.levelSql = row + ".plant_level";
-        if (!scope.rownumSql.empty())
-            scope.rownumSql = "row_number() OVER (ORDER BY " + row + ".plant_key)";
+        std::vector<std::string> added{"plant_level", "plant_key"};
+        for (const Expr* path : paths)
+            added.push_back(connectByPaths_[path]);
+        return added;
     }
 
     static void collectConnectByPaths(const Expr& e, std::vector<const Expr*>& paths)
@@ -726,19 +820,56 @@ private:
         return std::any_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a && mentionsPrior(*a); });
     }
 
-    void setUpRownum(const sql::QueryBlock& b,  Scope& scope,
-                     const std::vector<std::optional<std::vector<std::pair<size_t, std::string>>>>& viewOrders)
+    static std::string orderClause(const Source& view, const std::vector<std::pair<size_t, std::string>>& keys)
     {
-        // ROWNUM numbers rows before grouping: a window after GROUP BY would not.
-        if (!b.groupBy.empty())
-            return;
         std::string order;
-        if (scope.sources.size() == 1 && viewOrders[0]) {
-            for (const auto& [position, direction] : *viewOrders[0])
-                order += (order.empty() ? "ORDER BY " : ", ") + quoteIdentifier(scope.sources[0].sqlAlias) + "." +
-                         quoteIdentifier(scope.sources[0].columns[position].name) + direction;
+        for (const auto& [position, direction] : keys)
+            order += (order.empty() ? "ORDER BY " : ", ") + view.columnSql(view.columns[position].name) + direction;
+        return order;
+    }
+
+    // The block's rows after WHERE, numbered, as one subquery `name`; the scope's
+    // sources then read their columns from it, a hierarchy its own columns too.
+    static std::string numberedRows(Scope& scope, const std::string& name, const std::string& fromSql,
+                                    const std::string& where, const std::string& numbering,
+                                    const std::vector<std::string>& hierarchyColumns)
+    {
+        std::string columns;
+        for (const std::string& c : hierarchyColumns)
+            columns += quoteIdentifier(scope.sources[0].sqlAlias) + "." + c + " AS " + c + ", ";
+        if (!hierarchyColumns.empty())
+            scope.levelSql = quoteIdentifier(name) + ".plant_level";
+        for (size_t i = 0; i < scope.sources.size(); ++i) {
+            Source& s = scope.sources[i];
+            const std::string prefix = std::to_string(i) + ".";
+            for (const OutputColumn& c : s.columns)
+                columns += s.columnSql(c.name) + " AS " + quoteIdentifier(prefix + c.name) + ", ";
+            if (s.isTable)
+                columns += s.rowidSql() + " AS " + quoteIdentifier(prefix + "ROWID") + ", ";
+            s.sqlAlias = name;
+            s.columnPrefix = prefix;
         }
-        scope.rownumSql = "row_number() OVER (" + order + ")";
+        return "(SELECT " + columns + numbering + " AS plant_rownum FROM " + fromSql +
+               (where.empty() ? "" : " WHERE " + where) + ") AS " + quoteIdentifier(name);
+    }
+
+    static bool isAggregateCall(const Expr& e)
+    {
+        static const std::set<std::string> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG"};
+        return e.kind == ExprKind::Call && !e.over && e.name.size() == 1 && aggregates.count(e.name[0]) != 0;
+    }
+
+    static bool containsAggregate(const Expr& e)
+    {
+        if (isAggregateCall(e))
+            return true;
+        return std::any_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a && containsAggregate(*a); });
+    }
+
+    static bool hasAggregate(const sql::QueryBlock& b)
+    {
+        return std::any_of(b.items.begin(), b.items.end(),
+                           [](const sql::SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
     }
 
     static void splitConjuncts(const Expr& e, std::vector<const Expr*>& out)
@@ -753,40 +884,120 @@ private:
 
     static bool isRownum(const Expr& e) { return e.kind == ExprKind::Name && e.name.size() == 1 && e.name[0] == "ROWNUM"; }
 
-    static constexpr int noLimit = -1;
-
-    // ROWNUM <= n, ROWNUM < n, ROWNUM = n, ROWNUM > n as a row limit; noLimit
-    // for a term every row passes (ROWNUM > 0).
-    static std::optional<int> rownumLimit(const Expr& e)
+    // ROWNUM of this block, not of a subquery.
+    static bool mentionsRownum(const Expr& e)
     {
+        return isRownum(e) ||
+               std::any_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a && mentionsRownum(*a); });
+    }
+
+    // How many rows a ROWNUM term lets through. Oracle gives a row the next
+    // number only when it passes, so once a number fails every later row fails
+    // too: ROWNUM > 1 and ROWNUM = 2 pass nothing.
+    struct RownumBound {
+        std::string sql;                     // the count, NULL when none pass
+        std::optional<std::int64_t> constant;  // the count when known now
+    };
+
+    static constexpr std::int64_t allRows = 9'000'000'000'000'000'000;
+
+    std::optional<RownumBound> rownumBound(const Expr& e, Scope& scope)
+    {
+        if (e.kind == ExprKind::Between && !e.negated && isRownum(*e.args[0]) && isRowConstant(*e.args[1], scope) &&
+            isRowConstant(*e.args[2], scope)) {
+            std::optional<RownumBound> from = comparisonBound(">=", *e.args[1], scope);
+            std::optional<RownumBound> to = comparisonBound("<=", *e.args[2], scope);
+            return leastBound({*from, *to});
+        }
         if (e.kind != ExprKind::Binary || e.args.size() != 2)
             return std::nullopt;
-        bool flipped = false;
-        const Expr* number = e.args[1].get();
+        std::string op = e.text;
+        const Expr* value = e.args[1].get();
         if (!isRownum(*e.args[0])) {
             if (!isRownum(*e.args[1]))
                 return std::nullopt;
-            flipped = true;
-            number = e.args[0].get();
-        }
-        if (number->kind != ExprKind::Number)
-            return std::nullopt;
-        const double n = std::strtod(number->text.c_str(), nullptr);
-        std::string op = e.text;
-        if (flipped)
+            value = e.args[0].get();
             op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-        auto clamp = [](double v) { return static_cast<int>(std::max(0.0, std::min(v, 2147483647.0))); };
+        }
+        if (!isRowConstant(*value, scope))
+            return std::nullopt;
+        return comparisonBound(op, *value, scope);
+    }
+
+    // True when the expression reads no column of this block (literals, binds,
+    // outer columns), so it is the same for every row.
+    bool isRowConstant(const Expr& e, const Scope& scope)
+    {
+        References refs;
+        collectReferences(e, scope, refs, false);
+        return refs.plain.empty() && refs.marked.empty() && !refs.subquery && !mentionsRownum(e);
+    }
+
+    std::optional<RownumBound> comparisonBound(const std::string& op, const Expr& value, Scope& scope)
+    {
+        if (value.kind == ExprKind::Number) {
+            const double n = std::strtod(value.text.c_str(), nullptr);
+            auto count = [](double v) { return static_cast<std::int64_t>(std::clamp(v, 0.0, double(allRows))); };
+            std::optional<std::int64_t> c;
+            if (op == "<=")
+                c = count(std::floor(n));
+            else if (op == "<")
+                c = count(std::ceil(n) - 1);
+            else if (op == "=")
+                c = n == 1 ? 1 : 0;
+            else if (op == ">")
+                c = n < 1 ? allRows : 0;
+            else if (op == ">=")
+                c = n <= 1 ? allRows : 0;
+            else if (op == "<>" || op == "!=")
+                c = n >= 1 && n == std::floor(n) ? count(n - 1) : allRows;
+            if (!c)
+                return std::nullopt;
+            return RownumBound{std::to_string(*c), c};
+        }
+        const std::string v = operand(toNumber(expr(value, scope), value.position), comparisonLevel + 1);
+        const std::string all = std::to_string(allRows);
         if (op == "<=")
-            return clamp(std::floor(n));
+            return RownumBound{"floor(" + v + ")", {}};
         if (op == "<")
-            return clamp(std::ceil(n) - 1);
+            return RownumBound{"ceil(" + v + ") - 1", {}};
         if (op == "=")
-            return n == 1 ? 1 : 0;
+            return RownumBound{"CASE WHEN " + v + " = 1 THEN 1 ELSE 0 END", {}};
         if (op == ">")
-            return n < 1 ? noLimit : 0;
+            return RownumBound{"CASE WHEN " + v + " < 1 THEN " + all + " ELSE 0 END", {}};
         if (op == ">=")
-            return n <= 1 ? noLimit : 0;
+            return RownumBound{"CASE WHEN " + v + " <= 1 THEN " + all + " ELSE 0 END", {}};
+        if (op == "<>" || op == "!=")
+            return RownumBound{"CASE WHEN " + v + " >= 1 AND " + v + " = floor(" + v + ") THEN " + v + " - 1 WHEN " +
+                                   v + " IS NOT NULL THEN " + all + " ELSE 0 END",
+                               {}};
         return std::nullopt;
+    }
+
+    static RownumBound leastBound(const std::vector<RownumBound>& bounds)
+    {
+        if (std::all_of(bounds.begin(), bounds.end(), [](const RownumBound& b) { return b.constant.has_value(); })) {
+            std::int64_t c = allRows;
+            for (const RownumBound& b : bounds)
+                c = std::min(c, *b.constant);
+            return RownumBound{std::to_string(c), c};
+        }
+        if (bounds.size() == 1)
+            return bounds[0];
+        std::string sql;
+        for (const RownumBound& b : bounds)
+            sql += (sql.empty() ? "min(" : ", ") + b.sql;
+        return RownumBound{sql + ")", {}};
+    }
+
+    // The LIMIT expression: a whole count of at least 0 (SQLite reads a negative
+    // LIMIT as none and refuses NULL).
+    static std::string limitSql(const std::vector<RownumBound>& bounds)
+    {
+        const RownumBound least = leastBound(bounds);
+        if (least.constant)
+            return std::to_string(*least.constant);
+        return "max(0, min(coalesce(" + least.sql + ", 0), " + std::to_string(allRows) + "))";
     }
 
     void expandStar(const sql::SelectItem& item, Scope& scope, std::string& selectSql,
@@ -803,8 +1014,7 @@ private:
             }
             matched = true;
             for (const OutputColumn& c : s.columns) {
-                selectSql += (selectSql.empty() ? "" : ", ") + quoteIdentifier(s.sqlAlias) + "." +
-                             quoteIdentifier(c.name) + " AS " + quoteIdentifier(c.name);
+                selectSql += (selectSql.empty() ? "" : ", ") + s.columnSql(c.name) + " AS " + quoteIdentifier(c.name);
                 columns.push_back(c);
             }
         }
@@ -1015,10 +1225,10 @@ private:
                 continue;
             std::optional<Typed> hit;
             if (column == "ROWID" && s.isTable)
-                hit = Typed{quoteIdentifier(s.sqlAlias) + ".rowid", SqlType::Rowid};
+                hit = Typed{s.rowidSql(), SqlType::Rowid};
             for (const OutputColumn& c : s.columns)
                 if (c.name == column)
-                    hit = Typed{quoteIdentifier(s.sqlAlias) + "." + quoteIdentifier(c.name), c.type};
+                    hit = Typed{s.columnSql(c.name), c.type};
             if (!hit)
                 continue;
             if (found)
@@ -1053,7 +1263,8 @@ private:
     {
         if (value.type == SqlType::Date)
             throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", position);
-        if (value.type != SqlType::Text && value.type != SqlType::Rowid)
+        // A bound value converts as the literal would: a text that is no number is ORA-01722.
+        if (value.type != SqlType::Text && value.type != SqlType::Rowid && !value.bind)
             return value;
         return {"ora_to_number(" + value.sql + ")", SqlType::Number};
     }
@@ -1080,6 +1291,10 @@ private:
             convert(a, b.type);
         else if (isTextLike(b.type) && (a.type == SqlType::Number || a.type == SqlType::Date))
             convert(b, a.type);
+        else if (a.bind && b.type == SqlType::Number)
+            a = toNumber(a, position);
+        else if (b.bind && a.type == SqlType::Number)
+            b = toNumber(b, position);
         else if ((a.type == SqlType::Date && b.type == SqlType::Number) ||
                  (a.type == SqlType::Number && b.type == SqlType::Date))
             throw oraError(932, "inconsistent datatypes", position);
@@ -1116,6 +1331,8 @@ private:
         if ((op == "+" || op == "-") &&
             (e.args[0]->kind == ExprKind::Interval || e.args[1]->kind == ExprKind::Interval))
             return movedByInterval(e, scope);
+        if (op == "+" || op == "-")
+            return additiveChain(e, scope);
         Typed a = expr(*e.args[0], scope);
         Typed b = expr(*e.args[1], scope);
         if (op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=") {
@@ -1123,7 +1340,14 @@ private:
             return {operand(a, comparisonLevel + 1) + " " + op + " " + operand(b, comparisonLevel + 1), SqlType::Number,
                     comparisonLevel};
         }
-        // Arithmetic: dates move by days; date minus date is a number of days.
+        return arithmetic(a, op, b, e.position);
+    }
+
+    // One arithmetic operation, its result as Oracle's decimal NUMBER or DATE
+    // gives it: no binary noise, ORA-01426 past NUMBER's range, ORA-01841 past
+    // the calendar's. Dates move by days; date minus date is a number of days.
+    Typed arithmetic(Typed a, const std::string& op, Typed b, int position)
+    {
         SqlType type = SqlType::Number;
         if (a.type == SqlType::Date || b.type == SqlType::Date) {
             if (op == "+" && !(a.type == SqlType::Date && b.type == SqlType::Date))
@@ -1131,15 +1355,50 @@ private:
             else if (op == "-" && a.type == SqlType::Date)
                 type = b.type == SqlType::Date ? SqlType::Number : SqlType::Date;
             else
-                throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", e.position);
+                throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", position);
         }
-        a = toNumberUnlessDate(a, e);
-        b = toNumberUnlessDate(b, e);
+        if (a.type != SqlType::Date)
+            a = toNumber(a, position);
+        if (b.type != SqlType::Date)
+            b = toNumber(b, position);
         const int level = op == "+" || op == "-" ? additiveLevel : multiplicativeLevel;
-        // Never integer division: 7 / 2 is 3.5.
-        if (op == "/")  // never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor
-            return {operand(a, multiplicativeLevel) + " * 1.0 / plant_divisor(" + b.sql + ")", type, level};
-        return {operand(a, level) + " " + op + " " + operand(b, level + 1), type, level};
+        // Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
+        const std::string sql = op == "/" ? operand(a, multiplicativeLevel) + " * 1.0 / plant_divisor(" + b.sql + ")"
+                                          : operand(a, level) + " " + op + " " + operand(b, level + 1);
+        return {(type == SqlType::Date ? "ora_date(" : "ora_number(") + sql + ")", type};
+    }
+
+    // a + b - c ...: decimal addition is associative, so a chain of numbers
+    // becomes a balanced tree of additions, which keeps SQLite's parser stack
+    // shallow; a chain with dates is worked left to right.
+    Typed additiveChain(const Expr& e, Scope& scope)
+    {
+        std::vector<const Expr*> spine;  // the right operands, last first, then the first term
+        const Expr* left = &e;
+        for (; left->kind == ExprKind::Binary && (left->text == "+" || left->text == "-"); left = left->args[0].get())
+            spine.push_back(left);
+        std::vector<Typed> terms{expr(*left, scope)};
+        std::vector<std::string> operators;
+        for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+            terms.push_back(expr(*(*it)->args[1], scope));
+            operators.push_back((*it)->text);
+        }
+        if (std::any_of(terms.begin(), terms.end(), [](const Typed& t) { return t.type == SqlType::Date; })) {
+            Typed result = terms[0];
+            for (size_t i = 1; i < terms.size(); ++i)
+                result = arithmetic(result, operators[i - 1], terms[i], e.position);
+            return result;
+        }
+        for (size_t i = 1; i < terms.size(); ++i)
+            if (operators[i - 1] == "-")
+                terms[i] = {"-" + operand(toNumber(terms[i], e.position), atomic), SqlType::Number, unaryLevel};
+        std::function<Typed(size_t, size_t)> balanced = [&](size_t from, size_t to) -> Typed {
+            if (to - from == 1)
+                return terms[from];
+            const size_t middle = from + (to - from) / 2;
+            return arithmetic(balanced(from, middle), "+", balanced(middle, to), e.position);
+        };
+        return balanced(0, terms.size());
     }
 
     // a || b || c: Oracle's concatenation is associative, so a balanced tree of
@@ -1259,11 +1518,6 @@ private:
             throw oraError(30076, "invalid extract field for extract source", e.position);
         date = storedAs(date, SqlType::Date, e.position);
         return {"ora_extract(" + quoteString(e.text) + ", " + date.sql + ")", SqlType::Number};
-    }
-
-    Typed toNumberUnlessDate(const Typed& t, const Expr& e)
-    {
-        return t.type == SqlType::Date ? t : toNumber(t, e.position);
     }
 
     Typed caseExpression(const Expr& e, Scope& scope)
@@ -1394,6 +1648,12 @@ private:
                 return {args[0].sql, SqlType::Text};
             return {"ora_to_char_number(" + argumentList(args) + ")", SqlType::Text};
         }
+        if (f == "POWER") {  // ORA-01426 past NUMBER's range
+            arity(e, 2, 2);
+            return {"ora_number(power(" + toNumber(args[0], e.position).sql + ", " + toNumber(args[1], e.position).sql +
+                        "))",
+                    SqlType::Number};
+        }
         if (f == "TRUNC" || f == "ROUND") {
             arity(e, 1, 2);
             const bool date = args[0].type == SqlType::Date;
@@ -1443,7 +1703,6 @@ private:
             {"ABS", "abs", SqlType::Number, false, 1, 1},
             {"CEIL", "ceil", SqlType::Number, false, 1, 1},
             {"FLOOR", "floor", SqlType::Number, false, 1, 1},
-            {"POWER", "power", SqlType::Number, false, 2, 2},
             {"SQRT", "sqrt", SqlType::Number, false, 1, 1},
         };
         for (const Simple& s : simple) {
@@ -1478,7 +1737,7 @@ private:
             Typed arg = expr(*e.args[0], scope);
             if (f == "SUM" || f == "AVG")
                 arg = toNumber(arg, e.position);
-            return Typed{(f == "SUM" ? std::string("sum(") : f == "AVG" ? "avg(" : f == "MIN" ? "min(" : "max(") +
+            return Typed{(f == "SUM" ? std::string("ora_sum(") : f == "AVG" ? "ora_avg(" : f == "MIN" ? "min(" : "max(") +
                              (e.distinct ? "DISTINCT " : "") + arg.sql + ")",
                          arg.type};
         }
@@ -1645,7 +1904,7 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
         for (size_t i = 0; i < columns.size(); ++i) {
             const std::string name = "c" + std::to_string(i + 1);
             names += (i ? ", " : "") + name;
-            values.push_back(t.storedAs({name, q.columns[i].type}, table.find(columns[i])->type, 0).sql);
+            values.push_back(t.storedIn({name, q.columns[i].type}, *table.find(columns[i]), 0).sql);
         }
         source = "WITH plant_source (" + names + ") AS (" + q.sql + ") ";
     } else {
@@ -1653,7 +1912,7 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
             throw oraError(s.values.size() < columns.size() ? 947 : 913,
                            s.values.size() < columns.size() ? "not enough values" : "too many values");
         for (size_t i = 0; i < columns.size(); ++i)
-            values.push_back(t.storedAs(t.expr(*s.values[i], none), table.find(columns[i])->type, s.values[i]->position).sql);
+            values.push_back(t.storedIn(t.expr(*s.values[i], none), *table.find(columns[i]), s.values[i]->position).sql);
     }
     // Columns left out take their DEFAULT, evaluated as Oracle would (SYSDATE of this statement).
     for (const CatalogueColumn& c : table.columns) {
@@ -1662,7 +1921,7 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
         sql::Statement parsed = sql::parse("SELECT " + c.defaultSql + " FROM DUAL");
         const sql::Expr& value = *std::get<sql::Query>(parsed).blocks[0].items[0].expr;
         columns.push_back(c.name);
-        values.push_back(t.storedAs(t.expr(value, none), c.type, 0).sql);
+        values.push_back(t.storedIn(t.expr(value, none), c, 0).sql);
     }
     std::string sql = source + "INSERT INTO " + quoteIdentifier(table.name) + " (";
     for (size_t i = 0; i < columns.size(); ++i)
@@ -1686,10 +1945,10 @@ SqliteStatement updateStatement(const sql::Update& s, const Catalogue& catalogue
             throw oraError(904, "\"" + s.assignments[i].column + "\": invalid identifier");
         const sql::Expr& value = *s.assignments[i].value;
         sql += (i ? ", " : "") + quoteIdentifier(column->name) + " = " +
-               t.storedAs(t.expr(value, scope), column->type, value.position).sql;
+               t.storedIn(t.expr(value, scope), *column, value.position).sql;
     }
     if (s.where)
-        sql += " WHERE " + t.expr(*s.where, scope).sql;
+        sql += " WHERE " + t.writeCondition(*s.where, scope);
     return {sql, t.parameters(), {}};
 }
 
@@ -1700,7 +1959,7 @@ SqliteStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogue
     std::string sql = "DELETE FROM " + quoteIdentifier(t.table(s.table, 0).name) + " AS " +
                       quoteIdentifier(scope.sources[0].sqlAlias);
     if (s.where)
-        sql += " WHERE " + t.expr(*s.where, scope).sql;
+        sql += " WHERE " + t.writeCondition(*s.where, scope);
     return {sql, t.parameters(), {}};
 }
 
