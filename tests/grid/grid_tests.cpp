@@ -7,8 +7,12 @@
 #include "platform/grid/data_grid.h"
 #include "platform/grid/data_label.h"
 
+#include "platform/format/format_settings.h"
+#include "platform/toolkit/application.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -193,6 +197,36 @@ TEST_F(GridTest, DataGridShowsTheListedFieldsWithTheirCaptions)
     openUpTo(QStringLiteral("A1"));
     EXPECT_EQ(grid.model()->rowCount(), 1);
     EXPECT_EQ(grid.visibleColumnCount(), 2);
+}
+
+// Painted from the host's loop, outside any call into the library, the cells
+// still follow the library's settings, not the host's.
+TEST_F(GridTest, DataGridPaintsWithTheLibrarysFormatSettings)
+{
+    class RecordingDelegate : public QStyledItemDelegate {
+    public:
+        void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            painted << index.data().toString();
+            QStyledItemDelegate::paint(painter, option, index);
+        }
+        mutable QStringList painted;
+    };
+    toolkit::Application library;
+    library.formatSettings().decimalSeparator = u',';
+    library.formatSettings().thousandSeparator = u'.';
+    grid::DataGrid grid;
+    RecordingDelegate delegate;
+    grid.setItemDelegate(&delegate);
+    grid.setColumns({{QStringLiteral("PESO"), QStringLiteral("Peso")}});
+    grid.setDataSource(&source_);
+    openUpTo(QStringLiteral("A1"));
+    query_.fieldByName(QStringLiteral("PESO")).setDisplayFormat(QStringLiteral("##,###,##0.000"));
+
+    grid.grab();
+
+    EXPECT_TRUE(delegate.painted.contains(QStringLiteral("1.234,500"))) << delegate.painted.join(u'|').toStdString();
+    EXPECT_EQ(format::formatSettings().decimalSeparator, u'.');
 }
 
 }  // namespace

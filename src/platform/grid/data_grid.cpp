@@ -85,6 +85,12 @@ void DataGrid::setDataSource(data::DataSource* source)
     rebind();
 }
 
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    const toolkit::ApplicationScope scope;
+    return QTableView::viewportEvent(event);
+}
+
 void DataGrid::rebind()
 {
     QAbstractItemModel* old = captions_->sourceModel();

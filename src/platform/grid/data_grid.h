@@ -38,6 +38,11 @@ public:
     QString columnCaption(int visibleColumn) const;
     int visibleColumnCount() const;
 
+protected:
+    // Cells are painted from the host's event loop too: the library's format
+    // settings must be in force for their texts.
+    bool viewportEvent(QEvent* event) override;
+
 private:
     void rebind();
     void showListedColumns();
