@@ -273,7 +273,9 @@ TEST_F(LabelScreenTest, F9LooksTheFieldUpAsALabelNumberSilently)
     QTest::keyClick(screen_->edtCodBar, Qt::Key_F9);
     EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("3005 - Costela Desossada"));
 
-    screen_->edtCodBar->setText(QStringLiteral("ABC444444XYZQ"));
+    // A raw code of digits converts to a number that names no label; one with letters would
+    // raise ORA-01722 against the numeric column, as Oracle does.
+    screen_->edtCodBar->setText(QStringLiteral("1014444449999"));
     QTest::keyClick(screen_->edtCodBar, Qt::Key_F9);
     EXPECT_EQ(detail("DESCRICAO"), QString()) << "a raw code is no label number";
     EXPECT_FALSE(screen_->B_DetalhesEtiqueta->isEnabled());
