@@ -15,22 +15,16 @@
 #pragma once
 
 #include "platform/data/driver.h"
-#include "platform/toolkit/form.h"
+#include "search/search_frame.h"
 
 #include <vector>
 
-class QAction;
 class QFrame;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QToolButton;
 
-namespace data {
-class Query;
-}
 namespace search {
 class QueryGrid;
 }
@@ -42,7 +36,7 @@ class QueryGrid;
 // ends with a silent abort. A grid that is not over a query is left alone.
 void OrdenaGridPorColuna(QTableView* grid, int column);
 
-class TF_PesquisaGlobal : public toolkit::Form {
+class TF_PesquisaGlobal : public search::SearchFrame {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* owner = nullptr);
@@ -59,10 +53,8 @@ public:
     bool WordSearch = false;
     std::vector<data::Value> Results;
 
-    data::Query* const Query;
-    QFrame* const ToolBar1;
-    QToolButton* const B_OK;
-    QToolButton* const B_Cancela;
+    // Query, ToolBar1, B_OK, B_Cancela, PopupMenu1 (Pesquisar1 "&Pesquisar" F3,
+    // OK1, Cancela1), PopupMenu2 (Localizar1 "&Localizar" Enter): the frame's.
     QFrame* const Panel1;
     QRadioButton* const RadioConteudo;
     QRadioButton* const RadioIniciado;
@@ -70,27 +62,18 @@ public:
     QLineEdit* const Word_Search;
     QPushButton* const B_Pesquisa;
     search::QueryGrid* const DBGrid1;
-    QMenu* const PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* const PopupMenu2;
-    QAction* Localizar1;
 
     void FormShow();
-    void B_OKClick();
-    void B_CancelaClick();
     void B_PesquisaClick();
     void DBGrid1DblClick();
     void DBGrid1TitleClick(int column);
     void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
     void Localizar1Click();
 
 protected:
     void formShow() override;
     bool formKeyPreview(QKeyEvent* event) override;
+    void sortByColumn(int column) override { DBGrid1TitleClick(column); }
 
 private:
     // The typed word as the parameter takes it: capitals, trimmed, with the

@@ -14,10 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -39,55 +36,29 @@ bool isEnter(const QKeyEvent* event)
 }  // namespace
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* owner)
-    : toolkit::Form(owner),
-      Query(new data::Query(this)),
-      ToolBar1(search::makeToolBar(this)),
-      B_OK(search::addToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"))),
-      B_Cancela(search::addToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"))),
+    : search::SearchFrame({QStringLiteral("&Localizar"), QStringLiteral("&Localizar")}, owner),
       Panel1(new search::SearchPanel(comparisonsFromContains(), this)),
       B_Pesquisa(new QPushButton(QStringLiteral("&Pesquisar"), Panel1)),
-      DBGrid1(new search::QueryGrid(Query, {}, this)),
-      PopupMenu1(new QMenu(this)),
-      PopupMenu2(new QMenu(this))
+      DBGrid1(new search::QueryGrid(Query, {}, this))
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
     resize(705, 440);
-    setKeyPreview(true);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
     B_Pesquisa->setAutoDefault(false);
     Panel1->layout()->addWidget(B_Pesquisa);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    addBody(Panel1);
+    addBody(DBGrid1, 1);
+    attachGrid(DBGrid1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-
-    Pesquisar1 = search::addMenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
-                                     QKeySequence(Qt::Key_F3));
-    OK1 = search::addMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = search::addMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                   QKeySequence(Qt::Key_Escape));
-    Localizar1 = search::addMenuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
-                                     QKeySequence(Qt::Key_Return));
     search::attachContextMenu(this, PopupMenu1);
     search::attachContextMenu(DBGrid1, PopupMenu1);
     search::attachContextMenu(Panel1, PopupMenu2);
 
     using F = TF_PesquisaGlobal2;
-    toolkit::connectGuarded(B_OK, &QToolButton::clicked, this, &F::B_OKClick);
-    toolkit::connectGuarded(B_Cancela, &QToolButton::clicked, this, &F::B_CancelaClick);
     toolkit::connectGuarded(B_Pesquisa, &QPushButton::clicked, this, &F::B_PesquisaClick);
     toolkit::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, &F::DBGrid1DblClick);
     toolkit::connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &F::DBGrid1TitleClick);
     toolkit::connectGuarded(Pesquisar1, &QAction::triggered, this, &F::Pesquisar1Click);
-    toolkit::connectGuarded(OK1, &QAction::triggered, this, &F::OK1Click);
-    toolkit::connectGuarded(Cancela1, &QAction::triggered, this, &F::Cancela1Click);
     toolkit::connectGuarded(Localizar1, &QAction::triggered, this, &F::Localizar1Click);
 }
 
@@ -126,20 +97,10 @@ void TF_PesquisaGlobal2::FormShow()
         Panel1->Word_Search->setFocus();
 }
 
-void TF_PesquisaGlobal2::B_OKClick()
-{
-    setModalResult(toolkit::ModalResult::Ok);
-}
-
-void TF_PesquisaGlobal2::B_CancelaClick()
-{
-    setModalResult(toolkit::ModalResult::Cancel);
-}
-
 void TF_PesquisaGlobal2::B_PesquisaClick()
 {
     const search::BusyCursor busy;
-    search::placeWhereLine(Query->sql(), Panel1->whereLine());
+    Query->sql().setLines(search::withWhereLine(Query->sql().lines(), Panel1->whereLine()));
     Query->open();
 }
 
@@ -159,23 +120,13 @@ bool TF_PesquisaGlobal2::DBGrid1KeyDown(QKeyEvent* event)
 void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
 {
     const search::BusyCursor busy;
-    search::placeOrderBy(Query->sql(), Query->field(column).name());
+    Query->sql().setLines(search::withOrderBy(Query->sql().lines(), Query->field(column).name()));
     Query->open();
 }
 
 void TF_PesquisaGlobal2::Pesquisar1Click()
 {
     B_PesquisaClick();
-}
-
-void TF_PesquisaGlobal2::OK1Click()
-{
-    B_OKClick();
-}
-
-void TF_PesquisaGlobal2::Cancela1Click()
-{
-    B_CancelaClick();
 }
 
 void TF_PesquisaGlobal2::Localizar1Click()
@@ -186,7 +137,7 @@ void TF_PesquisaGlobal2::Localizar1Click()
 
 bool TF_PesquisaGlobal2::formKeyPreview(QKeyEvent* event)
 {
-    if (toolkit::Form::formKeyPreview(event))
+    if (search::SearchFrame::formKeyPreview(event))
         return true;
     QWidget* focus = focusWidget();
     if (isEnter(event)) {

@@ -11,7 +11,7 @@
 class QKeyEvent;
 class QPushButton;
 
-class TF_PesquisaGlobal2 : public toolkit::Form {
+class TF_PesquisaGlobal2 : public search::SearchFrame {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(QWidget* owner = nullptr);
@@ -19,35 +19,24 @@ public:
     // As TF_PesquisaGlobal5::Open, without an order column.
     data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
-    data::Query* const Query;
-    QFrame* const ToolBar1;
-    QToolButton* const B_OK;
-    QToolButton* const B_Cancela;
+    // Query, ToolBar1, B_OK, B_Cancela, PopupMenu1 (Pesquisar1 "&Localizar" F3,
+    // OK1, Cancela1), PopupMenu2 (Localizar1 "&Localizar" Enter): the frame's.
     // ComboBox1, ComboBox2, Word_Search, the case-mode radio buttons and B_Pesquisa.
     search::SearchPanel* const Panel1;
     QPushButton* const B_Pesquisa;
     search::QueryGrid* const DBGrid1;
-    QMenu* const PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* const PopupMenu2;
-    QAction* Localizar1;
 
     void FormShow();
-    void B_OKClick();
-    void B_CancelaClick();
     void B_PesquisaClick();
     void DBGrid1DblClick();
     // Enter in the grid confirms; true when the key was taken.
     bool DBGrid1KeyDown(QKeyEvent* event);
     void DBGrid1TitleClick(int column);
     void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
     void Localizar1Click();
 
 protected:
     void formShow() override;
     bool formKeyPreview(QKeyEvent* event) override;
+    void sortByColumn(int column) override { DBGrid1TitleClick(column); }
 };

@@ -12,9 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,55 +24,29 @@ bool isRowid(const QString& fieldName)
 }  // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* owner)
-    : toolkit::Form(owner),
-      Query(new data::Query(this)),
-      ToolBar1(search::makeToolBar(this)),
-      B_OK(search::addToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"))),
-      B_Cancela(search::addToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"))),
+    : search::SearchFrame({QStringLiteral("&Localizar"), QStringLiteral("Localizar")}, owner),
       B_Localiza(search::addToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                        QStringLiteral("Localiza um registro"))),
       Panel1(new search::SearchPanel(search::comparisons(), this)),
-      DBGrid1(new search::QueryGrid(Query, {}, this)),
-      PopupMenu1(new QMenu(this)),
-      PopupMenu2(new QMenu(this))
+      DBGrid1(new search::QueryGrid(Query, {}, this))
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
     Query->setAfterOpen([this](data::Query&) { QueryAfterOpen(); });
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     B_Localiza->setEnabled(false);
-    setKeyPreview(true);
+    addBody(Panel1);
+    addBody(DBGrid1, 1);
+    attachGrid(DBGrid1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Panel1);
-    layout->addWidget(DBGrid1, 1);
-
-    Pesquisar1 = search::addMenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
-                                     QKeySequence(Qt::Key_F3));
-    OK1 = search::addMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = search::addMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                   QKeySequence(Qt::Key_Escape));
-    Localizar1 = search::addMenuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
-                                     QKeySequence(Qt::Key_Return));
     search::attachContextMenu(this, PopupMenu1);
     search::attachContextMenu(DBGrid1, PopupMenu1);
     search::attachContextMenu(Panel1->Word_Search, PopupMenu2);
 
     using F = TF_PesquisaGlobal5;
-    toolkit::connectGuarded(B_OK, &QToolButton::clicked, this, &F::B_OKClick);
-    toolkit::connectGuarded(B_Cancela, &QToolButton::clicked, this, &F::B_CancelaClick);
     toolkit::connectGuarded(B_Localiza, &QToolButton::clicked, this, &F::B_LocalizaClick);
     toolkit::connectGuarded(Panel1->Word_Search, &QLineEdit::textChanged, this, &F::Word_SearchChange);
     toolkit::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, &F::DBGrid1DblClick);
     toolkit::connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &F::DBGrid1TitleClick);
     toolkit::connectGuarded(Pesquisar1, &QAction::triggered, this, &F::Pesquisar1Click);
-    toolkit::connectGuarded(OK1, &QAction::triggered, this, &F::OK1Click);
-    toolkit::connectGuarded(Cancela1, &QAction::triggered, this, &F::Cancela1Click);
     toolkit::connectGuarded(Localizar1, &QAction::triggered, this, &F::Localizar1Click);
 }
 
@@ -145,21 +117,11 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
         DBGrid1->setColumnHidden(i, isRowid(Query->field(i).name()));
 }
 
-void TF_PesquisaGlobal5::B_OKClick()
-{
-    setModalResult(toolkit::ModalResult::Ok);
-}
-
-void TF_PesquisaGlobal5::B_CancelaClick()
-{
-    setModalResult(toolkit::ModalResult::Cancel);
-}
-
 void TF_PesquisaGlobal5::B_LocalizaClick()
 {
     {
         const search::BusyCursor busy;
-        search::placeWhereLine(Query->sql(), Panel1->whereLine());
+        Query->sql().setLines(search::withWhereLine(Query->sql().lines(), Panel1->whereLine()));
         Query->open();
     }
     // Only whether there are none, one or more counts: never read a large result to the end.
@@ -186,23 +148,13 @@ void TF_PesquisaGlobal5::DBGrid1DblClick()
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column)
 {
     const search::BusyCursor busy;
-    search::placeOrderBy(Query->sql(), Query->field(column).name());
+    Query->sql().setLines(search::withOrderBy(Query->sql().lines(), Query->field(column).name()));
     Query->open();
 }
 
 void TF_PesquisaGlobal5::Pesquisar1Click()
 {
     B_LocalizaClick();
-}
-
-void TF_PesquisaGlobal5::OK1Click()
-{
-    B_OKClick();
-}
-
-void TF_PesquisaGlobal5::Cancela1Click()
-{
-    B_CancelaClick();
 }
 
 void TF_PesquisaGlobal5::Localizar1Click()
@@ -213,7 +165,7 @@ void TF_PesquisaGlobal5::Localizar1Click()
 
 bool TF_PesquisaGlobal5::formKeyPreview(QKeyEvent* event)
 {
-    if (toolkit::Form::formKeyPreview(event))
+    if (search::SearchFrame::formKeyPreview(event))
         return true;
     switch (event->key()) {
     case Qt::Key_Return:

@@ -12,18 +12,12 @@
 #pragma once
 
 #include "platform/data/driver.h"
-#include "platform/toolkit/form.h"
+#include "search/search_frame.h"
 
 #include <QString>
 
-class QAction;
-class QMenu;
-class QFrame;
 class QToolButton;
 
-namespace data {
-class Query;
-}
 namespace search {
 class QueryGrid;
 class SearchPanel;
@@ -33,7 +27,7 @@ class SearchPanel;
 // TF_PesquisaGlobal5Report take the same values.
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
-class TF_PesquisaGlobal5 : public toolkit::Form {
+class TF_PesquisaGlobal5 : public search::SearchFrame {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget* owner = nullptr);
@@ -47,24 +41,14 @@ public:
 
     QString Predicado(const QString& operador, const QString& valor) const;
 
-    data::Query* const Query;
-    QFrame* const ToolBar1;
-    QToolButton* const B_OK;
-    QToolButton* const B_Cancela;
+    // Query, ToolBar1, B_OK, B_Cancela, PopupMenu1 (Pesquisar1 "&Localizar" F3,
+    // OK1, Cancela1), PopupMenu2 (Localizar1 "Localizar" Enter): the frame's.
     QToolButton* const B_Localiza;
     // ComboBox1, ComboBox2, Word_Search and the case-mode radio buttons.
     search::SearchPanel* const Panel1;
     search::QueryGrid* const DBGrid1;
-    QMenu* const PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* const PopupMenu2;
-    QAction* Localizar1;
 
     void FormShow();
-    void B_OKClick();
-    void B_CancelaClick();
     // Ends with a silent abort (toolkit::AbortException) when two or more rows match.
     void B_LocalizaClick();
     void Word_SearchChange();
@@ -72,13 +56,12 @@ public:
     void DBGrid1TitleClick(int column);
     void QueryAfterOpen();
     void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
     void Localizar1Click();
 
 protected:
     void formShow() override;
     bool formKeyPreview(QKeyEvent* event) override;
+    void sortByColumn(int column) override { DBGrid1TitleClick(column); }
 
 private:
     // The form's tag: whether the current use has the search panel.

@@ -2,6 +2,7 @@
 // the active filter, ticks and the grid's columns.
 #include "search/C_PesquisaGlobal5Report.h"
 
+#include "search/client_sort.h"
 #include "search/query_grid.h"
 #include "search/report_columns.h"
 #include "search/search_statement.h"
@@ -56,14 +57,10 @@ QToolButton* addStripButton(QFrame* strip, const QString& name, const QString& c
     return button;
 }
 
-QSortFilterProxyModel* makeClientSort()
-{
-    auto* sort = new QSortFilterProxyModel;
-    sort->setSortRole(search::ReportColumns::kSortRole);
-    sort->setDynamicSortFilter(false);
-    sort->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    return sort;
-}
+const QKeySequence kFilterKey(Qt::CTRL | Qt::Key_F);
+const QKeySequence kSelectAllKey(Qt::CTRL | Qt::Key_T);
+const QKeySequence kSelectNoneKey(Qt::CTRL | Qt::Key_D);
+const QKeySequence kInvertKey(Qt::CTRL | Qt::Key_I);
 
 bool isEnter(const QKeyEvent* event)
 {
@@ -73,18 +70,15 @@ bool isEnter(const QKeyEvent* event)
 }  // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
-    : toolkit::Form(owner),
-      Query(new data::Query(this)),
-      ToolBar1(search::makeToolBar(this)),
-      B_OK(search::addToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"))),
-      B_Cancela(search::addToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"))),
+    : search::SearchFrame({QStringLiteral("&Localizar"), QStringLiteral("Localizar")}, owner),
       B_Localiza(search::addToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                        QStringLiteral("Localiza um registro"))),
       Panel1(new search::SearchPanel(search::comparisons(), this)),
       pnlAtivo(makePanel(this, QStringLiteral("pnlAtivo"))),
       chkAtivos(addCheckBox(pnlAtivo, QStringLiteral("chkAtivos"), QStringLiteral("Ativos"))),
       chkInativos(addCheckBox(pnlAtivo, QStringLiteral("chkInativos"), QStringLiteral("Inativos"))),
-      cxGrid1(new search::QueryGrid(Query, {new search::ReportColumns, makeClientSort()}, this)),
+      cxGrid1(new search::QueryGrid(
+          Query, {new search::ReportColumns, new search::ClientSort(search::ReportColumns::kSortRole)}, this)),
       pnlMultiplasSelecao(makePanel(this, QStringLiteral("pnlMultiplasSelecao"))),
       b_SelecionarTodos(addStripButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
                                        QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"))),
@@ -92,16 +86,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
                                       QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"))),
       b_InverterSelecao(addStripButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
                                        QStringLiteral("Inverter"), QStringLiteral("Inverter Seleção"))),
-      PopupMenu1(new QMenu(this)),
-      PopupMenu2(new QMenu(this)),
-      columns_(static_cast<search::ReportColumns*>(
-          static_cast<QSortFilterProxyModel*>(cxGrid1->model())->sourceModel())),
-      clientSort_(static_cast<QSortFilterProxyModel*>(cxGrid1->model()))
+      clientSort_(static_cast<search::ClientSort*>(cxGrid1->model())),
+      columns_(static_cast<search::ReportColumns*>(clientSort_->sourceModel()))
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setKeyPreview(true);
-    Query->setObjectName(QStringLiteral("Query"));
-    Query->setDatabaseName(QStringLiteral("Data_Base"));
     Query->setCachedUpdates(true);
     B_Localiza->setEnabled(false);
     chkAtivos->setChecked(true);
@@ -115,31 +102,29 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     selected.setColor(QPalette::Highlight, QColor(10, 36, 106));
     selected.setColor(QPalette::HighlightedText, Qt::white);
     cxGrid1->setPalette(selected);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Panel1);
-    layout->addWidget(pnlAtivo);
-    layout->addWidget(cxGrid1, 1);
-    layout->addWidget(pnlMultiplasSelecao);
+    addBody(Panel1);
+    addBody(pnlAtivo);
+    addBody(cxGrid1, 1);
+    addBody(pnlMultiplasSelecao);
+    attachGrid(cxGrid1);
 
-    Pesquisar1 = search::addMenuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
-                                     QKeySequence(Qt::Key_F3));
-    OK1 = search::addMenuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = search::addMenuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                   QKeySequence(Qt::Key_Escape));
-    Localizar1 = search::addMenuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
-                                     QKeySequence(Qt::Key_Return));
+    // The keys of the grid's own filter and of the tick buttons, shown in the menu.
+    PopupMenu1->addSeparator();
+    FiltrarColuna1 = search::addMenuItem(PopupMenu1, QStringLiteral("FiltrarColuna1"),
+                                         QStringLiteral("Filtrar pela coluna..."), kFilterKey);
+    SelecionarTodos1 = search::addMenuItem(PopupMenu1, QStringLiteral("SelecionarTodos1"),
+                                           QStringLiteral("Selecionar Todos"), kSelectAllKey);
+    DesmarcarTodos1 = search::addMenuItem(PopupMenu1, QStringLiteral("DesmarcarTodos1"),
+                                          QStringLiteral("Desmarcar Todos"), kSelectNoneKey);
+    InverterSelecao1 = search::addMenuItem(PopupMenu1, QStringLiteral("InverterSelecao1"),
+                                           QStringLiteral("Inverter Seleção"), kInvertKey);
+
     search::attachContextMenu(this, PopupMenu1);
     search::attachContextMenu(cxGrid1, PopupMenu1);
     search::attachContextMenu(Panel1->Word_Search, PopupMenu2);
 
     using F = TF_PesquisaGlobal5Report;
-    toolkit::connectGuarded(B_OK, &QToolButton::clicked, this, &F::B_OKClick);
-    toolkit::connectGuarded(B_Cancela, &QToolButton::clicked, this, &F::B_CancelaClick);
     toolkit::connectGuarded(B_Localiza, &QToolButton::clicked, this, &F::B_LocalizaClick);
     toolkit::connectGuarded(Panel1->Word_Search, &QLineEdit::textChanged, this, &F::Word_SearchChange);
     toolkit::connectGuarded(chkAtivos, &QCheckBox::toggled, this, &F::chkAtivosClick);
@@ -149,14 +134,21 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     toolkit::connectGuarded(b_DesmarcarTodos, &QToolButton::clicked, this, &F::b_DesmarcarTodosClick);
     toolkit::connectGuarded(b_InverterSelecao, &QToolButton::clicked, this, &F::b_InverterSelecaoClick);
     toolkit::connectGuarded(Pesquisar1, &QAction::triggered, this, &F::Pesquisar1Click);
-    toolkit::connectGuarded(OK1, &QAction::triggered, this, &F::OK1Click);
-    toolkit::connectGuarded(Cancela1, &QAction::triggered, this, &F::Cancela1Click);
     toolkit::connectGuarded(Localizar1, &QAction::triggered, this, &F::Localizar1Click);
+    toolkit::connectGuarded(FiltrarColuna1, &QAction::triggered, this, [this] {
+        if (cxGrid1->currentIndex().column() > search::ReportColumns::kTickColumn)
+            askFilterText(cxGrid1->currentIndex().column());
+    });
+    toolkit::connectGuarded(SelecionarTodos1, &QAction::triggered, this, &F::b_SelecionarTodosClick);
+    toolkit::connectGuarded(DesmarcarTodos1, &QAction::triggered, this, &F::b_DesmarcarTodosClick);
+    toolkit::connectGuarded(InverterSelecao1, &QAction::triggered, this, &F::b_InverterSelecaoClick);
     cxGrid1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     toolkit::connectGuarded(cxGrid1->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
                             &F::askColumnFilter);
     // Every search reopens the query and so resets the grid's columns.
     toolkit::connectGuarded(columns_, &QAbstractItemModel::modelReset, this, &F::showColumns);
+    // Rows come in as the grid shows them: the widths follow what is shown.
+    toolkit::connectGuarded(columns_, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns(false); });
 
     InicializarParametros();
 }
@@ -200,10 +192,15 @@ void TF_PesquisaGlobal5Report::prepareUse()
     TParametrosPesquisa& p = parametrosPesquisa;
     const bool multiple = p.utilizaMultiplasSelecao;
     pnlMultiplasSelecao->setVisible(multiple);
+    for (QAction* item : {SelecionarTodos1, DesmarcarTodos1, InverterSelecao1})
+        item->setEnabled(multiple);
     if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
         p.nomeCampoAtivo = QStringLiteral("ATIVO");
     pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
     columns_->setInactiveInRed(!p.nomeCampoAtivo.isEmpty());
+    // The grid's own filter and order belong to one use.
+    clientSort_->clear();
+    cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
     AbrirConsultaBase();
     if (Query->fieldCount() > kDataColumns + (multiple ? 2 : 1))
@@ -260,14 +257,25 @@ void TF_PesquisaGlobal5Report::showColumns()
     for (int column = 0; column < search::ReportColumns::kColumnCount; ++column)
         cxGrid1->setColumnHidden(column, !columnShown_[std::size_t(column)]);
     QHeaderView* header = cxGrid1->horizontalHeader();
-    if (fitColumnsToContent_) {
-        header->setSectionResizeMode(QHeaderView::Interactive);
-        cxGrid1->resizeColumnsToContents();
-    } else {
-        header->setSectionResizeMode(QHeaderView::Stretch);
-    }
+    header->setSectionResizeMode(fitColumnsToContent_ ? QHeaderView::Interactive : QHeaderView::Stretch);
     header->setSectionResizeMode(search::ReportColumns::kTickColumn, QHeaderView::Fixed);
     cxGrid1->setColumnWidth(search::ReportColumns::kTickColumn, 41);
+    fitColumns(true);
+}
+
+void TF_PesquisaGlobal5Report::fitColumns(bool fresh)
+{
+    if (!fitColumnsToContent_)
+        return;
+    // The rows in view and those around them, not only the first one fetched.
+    for (int column = search::ReportColumns::kTickColumn + 1; column < search::ReportColumns::kColumnCount; ++column) {
+        if (cxGrid1->isColumnHidden(column))
+            continue;
+        const int wanted = qMax(cxGrid1->sizeHintForColumn(column),
+                                cxGrid1->horizontalHeader()->sectionSizeHint(column));
+        if (fresh || wanted > cxGrid1->columnWidth(column))
+            cxGrid1->setColumnWidth(column, wanted);
+    }
 }
 
 void TF_PesquisaGlobal5Report::addChosenValues(QStringList& list)
@@ -335,8 +343,7 @@ bool TF_PesquisaGlobal5Report::activeFilterShown() const
 
 void TF_PesquisaGlobal5Report::filterByColumn(int column, const QString& text)
 {
-    clientSort_->setFilterKeyColumn(column);
-    clientSort_->setFilterFixedString(text);
+    clientSort_->filterByColumn(column, text);
 }
 
 void TF_PesquisaGlobal5Report::askColumnFilter(const QPoint& at)
@@ -348,26 +355,22 @@ void TF_PesquisaGlobal5Report::askColumnFilter(const QPoint& at)
     QAction* filter = menu.addAction(QStringLiteral("Filtrar..."));
     QAction* clear = menu.addAction(QStringLiteral("Remover filtro"));
     QAction* chosen = menu.exec(cxGrid1->horizontalHeader()->mapToGlobal(at));
-    if (chosen == clear) {
+    if (chosen == clear)
         filterByColumn(column, {});
-    } else if (chosen == filter) {
-        const QString caption = clientSort_->headerData(column, Qt::Horizontal).toString();
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, QStringLiteral("Filtrar"), caption, QLineEdit::Normal,
-                                                   clientSort_->filterRegularExpression().pattern(), &ok);
-        if (ok)
-            filterByColumn(column, text);
-    }
+    else if (chosen == filter)
+        askFilterText(column);
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick()
+void TF_PesquisaGlobal5Report::askFilterText(int column)
 {
-    setModalResult(toolkit::ModalResult::Ok);
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick()
-{
-    setModalResult(toolkit::ModalResult::Cancel);
+    const QString caption = columns_->headerData(column, Qt::Horizontal).toString();
+    // The text as typed last time on this column, never an escaped pattern.
+    const QString current = column == clientSort_->filteredColumn() ? clientSort_->filterText() : QString();
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("Filtrar"), caption, QLineEdit::Normal, current, &ok);
+    if (ok)
+        filterByColumn(column, text);
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick()
@@ -379,16 +382,12 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     }
     {
         const search::BusyCursor busy;
-        data::SqlLines& sql = Query->sql();
-        sql.setLines(baseLines());
-        search::placeWhereLine(sql, Panel1->whereLine());
+        QStringList lines = search::withWhereLine(baseLines(), Panel1->whereLine());
         if (activeFilter) {
-            const QString flag = search::quotedIdentifier(parametrosPesquisa.nomeCampoAtivo.toUpper());
-            if (chkAtivos->isChecked() != chkInativos->isChecked())
-                sql.add(QStringLiteral("AND ") + flag + QLatin1String(chkAtivos->isChecked() ? " = 1" : " = 0"));
-            else
-                sql.add(QString());
+            lines << search::activeFilterLine(parametrosPesquisa.nomeCampoAtivo.toUpper(), chkAtivos->isChecked(),
+                                              chkInativos->isChecked());
         }
+        Query->sql().setLines(lines);
         Query->open();
     }
     if (Query->isEmpty())
@@ -464,16 +463,6 @@ void TF_PesquisaGlobal5Report::Pesquisar1Click()
     B_LocalizaClick();
 }
 
-void TF_PesquisaGlobal5Report::OK1Click()
-{
-    B_OKClick();
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click()
-{
-    B_CancelaClick();
-}
-
 void TF_PesquisaGlobal5Report::Localizar1Click()
 {
     B_LocalizaClick();
@@ -482,8 +471,19 @@ void TF_PesquisaGlobal5Report::Localizar1Click()
 
 bool TF_PesquisaGlobal5Report::formKeyPreview(QKeyEvent* event)
 {
-    if (toolkit::Form::formKeyPreview(event))
+    if (search::SearchFrame::formKeyPreview(event))
         return true;
+    const QKeySequence pressed(event->keyCombination());
+    const std::pair<QKeySequence, QAction*> keyed[] = {{kFilterKey, FiltrarColuna1},
+                                                       {kSelectAllKey, SelecionarTodos1},
+                                                       {kSelectNoneKey, DesmarcarTodos1},
+                                                       {kInvertKey, InverterSelecao1}};
+    for (const auto& [key, item] : keyed) {
+        if (pressed == key && item->isEnabled()) {
+            item->trigger();
+            return true;
+        }
+    }
     if (isEnter(event)) {
         if (Panel1->Word_Search->hasFocus())
             Localizar1Click();
@@ -500,4 +500,23 @@ bool TF_PesquisaGlobal5Report::formKeyPreview(QKeyEvent* event)
         return true;
     }
     return false;
+}
+
+void TF_PesquisaGlobal5Report::sortByColumn(int column)
+{
+    if (column <= search::ReportColumns::kTickColumn)
+        return;
+    const QHeaderView* header = cxGrid1->horizontalHeader();
+    const bool ascending = header->sortIndicatorSection() != column || header->sortIndicatorOrder() == Qt::DescendingOrder;
+    cxGrid1->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+QString TF_PesquisaGlobal5Report::countSuffix() const
+{
+    if (pnlMultiplasSelecao->isHidden())
+        return {};
+    int ticked = 0;
+    for (int row = 0; row < Query->fetchedRowCount(); ++row)
+        ticked += columns_->isTicked(row);
+    return QStringLiteral(", %1 marcada%2").arg(ticked).arg(ticked == 1 ? QString() : QStringLiteral("s"));
 }

@@ -20,13 +20,11 @@
 #include <optional>
 
 class QCheckBox;
-class QFrame;
 class QKeyEvent;
-class QSortFilterProxyModel;
-
 namespace search {
+class ClientSort;
 class ReportColumns;
-}
+}  // namespace search
 
 struct TParametrosPesquisa {
     QString Sql;
@@ -42,7 +40,7 @@ struct TParametrosPesquisa {
     bool utilizaMultiplasSelecao = false;
 };
 
-class TF_PesquisaGlobal5Report : public toolkit::Form {
+class TF_PesquisaGlobal5Report : public search::SearchFrame {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* owner = nullptr);
@@ -59,14 +57,15 @@ public:
     void AbrirConsultaBase();
 
     // The grid's own filter on the client: only rows whose text in `column`
-    // contains `text` (any letter case) are shown; an empty text shows them all.
-    // Offered by the context menu of the column titles.
+    // contains `text` literally (any letter case) are shown; an empty text shows
+    // them all. Offered by the context menu of the column titles. Every use
+    // starts without a filter and in the statement's order.
     void filterByColumn(int column, const QString& text);
+    // Asks for the filter text of `column`, offering the one in force.
+    void askFilterText(int column);
 
-    data::Query* const Query;
-    QFrame* const ToolBar1;
-    QToolButton* const B_OK;
-    QToolButton* const B_Cancela;
+    // Query, ToolBar1, B_OK, B_Cancela, PopupMenu1 (Pesquisar1 "&Localizar" F3,
+    // OK1, Cancela1), PopupMenu2 (Localizar1 "Localizar" Enter): the frame's.
     QToolButton* const B_Localiza;
     // ComboBox1, ComboBox2, Word_Search and the case-mode radio buttons.
     search::SearchPanel* const Panel1;
@@ -80,16 +79,14 @@ public:
     QToolButton* const b_SelecionarTodos;
     QToolButton* const b_DesmarcarTodos;
     QToolButton* const b_InverterSelecao;
-    QMenu* const PopupMenu1;
-    QAction* Pesquisar1;
-    QAction* OK1;
-    QAction* Cancela1;
-    QMenu* const PopupMenu2;
-    QAction* Localizar1;
+    // In PopupMenu1 with their keys: the focused column's filter (Ctrl+F) and,
+    // in multi-selection mode, the tick buttons (Ctrl+T, Ctrl+D, Ctrl+I).
+    QAction* FiltrarColuna1;
+    QAction* SelecionarTodos1;
+    QAction* DesmarcarTodos1;
+    QAction* InverterSelecao1;
 
     void FormShow();
-    void B_OKClick();
-    void B_CancelaClick();
     // Ends with a silent abort (toolkit::AbortException) when two or more rows match.
     void B_LocalizaClick();
     void Word_SearchChange();
@@ -100,14 +97,16 @@ public:
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
     void Pesquisar1Click();
-    void OK1Click();
-    void Cancela1Click();
     void Localizar1Click();
 
 protected:
     void formShow() override;
     void formClose(toolkit::CloseAction& action) override;
     bool formKeyPreview(QKeyEvent* event) override;
+    // A title click: ascending, then the other way on the same column.
+    void sortByColumn(int column) override;
+    // ", n marcadas" in multi-selection mode.
+    QString countSuffix() const override;
 
 private:
     QStringList baseLines() const;
@@ -117,6 +116,9 @@ private:
     // list without the active flag and SEL.
     void bindColumns();
     void showColumns();
+    // Sizes the shown columns to the rows in view; `fresh` after a new result,
+    // otherwise a column only grows.
+    void fitColumns(bool fresh);
     // Adds the confirmed value(s) to `list`; a failure leaves what was added.
     void addChosenValues(QStringList& list);
     // Sets every row's tick, in the grid's order, to what `tick` makes of it.
@@ -124,8 +126,8 @@ private:
     bool activeFilterShown() const;
     void askColumnFilter(const QPoint& at);
 
+    search::ClientSort* const clientSort_;
     search::ReportColumns* const columns_;
-    QSortFilterProxyModel* const clientSort_;
     std::array<bool, 11> columnShown_{};
     bool fitColumnsToContent_ = false;
     bool showing_ = false;

@@ -22,7 +22,8 @@ QueryGrid::QueryGrid(data::Query* query, std::vector<QAbstractProxyModel*> proxi
     setModel(top);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows, for copying them.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     setShowGrid(true);
@@ -50,6 +51,32 @@ int QueryGrid::gridRow(int row) const
     for (QAbstractProxyModel* proxy : proxies_)
         index = proxy->mapFromSource(index);
     return index.isValid() ? index.row() : -1;
+}
+
+void QueryGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    fetchWhileInView();
+}
+
+void QueryGrid::verticalScrollbarValueChanged(int value)
+{
+    QTableView::verticalScrollbarValueChanged(value);
+    fetchWhileInView();
+}
+
+void QueryGrid::fetchWhileInView()
+{
+    QAbstractItemModel* shown = model();
+    while (shown && shown->canFetchMore({})) {
+        const int last = shown->rowCount() - 1;
+        if (last >= 0 && rowViewportPosition(last) > viewport()->height())
+            return;
+        const int before = shown->rowCount();
+        shown->fetchMore({});
+        if (shown->rowCount() == before)
+            return;  // a filter may hide what came; the view asks again when it scrolls
+    }
 }
 
 void QueryGrid::followGrid(const QModelIndex& current)

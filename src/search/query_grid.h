@@ -35,7 +35,17 @@ public:
     // The grid's row that shows query row `row`, or -1 (when it is filtered out).
     int gridRow(int row) const;
 
+    // The width the rows in view (and those around them) need in `column`.
+    using QTableView::sizeHintForColumn;
+
+protected:
+    void updateGeometries() override;
+    void verticalScrollbarValueChanged(int value) override;
+
 private:
+    // Fetches rows while the last one fetched lies within the viewport. The
+    // view's own fetching looks at the first column, which may be hidden.
+    void fetchWhileInView();
     void followGrid(const QModelIndex& current);
     void followQuery();
 

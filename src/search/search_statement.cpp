@@ -1,8 +1,6 @@
 // Generated search text: quoting, predicates and the anchor line edits.
 #include "search/search_statement.h"
 
-#include "platform/data/query.h"
-
 #include <stdexcept>
 
 namespace search {
@@ -85,20 +83,23 @@ QString whereLine(const QString& column, const QString& comparison, const QStrin
     return QStringLiteral("WHERE ") + expression + u' ' + predicate(comparison, value);
 }
 
-int lastAnchorLine(const data::SqlLines& sql, const QString& anchor)
+int lastAnchorLine(const QStringList& lines, const QString& anchor)
 {
-    for (int i = sql.count() - 1; i >= 0; --i) {
-        if (sql.at(i) == anchor)
-            return i;
-    }
-    return -1;
+    return int(lines.lastIndexOf(anchor));
+}
+
+QString activeFilterLine(const QString& column, bool active, bool inactive)
+{
+    if (active == inactive)
+        return {};
+    return QStringLiteral("AND ") + quotedIdentifier(column) + QLatin1String(active ? " = 1" : " = 0");
 }
 
 namespace {
 
-int requiredAnchor(const data::SqlLines& sql, const QString& anchor)
+int requiredAnchor(const QStringList& lines, const QString& anchor)
 {
-    const int line = lastAnchorLine(sql, anchor);
+    const int line = lastAnchorLine(lines, anchor);
     if (line < 0)
         throw std::logic_error("The search statement has lost its anchor line " + anchor.toStdString());
     return line;
@@ -106,25 +107,23 @@ int requiredAnchor(const data::SqlLines& sql, const QString& anchor)
 
 }  // namespace
 
-void placeWhereLine(data::SqlLines& sql, const QString& line)
+QStringList withWhereLine(QStringList lines, const QString& line)
 {
-    const int where = requiredAnchor(sql, kWhereAnchor);
-    const int orderBy = requiredAnchor(sql, kOrderByAnchor);
+    const int where = requiredAnchor(lines, kWhereAnchor);
+    const int orderBy = requiredAnchor(lines, kOrderByAnchor);
     if (orderBy < where)
         throw std::logic_error("The search statement's anchor lines are out of order");
-    QStringList lines = sql.lines();
     lines.erase(lines.begin() + where, lines.begin() + orderBy);
     lines.insert(where, kWhereAnchor);
     lines.insert(where + 1, line);
-    sql.setLines(lines);
+    return lines;
 }
 
-void placeOrderBy(data::SqlLines& sql, const QString& column)
+QStringList withOrderBy(QStringList lines, const QString& column)
 {
-    const int orderBy = requiredAnchor(sql, kOrderByAnchor);
-    QStringList lines = sql.lines().mid(0, orderBy);
+    lines = lines.mid(0, requiredAnchor(lines, kOrderByAnchor));
     lines << kOrderByAnchor << QStringLiteral("ORDER BY ") + quotedIdentifier(column);
-    sql.setLines(lines);
+    return lines;
 }
 
 }  // namespace search

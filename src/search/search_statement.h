@@ -8,10 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace data {
-class SqlLines;
-}
-
 namespace search {
 
 inline const QString kWhereAnchor = QStringLiteral("/* Clausula WHERE */");
@@ -39,16 +35,22 @@ QString predicate(const QString& comparison, const QString& value);
 // "WHERE <column expression> <predicate>" for the case mode.
 QString whereLine(const QString& column, const QString& comparison, const QString& typed, CaseMode mode);
 
-// Puts `line` right after the WHERE anchor, dropping the line an earlier search
-// left there. The anchors are the last lines equal to them, so a value or name
-// that contains an anchor's text cannot move them.
-void placeWhereLine(data::SqlLines& sql, const QString& line);
+// The statement's lines with `line` right after the WHERE anchor, dropping the
+// line an earlier search left there. The anchors are the last lines equal to
+// them, so a value or name that contains an anchor's text cannot move them.
+// Lines without the anchors in order are refused with std::logic_error.
+QStringList withWhereLine(QStringList lines, const QString& line);
 
-// Replaces everything from the ORDER BY anchor on with the anchor and an
-// ascending order on `column`.
-void placeOrderBy(data::SqlLines& sql, const QString& column);
+// The statement's lines with everything from the ORDER BY anchor on replaced by
+// the anchor and an ascending order on `column`.
+QStringList withOrderBy(QStringList lines, const QString& column);
+
+// The line the multi-select dialog appends after the ORDER BY anchor for its
+// state boxes: "AND <column> = 1" for active rows only, "= 0" for inactive rows
+// only, an empty line for both (or neither).
+QString activeFilterLine(const QString& column, bool active, bool inactive);
 
 // The index of the last line equal to `anchor`, or -1.
-int lastAnchorLine(const data::SqlLines& sql, const QString& anchor);
+int lastAnchorLine(const QStringList& lines, const QString& anchor);
 
 }  // namespace search

@@ -15,6 +15,10 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
@@ -199,6 +203,128 @@ TEST_F(PesquisaGlobal5Report, TitlesSortOnTheClientAndTheChosenRowFollows)
     }));
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, QStringList{"1"});
+}
+
+// fault: a column filter and the sort arrow carried over into the next use,
+// which then showed 0 of 8 rows without a marker.
+TEST_F(PesquisaGlobal5Report, EveryUseStartsWithoutTheGridsFilterAndSort)
+{
+    openMultiple(kTickedCities, steps([&](QWidget*) {
+        form->chkInativos->click();
+        form->filterByColumn(2, "Rio");
+        form->cxGrid1->sortByColumn(1, Qt::DescendingOrder);
+        EXPECT_EQ(gridRows(), 1);
+        EXPECT_EQ(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), "Filtro: Rio");
+    }));
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome from kelmo.cidade order by 1";
+    open(steps([&](QWidget*) {
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
+        EXPECT_EQ(form->cxGrid1->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_FALSE(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    }));
+}
+
+// fault: a title sorted only the rows fetched so far (257 of 512).
+TEST_F(PesquisaGlobal5Report, ATitleSortsEveryRowOfTheResult)
+{
+    form->parametrosPesquisa.DefaultField = 1;
+    const QString cubed = "select 0 SEL, a.codigo_cidade * 100 + b.codigo_cidade * 10 + c.codigo_cidade N"
+                          " from kelmo.cidade a, kelmo.cidade b, kelmo.cidade c";
+    openMultiple(cubed, steps([&](QWidget*) {
+        ASSERT_LT(grid()->rowCount(), 512) << "the grid fetches as it shows";
+        form->cxGrid1->sortByColumn(1, Qt::DescendingOrder);
+        const QStringList values = shownColumn(1);
+        ASSERT_EQ(values.size(), 512);
+        EXPECT_EQ(values.first(), "888");
+        EXPECT_EQ(values.last(), "111");
+        for (int row = 1; row < values.size(); ++row)
+            ASSERT_GT(values[row - 1].toInt(), values[row].toInt()) << "row " << row;
+    }));
+}
+
+// fault: the prompt offered the regex-escaped text ("Rio\\ de"), which then hid
+// every row.
+TEST_F(PesquisaGlobal5Report, TheFilterPromptOffersTheTextAsTypedAndMatchesItLiterally)
+{
+    QString offered;
+    form->parametrosPesquisa.Sql = kTickedCities;
+    form->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    test_support::ModalAnswerer answerer;
+    answerer
+        .then(steps([&](QWidget*) {
+            form->chkInativos->click();
+            form->filterByColumn(2, "Rio de");
+            form->askFilterText(2);
+            EXPECT_EQ(shownColumn(2), QStringList{"Rio de Janeiro"});
+            form->filterByColumn(2, ".");  // a dot is a dot: no city holds one
+            EXPECT_EQ(gridRows(), 0);
+        }))
+        .then([&](QWidget* prompt) {
+            offered = prompt->findChild<QLineEdit*>()->text();
+            static_cast<QDialog*>(prompt)->accept();
+        });
+    form->Open();
+    EXPECT_EQ(offered, "Rio de");
+    EXPECT_EQ(answerer.unexpected(), 0);
+}
+
+// fault: the columns were sized from the first row only ("Campin…").
+TEST_F(PesquisaGlobal5Report, FittedColumnsAreAsWideAsTheRowsShown)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, uf, nome, 1 um from kelmo.cidade order by 1";
+    form->parametrosPesquisa.DefaultField = 3;
+    open(steps([&](QWidget*) {
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shownColumns(), QList<int>({1, 2, 3, 4}));
+        const QFontMetrics metrics(form->cxGrid1->font());
+        EXPECT_GE(form->cxGrid1->columnWidth(3), metrics.horizontalAdvance("Rio de Janeiro"));
+    }));
+}
+
+TEST_F(PesquisaGlobal5Report, CountsTheRowsShownAndTheTickedOnes)
+{
+    openMultiple(kTickedCities, steps([&](QWidget*) {
+        EXPECT_EQ(form->lblLinhas->text(), "3 linhas, 0 marcadas");
+        tick(0);
+        EXPECT_EQ(form->lblLinhas->text(), "3 linhas, 1 marcada");
+        form->filterByColumn(2, "paulo");
+        EXPECT_EQ(form->lblLinhas->text(), "1 de 3 linhas, 1 marcada");
+    }));
+}
+
+TEST_F(PesquisaGlobal5Report, KeyboardSortsFiltersAndTicksWithoutTheMouse)
+{
+    QString prompt;
+    form->parametrosPesquisa.Sql = kTickedCities;
+    form->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    test_support::ModalAnswerer answerer;
+    answerer
+        .then(steps([&](QWidget*) {
+            form->chkInativos->click();
+            form->cxGrid1->setCurrentIndex(grid()->index(0, 2));
+            form->cxGrid1->setFocus();
+            QTest::keyClick(form->cxGrid1, Qt::Key_O, Qt::ControlModifier);
+            EXPECT_EQ(shownColumn(2).first(), "Brasília");
+            QTest::keyClick(form->cxGrid1, Qt::Key_O, Qt::ControlModifier);
+            EXPECT_EQ(shownColumn(2).first(), "São Paulo") << "the same column again: the other way";
+            QTest::keyClick(form->cxGrid1, Qt::Key_F, Qt::ControlModifier);  // answered below
+            EXPECT_EQ(shownColumn(2), QStringList({"Campinas", "Brasília"}));
+            QTest::keyClick(form->cxGrid1, Qt::Key_T, Qt::ControlModifier);
+            EXPECT_EQ(form->lblLinhas->text(), "2 de 8 linhas, 2 marcadas");
+            QTest::keyClick(form->cxGrid1, Qt::Key_I, Qt::ControlModifier);
+            EXPECT_EQ(form->lblLinhas->text(), "2 de 8 linhas, 0 marcadas");
+            QTest::keyClick(form->cxGrid1, Qt::Key_T, Qt::ControlModifier);
+            QTest::keyClick(form->cxGrid1, Qt::Key_D, Qt::ControlModifier);
+            EXPECT_EQ(form->lblLinhas->text(), "2 de 8 linhas, 0 marcadas");
+        }))
+        .then([&](QWidget* dialog) {
+            prompt = dialog->findChild<QLabel*>() ? dialog->findChild<QLabel*>()->text() : QString();
+            dialog->findChild<QLineEdit*>()->setText("as");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    form->Open();
+    EXPECT_EQ(prompt, "NOME");
+    EXPECT_EQ(answerer.unexpected(), 0);
 }
 
 TEST_F(PesquisaGlobal5Report, CancelReturnsNothingAndRestoresTheDefaults)

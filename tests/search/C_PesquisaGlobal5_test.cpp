@@ -9,11 +9,17 @@
 #include "support/qt_printers.h"
 
 #include "platform/data/query.h"
+#include "platform/toolkit/system.h"
 #include "search/query_grid.h"
 #include "search/search_statement.h"
 #include "search/search_widgets.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -309,6 +315,49 @@ TEST_F(PesquisaGlobal5, ListPositionsOutsideTheListsChooseNothing)
          }),
          kCities, 1, 7, 0);
     EXPECT_EQ(takeHandledErrors().size(), 1) << "the search cannot run without a column and comparison";
+}
+
+}  // namespace
+
+// What the shared frame adds to every search dialog, seen on this one.
+namespace {
+
+TEST_F(PesquisaGlobal5, CountsTheRowsCopiesTheSelectedOnesAndExportsTheResult)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("cidades.csv");
+    open(steps([&](QWidget*) {
+        EXPECT_EQ(form->lblLinhas->text(), "8 linhas");
+        const QAbstractItemModel* model = form->DBGrid1->model();
+        form->DBGrid1->selectionModel()->clearSelection();
+        form->DBGrid1->selectionModel()->select(model->index(4, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        form->DBGrid1->selectionModel()->select(model->index(1, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        form->DBGrid1->setFocus();
+        QTest::keyClick(form->DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(toolkit::clipboardText(), "CODIGO_CIDADE\tNOME\tUF\n2\tSANTOS\tSP\n5\tD'Ávila\tBA\n");
+        form->exportCsv(csv);
+    }));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 10);  // titles, 8 rows, the empty text after the last break
+    EXPECT_EQ(lines[0], "\"CODIGO_CIDADE\";\"NOME\";\"UF\"");
+    EXPECT_EQ(lines[5], "\"5\";\"D'Ávila\";\"BA\"");
+    EXPECT_EQ(lines[8], "\"8\";\"Brasília\";\"\"");
+    EXPECT_TRUE(form->PopupMenu1->actions().contains(form->ExportarCsv1));
+}
+
+TEST_F(PesquisaGlobal5, CtrlOSortsByTheFocusedColumnAsATitleClickDoes)
+{
+    open(steps([&](QWidget*) {
+        form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 1));
+        form->DBGrid1->setFocus();
+        QTest::keyClick(form->DBGrid1, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(form->Query->sql().lines().last(), "ORDER BY \"NOME\"");
+        EXPECT_EQ(columnValues(*form->Query, 1).first(), "Brasília");
+    }));
 }
 
 }  // namespace

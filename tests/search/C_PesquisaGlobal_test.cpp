@@ -210,6 +210,14 @@ const SortCase kSortCases[] = {
      "select codigo_cidade, nome from kelmo.cidade c\n where nome <> 'where x order by y' and codigo_cidade in\n"
      "(select codigo_cidade from kelmo.cidade where uf is not null order by 1) -- where\n order by \"NOME\" ASC /* "
      "ORDER ASC */"},
+    // fault: the condition was taken from a fixed offset past "where", eating
+    // the parenthesis or the comment's slash ("Erro no filtro!").
+    {"WhereRightBeforeAParenthesis", {"select codigo_cidade, nome from kelmo.cidade where(uf = 'RJ')"},
+     "select codigo_cidade, nome from kelmo.cidade  where (uf = 'RJ')\n order by \"NOME\" ASC /* ORDER ASC */"},
+    {"WhereRightBeforeAComment", {"select codigo_cidade, nome from kelmo.cidade where/* só RJ */uf = 'RJ'"},
+     "select codigo_cidade, nome from kelmo.cidade  where /* só RJ */uf = 'RJ'\n order by \"NOME\" ASC /* ORDER ASC */"},
+    {"OrderByRightBeforeAParenthesis", {"select codigo_cidade, nome from kelmo.cidade order by(codigo_cidade)"},
+     "select codigo_cidade, nome from kelmo.cidade \n order by \"NOME\" ASC /* ORDER ASC */"},
 };
 
 class SortByColumnText : public SortByColumn, public ::testing::WithParamInterface<SortCase> {};
