@@ -316,6 +316,7 @@ const QueryCase kHierarchy[] = {
     {"level_in_the_condition", "select id from kelmo_pcp.area start with id = 1 connect by prior id = pai and level <= 2",
      "[1]\n[2]\n[4]\n"},
     {"row_generator", "select level from dual connect by level <= 4", "[1]\n[2]\n[3]\n[4]\n"},
+    {"deep_row_generator", "select count(*), max(level) from dual connect by level <= 20000", "[20000, 20000]\n"},
     {"no_start_with_every_row_a_root",
      "select count(*) from kelmo_pcp.area where id in (1, 2, 3) connect by nocycle prior id = pai", "[6]\n"},
     {"aggregate_over_the_walk",

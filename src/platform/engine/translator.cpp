@@ -722,6 +722,9 @@ private:
 
     // ---- hierarchical queries ----
 
+    // A CONNECT BY without PRIOR whose condition never fails stops here.
+    static constexpr int deepestGeneratedLevel = 10'000'000;
+
     // START WITH ... CONNECT BY over the block's one source, as a recursive WITH:
     // each row numbered, the roots at level 1, then the children of each row
     // found. The key of a row is the path of row numbers down to it: sorting by
@@ -746,10 +749,15 @@ private:
         Scope children{scope.parent, {source}, "", parentAlias + ".plant_level + 1"};
         children.sources[0].sqlAlias = "plant_child";
 
-        std::string rootSql = "SELECT " + row + ".*, 1 AS plant_level, '/' || printf('%010d/', " + row +
-                              ".plant_row) AS plant_key";
-        std::string childSql = "SELECT " + childAlias + ".*, " + parentAlias + ".plant_level + 1, " + parentAlias +
-                               ".plant_key || printf('%010d/', " + childAlias + ".plant_row)";
+        // Without PRIOR (the row generator CONNECT BY LEVEL <= n) only the level ends the
+        // walk, and rows come level by level: a path per row would cost the square of the depth.
+        const bool readsPrior = mentionsPrior(*b.connectBy);
+        const std::string rootKey = readsPrior ? "'/' || printf('%010d/', " + row + ".plant_row)" : "printf('%010d', 1)";
+        const std::string childKey = readsPrior
+                                         ? parentAlias + ".plant_key || printf('%010d/', " + childAlias + ".plant_row)"
+                                         : "printf('%010d', " + parentAlias + ".plant_level + 1)";
+        std::string rootSql = "SELECT " + row + ".*, 1 AS plant_level, " + rootKey + " AS plant_key";
+        std::string childSql = "SELECT " + childAlias + ".*, " + parentAlias + ".plant_level + 1, " + childKey;
         std::vector<const Expr*> paths;
         for (const sql::SelectItem& item : b.items)
             if (item.expr)
@@ -768,17 +776,14 @@ private:
             rootSql += " WHERE " + expr(*b.startWith, roots).sql;
 
         priorScope_ = &parents;
-        bool readsPrior = false;
         std::string condition;
         try {
             condition = expr(*b.connectBy, children).sql;
-            readsPrior = mentionsPrior(*b.connectBy);
         } catch (...) {
             priorScope_ = nullptr;
             throw;
         }
         priorScope_ = nullptr;
-        // Without PRIOR (the row generator CONNECT BY LEVEL <= n) the level ends the walk.
         if (readsPrior) {
             const std::string onPath = "instr(" + parentAlias + ".plant_key, '/' || printf('%010d/', " + childAlias +
                                        ".plant_row)) > 0";
@@ -786,6 +791,10 @@ private:
                         (b.noCycle ? "NOT " + onPath
                                    : "CASE WHEN " + onPath +
                                          " THEN ora_error('ORA-01436: CONNECT BY loop in user data') ELSE 1 END");
+        } else {
+            condition = "(" + condition + ") AND CASE WHEN " + parentAlias + ".plant_level >= " +
+                        std::to_string(deepestGeneratedLevel) +
+                        " THEN ora_error('ORA-30009: Not enough memory for CONNECT BY operation') ELSE 1 END";
         }
         childSql += " FROM " + tree + " AS " + parentAlias + " JOIN " + rows + " AS " + childAlias + " ON " + condition;
 
