@@ -1,20 +1,25 @@
 // The data-aware widgets on a real SQLite database: a field label, the control
-// grid of cards and the read-only table, driven through their data source.
+// grid of cards and the read-only table, driven through their data source; and
+// the eliding label they show data values with.
 #include "platform/data/data_source.h"
 #include "platform/data/database.h"
 #include "platform/data/query.h"
 #include "platform/grid/control_grid.h"
 #include "platform/grid/data_grid.h"
 #include "platform/grid/data_label.h"
+#include "platform/grid/eliding_label.h"
 
 #include "platform/format/format_settings.h"
 #include "platform/toolkit/application.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QStyledItemDelegate>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -93,6 +98,61 @@ TEST_F(GridTest, DataLabelIsEmptyOnAnEmptyResultOrAnUnknownField)
     EXPECT_EQ(label.text(), QString());
 }
 
+// What the operator reads in the tooltip at `at` in `widget`, as plain text.
+QString toolTipOf(QWidget* widget, QPoint at = QPoint(2, 2))
+{
+    // hideText() lets the tip fade out later; a tip still showing would be read as this one.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QTipLabel"))
+            window->hide();
+    }
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText() : QString();
+}
+
+struct ElisionCase {
+    const char* name;
+    const char* text;
+    int width;
+    bool twoLines;  // word-wrapped, two lines high
+    bool elided;
+};
+
+const ElisionCase kElisionCases[] = {
+    {"FitsWhole", "Picanha", 300, false, false},
+    {"TooLongEndsShort", "PICANHA BOVINA S/ OSSO RESFRIADA VÁCUO", 120, false, true},
+    {"MarkupIsMeasuredAsText", "<h1>Pi</h1>", 60, false, true},
+    {"WrapsOntoTheSecondLine", "Cliente: 500 - Mercado Central", 200, true, false},
+    {"ElidesTheLastLine", "Cliente: 500 - Mercado Central do Norte e Nordeste Atacadista Ltda", 200, true, true},
+};
+
+void PrintTo(const ElisionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ElidingLabelTest : public ::testing::TestWithParam<ElisionCase> {};
+
+TEST_P(ElidingLabelTest, ShowsWhatFitsAndTheWholeTextInTheTooltip)
+{
+    const ElisionCase& c = GetParam();
+    QFont font;
+    font.setPixelSize(15);
+    grid::ElidingLabel label;
+    label.setFont(font);
+    label.setWordWrap(c.twoLines);
+    label.setFixedSize(c.width, c.twoLines ? 2 * label.fontMetrics().lineSpacing() : 30);
+    label.setText(QString::fromUtf8(c.text));
+    label.show();
+    EXPECT_EQ(label.isElided(), c.elided);
+    EXPECT_EQ(toolTipOf(&label), c.elided ? QString::fromUtf8(c.text) : QString());
+    EXPECT_LT(label.minimumSizeHint().width(), 60) << "a layout may give it less than its text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ElidingLabelTest, ::testing::ValuesIn(kElisionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 QWidget* makeCard()
 {
     auto* card = new QWidget;
@@ -105,6 +165,18 @@ QWidget* makeCard()
     }
     layout->addWidget(new QLabel(QStringLiteral("fixed caption"), card));
     return card;
+}
+
+// Shows the grid 700 pixels wide, its cards shaped by `shape`.
+void showCardsShaped(grid::ControlGrid& grid, void (*shape)(QWidget*))
+{
+    grid.setCardFactory([shape] {
+        QWidget* card = makeCard();
+        shape(card);
+        return card;
+    });
+    grid.resize(700, 400);
+    grid.show();
 }
 
 QString cardText(const grid::ControlGrid& grid, int row, const char* field)
@@ -158,14 +230,8 @@ TEST_F(GridTest, ControlGridRefillsWhenADisplayFormatChanges)
 TEST_F(GridTest, ControlGridPutsAsManyCardsSideBySideAsTheWidthHolds)
 {
     grid::ControlGrid grid;
-    grid.setCardFactory([] {
-        auto* card = makeCard();
-        card->setFixedSize(300, 100);
-        return card;
-    });
+    showCardsShaped(grid, [](QWidget* card) { card->setFixedSize(300, 100); });
     grid.setDataSource(&source_);
-    grid.resize(700, 400);
-    grid.show();
     openUpTo(QStringLiteral("A3"));
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.card(1)->y(), grid.card(0)->y());
@@ -175,6 +241,23 @@ TEST_F(GridTest, ControlGridPutsAsManyCardsSideBySideAsTheWidthHolds)
     grid.resize(400, 400);
     QCoreApplication::processEvents();
     EXPECT_GT(grid.card(1)->y(), grid.card(0)->y()) << "one column";
+}
+
+TEST_F(GridTest, ControlGridCardsShareTheWidthAndShowDataAsPlainText)
+{
+    run("update carton set usuario = '<b>ana</b>' where numero = 'A1'");
+    grid::ControlGrid grid;
+    showCardsShaped(grid, [](QWidget* card) { card->setMinimumWidth(200); });
+    grid.setDataSource(&source_);
+    openUpTo(QStringLiteral("A3"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.card(2)->y(), grid.card(0)->y()) << "three columns fit in 700 pixels";
+    EXPECT_EQ(grid.card(1)->width(), grid.card(0)->width());
+    EXPECT_GT(grid.card(2)->geometry().right(), grid.viewport()->width() - 20) << "the cards fill the width";
+
+    auto* user = grid.card(0)->findChild<QLabel*>(QStringLiteral("USUARIO"));
+    EXPECT_EQ(user->text(), QStringLiteral("<b>ana</b>"));
+    EXPECT_EQ(user->textFormat(), Qt::PlainText);
 }
 
 TEST_F(GridTest, DataGridShowsTheListedFieldsWithTheirCaptions)
@@ -227,6 +310,24 @@ TEST_F(GridTest, DataGridPaintsWithTheLibrarysFormatSettings)
 
     EXPECT_TRUE(delegate.painted.contains(QStringLiteral("1.234,500"))) << delegate.painted.join(u'|').toStdString();
     EXPECT_EQ(format::formatSettings().decimalSeparator, u'.');
+}
+
+TEST_F(GridTest, DataGridCellCutShortShowsItsWholeTextInTheTooltip)
+{
+    const QString name = QStringLiteral("<b>Ana</b> Maria da Silva Albuquerque Pereira");
+    run("update carton set usuario = '<b>Ana</b> Maria da Silva Albuquerque Pereira' where numero = 'A1'");
+    grid::DataGrid grid;
+    grid.setColumns({{QStringLiteral("numero"), QStringLiteral("Número")},
+                     {QStringLiteral("usuario"), QStringLiteral("Usuário")}});
+    grid.setDataSource(&source_);
+    grid.resize(200, 150);
+    grid.show();
+    openUpTo(QStringLiteral("A2"));
+    QCoreApplication::processEvents();
+    const QModelIndex user = grid.model()->index(0, 2);
+    const QModelIndex number = grid.model()->index(0, 0);
+    EXPECT_EQ(toolTipOf(grid.viewport(), grid.visualRect(user).center()), name);
+    EXPECT_EQ(toolTipOf(grid.viewport(), grid.visualRect(number).center()), QString()) << "a cell that fits has none";
 }
 
 }  // namespace

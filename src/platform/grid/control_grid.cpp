@@ -16,7 +16,7 @@ ControlGrid::ControlGrid(QWidget* parent)
 {
     layout_->setContentsMargins(4, 4, 4, 4);
     layout_->setSpacing(6);
-    layout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout_->setAlignment(Qt::AlignTop);
     setWidget(content_);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -58,8 +58,10 @@ ControlGrid::Card& ControlGrid::cardAt(int row)
         if (auto* itself = qobject_cast<QLabel*>(widget))
             labels.prepend(itself);
         for (QLabel* label : labels) {
-            if (!label->property(dataFieldProperty).toString().isEmpty())
+            if (!label->property(dataFieldProperty).toString().isEmpty()) {
+                label->setTextFormat(Qt::PlainText);
                 card.boundLabels.push_back(label);
+            }
         }
         const int index = int(cards_.size());
         layout_->addWidget(widget, index / columns_, index % columns_);
@@ -91,8 +93,8 @@ int ControlGrid::columnsThatFit() const
     if (cards_.empty())
         return 1;
     const QWidget* card = cards_.front().widget;
-    const bool fixedWidth = card->minimumWidth() == card->maximumWidth();
-    const int cardWidth = (fixedWidth ? card->minimumWidth() : card->sizeHint().width()) + layout_->spacing();
+    const int cardWidth =
+        (card->minimumWidth() > 0 ? card->minimumWidth() : card->sizeHint().width()) + layout_->spacing();
     const int room = viewport()->width() - layout_->contentsMargins().left() - layout_->contentsMargins().right();
     return std::max(1, (room + layout_->spacing()) / std::max(1, cardWidth));
 }
@@ -102,6 +104,8 @@ void ControlGrid::placeCards()
     const int columns = columnsThatFit();
     if (columns == columns_)
         return;
+    for (int column = 0; column < std::max(columns, columns_); ++column)
+        layout_->setColumnStretch(column, column < columns ? 1 : 0);
     columns_ = columns;
     for (const Card& card : cards_)
         layout_->removeWidget(card.widget);

@@ -1,12 +1,15 @@
 // ControlGrid: one card per row of a data source's dataset in a scrolling area, in
 // the manner of a data-aware control grid: in row order, left to right in as many
-// columns as the width holds, then top to bottom.
+// columns as the width holds, then top to bottom. A card is at least its minimum
+// width (else its size hint) wide, and the columns share the width that is left,
+// unless the card's width is fixed.
 //
 //   grid->setCardFactory([] { return makeCard(); });   // a fresh card widget
 //   grid->setDataSource(&DS_Operacoes);
 //
-// Every QLabel of a card (the card itself included) whose "dataField" property names a field shows that
-// field of the card's row, through the field's display format. Cards are kept and
+// Every QLabel of a card (the card itself included) whose "dataField" property
+// names a field shows that field of the card's row, through the field's display
+// format, as plain text. Cards are kept and
 // refilled when the dataset changes, so a new result costs no widget building
 // beyond the cards it adds. The grid reads every row of the result.
 #pragma once

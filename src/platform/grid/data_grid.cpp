@@ -4,10 +4,13 @@
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
 #include "platform/data/query_table_model.h"
+#include "platform/grid/eliding_label.h"
 #include "platform/toolkit/application.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIdentityProxyModel>
+#include <QToolTip>
 
 namespace grid {
 
@@ -85,12 +88,6 @@ void DataGrid::setDataSource(data::DataSource* source)
     rebind();
 }
 
-bool DataGrid::viewportEvent(QEvent* event)
-{
-    const toolkit::ApplicationScope scope;
-    return QTableView::viewportEvent(event);
-}
-
 void DataGrid::rebind()
 {
     QAbstractItemModel* old = captions_->sourceModel();
@@ -106,6 +103,24 @@ void DataGrid::showListedColumns()
 {
     for (int section = 0; section < captions_->columnCount(); ++section)
         setColumnHidden(section, !captions_->isListed(section));
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    const toolkit::ApplicationScope scope;
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data().toString();
+    const QRect cell = visualRect(index);
+    // The item's text margins, as the style draws them.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (index.isValid() && fontMetrics().horizontalAdvance(text) > cell.width() - margins)
+        QToolTip::showText(help->globalPos(), plainTextToolTip(text), viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 QString DataGrid::columnCaption(int visibleColumn) const

@@ -5,7 +5,9 @@
 //   grid->setColumns({{"DATA_ENTRADA", "Data Entrada"}, {"USUARIO", "Usuário"}});
 //   grid->setDataSource(&dsEnderecamento);
 //
-// Fields the list does not name are hidden. Cells show each field's display text.
+// Fields the list does not name are hidden. Cells show each field's display text,
+// as plain text; a cell too narrow for its text ends in "…" and shows the whole
+// text in its tooltip.
 #pragma once
 
 #include "platform/data/data_source.h"
@@ -40,7 +42,7 @@ public:
 
 protected:
     // Cells are painted from the host's event loop too: the library's format
-    // settings must be in force for their texts.
+    // settings must be in force for their texts. Also shows a cell's tooltip.
     bool viewportEvent(QEvent* event) override;
 
 private:

@@ -7,7 +7,7 @@
 
 namespace grid {
 
-DataLabel::DataLabel(QWidget* parent) : QLabel(parent) {}
+DataLabel::DataLabel(QWidget* parent) : ElidingLabel(parent) {}
 
 void DataLabel::setDataSource(data::DataSource* source)
 {

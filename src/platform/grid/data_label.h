@@ -1,18 +1,19 @@
 // DataLabel: a label that shows one field of a data source's current row, through
 // the field's display format. Empty while the dataset is closed or has no rows,
-// and when the dataset has no field of that name.
+// and when the dataset has no field of that name. Plain text, elided to its room
+// (see ElidingLabel).
 #pragma once
 
 #include "platform/data/data_source.h"
 #include "platform/data/query.h"
+#include "platform/grid/eliding_label.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 namespace grid {
 
-class DataLabel : public QLabel {
+class DataLabel : public ElidingLabel {
     Q_OBJECT
 public:
     explicit DataLabel(QWidget* parent = nullptr);
