@@ -2,6 +2,8 @@
 // context menu through B_Sair, and Enter as Tab with the grid and memo exceptions.
 #include "forms/base/C_Form5.h"
 
+#include "platform/grid/data_grid.h"
+
 #include "platform/toolkit/application.h"
 
 #include <QLineEdit>
@@ -26,7 +28,7 @@ public:
     {
         auto* layout = new QVBoxLayout(clientArea());
         for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(grid),
-                           static_cast<QWidget*>(memo)})
+                           static_cast<QWidget*>(suiteGrid), static_cast<QWidget*>(memo)})
             layout->addWidget(w);
         first->setObjectName(QStringLiteral("first"));
         second->setObjectName(QStringLiteral("second"));
@@ -44,6 +46,7 @@ public:
     QLineEdit* first = new QLineEdit;
     QLineEdit* second = new QLineEdit;
     QTableView* grid = new QTableView;
+    grid::DataGrid* suiteGrid = new grid::DataGrid;
     QPlainTextEdit* memo = new QPlainTextEdit;
     QStandardItemModel model;
     QList<QWidget*> exits;
@@ -106,6 +109,26 @@ TEST_F(BaseFormsTest, EnterInAGridSelectsTheNextColumnAndWraps)
     QTest::keyClick(form->grid, Qt::Key_Return);
     EXPECT_EQ(form->grid->currentIndex(), form->model.index(1, 0));
     EXPECT_EQ(QApplication::focusWidget(), form->grid);
+}
+
+TEST_F(BaseFormsTest, EnterInAGridSkipsHiddenColumns)
+{
+    form->model.setColumnCount(4);
+    form->grid->setColumnHidden(2, true);
+    focus(form->grid);
+    form->grid->setCurrentIndex(form->model.index(0, 1));
+    QTest::keyClick(form->grid, Qt::Key_Return);
+    EXPECT_EQ(form->grid->currentIndex(), form->model.index(0, 3));
+    form->grid->setColumnHidden(0, true);
+    QTest::keyClick(form->grid, Qt::Key_Return);
+    EXPECT_EQ(form->grid->currentIndex(), form->model.index(0, 1)) << "wraps to the first shown column";
+}
+
+TEST_F(BaseFormsTest, EnterInTheGridSuitesTableMovesOnAsInAnEdit)
+{
+    focus(form->suiteGrid);
+    QTest::keyClick(form->suiteGrid, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->memo);
 }
 
 TEST_F(BaseFormsTest, EnterInAMemoStartsANewLine)

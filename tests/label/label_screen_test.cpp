@@ -308,6 +308,25 @@ TEST_F(LabelScreenTest, DetailsWindowListsTheOriginsSorted)
     EXPECT_EQ(screen_->findChild<TF_ConsultaEtiquetaDetalhe*>(), nullptr) << "released after use";
 }
 
+TEST_F(LabelScreenTest, EnterInTheDetailsGridMovesTheFocusOn)
+{
+    type(QStringLiteral("123456"));
+    test_support::ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        auto* window = qobject_cast<TF_ConsultaEtiquetaDetalhe*>(modal);
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        window->grdDetalhe->setFocus();
+        window->grdDetalhe->setCurrentIndex(window->grdDetalhe->model()->index(0, 0));
+        QTest::keyClick(window->grdDetalhe, Qt::Key_Return);
+        EXPECT_NE(window->focusWidget(), window->grdDetalhe);
+        EXPECT_EQ(window->grdDetalhe->currentIndex().column(), 0);
+        window->B_Sair->click();
+    });
+    screen_->B_DetalhesEtiqueta->click();
+    EXPECT_EQ(answerer.unexpected(), 0);
+}
+
 TEST_F(LabelScreenTest, DetailsWithoutTraceabilityWarnsWithoutWindow)
 {
     type(QStringLiteral("444444"));

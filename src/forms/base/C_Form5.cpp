@@ -2,11 +2,13 @@
 // library's screens.
 #include "forms/base/C_Form5.h"
 
+#include "platform/grid/data_grid.h"
 #include "platform/toolkit/application.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,6 +16,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -32,15 +37,33 @@ bool isMultiLineTextBox(QWidget* control)
     return qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control);
 }
 
+// A data grid whose Enter selects the next column. The grid suite's table views
+// (grid::DataGrid) are not: Enter leaves them as it leaves an edit box.
+QTableView* columnStepGrid(QWidget* control, QWidget* form)
+{
+    auto* grid = controlOrOwner<QTableView>(control, form);
+    return qobject_cast<grid::DataGrid*>(grid) ? nullptr : grid;
+}
+
+// The next column on screen to the right, hidden ones skipped; after the last
+// one the first.
 void selectNextColumn(QTableView& grid)
 {
     const QAbstractItemModel* model = grid.model();
-    if (!model || model->columnCount() == 0)
+    if (!model)
+        return;
+    std::vector<int> shown;
+    for (int visual = 0; visual < grid.horizontalHeader()->count(); ++visual) {
+        const int column = grid.horizontalHeader()->logicalIndex(visual);
+        if (!grid.isColumnHidden(column))
+            shown.push_back(column);
+    }
+    if (shown.empty())
         return;
     const QModelIndex current = grid.currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
-    const int column = current.isValid() && current.column() + 1 < model->columnCount() ? current.column() + 1 : 0;
-    grid.setCurrentIndex(model->index(row, column));
+    const auto at = std::find(shown.begin(), shown.end(), current.isValid() ? current.column() : -1);
+    const int next = at == shown.end() || at + 1 == shown.end() ? shown.front() : *(at + 1);
+    grid.setCurrentIndex(model->index(current.isValid() ? current.row() : 0, next));
 }
 
 }  // namespace
@@ -103,7 +126,7 @@ bool TF_Single_Form5::FormKeyPress(QKeyEvent* event)
     if (!enter || event->modifiers().testFlag(Qt::ControlModifier))
         return false;
     QWidget* control = focusWidget();
-    if (auto* grid = controlOrOwner<QTableView>(control, this)) {
+    if (auto* grid = columnStepGrid(control, this)) {
         selectNextColumn(*grid);
         return false;
     }

@@ -6,9 +6,10 @@
 // base last; Esc and the menu reach the same handler through a click of B_Sair.
 // Create handlers (formCreate) call the base first.
 //
-// Enter: in a grid (a QTableView) it selects the next column, wrapping to the
-// first, and still reaches the grid; in a multi-line text box it starts a new
-// line; anywhere else it is swallowed and the focus moves on.
+// Enter: in a data grid (a QTableView) it selects the next shown column, wrapping
+// to the first, and still reaches the grid; in a multi-line text box it starts a
+// new line; anywhere else, the grid suite's table views (grid::DataGrid)
+// included, it is swallowed and the focus moves on.
 #pragma once
 
 #include "forms/base/C_Global_Form5.h"
