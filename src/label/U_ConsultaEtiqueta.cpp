@@ -481,6 +481,7 @@ void TF_ConsultaEtiqueta::ProcessarCodigoBarras()
     const std::optional<QString> numero = extrairNumeroCaixa();
     if (!numero) {
         F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Código de barra inválido !"));
+        edtCodBar->selectAll();  // the next code replaces the invalid one
         return;
     }
     numero_caixa = *numero;
@@ -575,6 +576,7 @@ void TF_ConsultaEtiqueta::SomOK()
 void TF_ConsultaEtiqueta::btnLocalizarClick()
 {
     abrirLoteEntrada(trimControl(edtCodBar->text()));
+    edtCodBar->selectAll();  // the next code replaces the one looked up
 }
 
 void TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick()

@@ -260,6 +260,28 @@ TEST_F(LabelScreenTest, InvalidCodeChangesNothingOnScreen)
     EXPECT_EQ(screen_->ctrlgrdOperacao->cardCount(), 5);
 }
 
+TEST_F(LabelScreenTest, NextCodeReplacesTheOneLeftByAnInvalidCodeOrF9)
+{
+    for (const bool f9 : {false, true}) {
+        SCOPED_TRACE(f9 ? "after F9" : "after an invalid code");
+        if (f9) {
+            screen_->edtCodBar->setText(QStringLiteral("999999"));
+            QTest::keyClick(screen_->edtCodBar, Qt::Key_F9);
+        } else {
+            ASSERT_EQ(type(QStringLiteral("ABCDEFGHI123456")), QStringList{QStringLiteral("Código de barra inválido !")});
+        }
+        // The next scan, typed or from a keyboard-wedge reader, into the field as it is.
+        QStringList messages;
+        test_support::ModalAnswerer answerer;
+        answerer.then(readAndConfirm(messages));
+        screen_->edtCodBar->setFocus();
+        QTest::keyClicks(screen_->edtCodBar, QStringLiteral("444444"));
+        QTest::keyClick(screen_->edtCodBar, Qt::Key_Return);
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("3005 - Costela Desossada"));
+    }
+}
+
 TEST_F(LabelScreenTest, BlankEntryLooksNothingUp)
 {
     EXPECT_EQ(type(QStringLiteral("   ")), QStringList());
