@@ -10,6 +10,7 @@
 #include "label/repeated_message_box.h"
 #include "platform/grid/control_grid.h"
 #include "platform/grid/data_label.h"
+#include "platform/grid/eliding_label.h"
 #include "platform/serial/packet_splitter.h"
 #include "platform/serial/port_settings.h"
 #include "platform/serial/serial_port.h"
@@ -26,10 +27,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -41,6 +45,10 @@ const QColor kBandColour(0, 102, 151);
 const QColor kNavy(0, 0, 128);
 const QColor kCardStrip(174, 174, 174);
 const QColor kCardBadge(111, 111, 111);
+// The client area the screen is designed for. A larger window scales its type,
+// up to a size that reads from two metres on a maximised full-HD monitor.
+const QSize kDesignedClientArea(990, 614);
+constexpr double kLargestTypeScale = 1.5;
 
 QColor statusColour(std::int64_t cor)
 {
@@ -80,14 +88,14 @@ QLabel* headerBand(const QString& caption, QWidget* parent)
     auto* band = new QLabel(caption, parent);
     band->setAlignment(Qt::AlignCenter);
     band->setFont(boldFont(15));
-    band->setFixedHeight(30);
+    band->setMinimumHeight(30);
     paint(band, kBandColour, Qt::white);
     return band;
 }
 
 QLabel* cardLabel(const QString& field, QWidget* parent, const QFont& font)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new grid::ElidingLabel(parent);
     label->setObjectName(field);
     label->setProperty(grid::ControlGrid::dataFieldProperty, field);
     label->setFont(font);
@@ -95,35 +103,43 @@ QLabel* cardLabel(const QString& field, QWidget* parent, const QFont& font)
 }
 
 // One history card: the header strip with number, date, operation and weight,
-// then the six detail lines.
-QWidget* makeHistoryCard()
+// then the six detail lines. Sizes are the designed ones times `scale`, but for
+// the height, which is what the lines need; the card grows wider than its minimum
+// to use the grid's width.
+QWidget* makeHistoryCard(double scale)
 {
+    const auto px = [scale](int designed) { return int(std::lround(designed * scale)); };
+    QFont lineFont;
+    lineFont.setPixelSize(px(15));
     auto* card = new QFrame;
-    card->setFixedSize(556, 185);
+    card->setMinimumWidth(px(556));
+    card->setFixedHeight(std::max(185, px(29) + 7 * QFontMetrics(lineFont).lineSpacing()));
     card->setFrameStyle(QFrame::Box | QFrame::Plain);
     paint(card, Qt::white, Qt::black);
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(1, 1, 1, 1);
+    rows->setSpacing(0);
 
     auto* strip = new QFrame(card);
-    strip->setGeometry(1, 1, 554, 29);
+    strip->setFixedHeight(px(29));
     paint(strip, kCardStrip, Qt::white);
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(0, 0, 8, 0);
     stripLayout->setSpacing(10);
-    QLabel* badge = cardLabel(QStringLiteral("SEQUENCIA_OPERACAO"), strip, boldFont(16));
+    QLabel* badge = cardLabel(QStringLiteral("SEQUENCIA_OPERACAO"), strip, boldFont(px(16)));
     badge->setAlignment(Qt::AlignCenter);
-    badge->setFixedSize(44, 29);
+    badge->setFixedSize(px(44), px(29));
     paint(badge, kCardBadge, Qt::white);
     stripLayout->addWidget(badge);
-    stripLayout->addWidget(cardLabel(QStringLiteral("DATA_OPERACAO"), strip, boldFont(13)));
-    stripLayout->addWidget(cardLabel(QStringLiteral("OPERACAO"), strip, boldFont(13)), 1);
-    QLabel* weight = cardLabel(QStringLiteral("PESO_OPERACAO"), strip, boldFont(13));
+    stripLayout->addWidget(cardLabel(QStringLiteral("DATA_OPERACAO"), strip, boldFont(px(13))));
+    stripLayout->addWidget(cardLabel(QStringLiteral("OPERACAO"), strip, boldFont(px(13))), 1);
+    QLabel* weight = cardLabel(QStringLiteral("PESO_OPERACAO"), strip, boldFont(px(13)));
     weight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     stripLayout->addWidget(weight);
+    rows->addWidget(strip);
 
-    QFont lineFont;
-    lineFont.setPixelSize(15);
     auto* body = new QGridLayout;
-    body->setContentsMargins(10, 34, 10, 6);
+    body->setContentsMargins(10, 4, 10, 4);
     body->setVerticalSpacing(2);
     body->addWidget(cardLabel(QStringLiteral("LINHA_1"), card, lineFont), 0, 0);
     QLabel* linha4 = cardLabel(QStringLiteral("LINHA_4"), card, lineFont);
@@ -138,7 +154,7 @@ QWidget* makeHistoryCard()
     linha6->setFixedHeight(2 * linha6->fontMetrics().lineSpacing());
     body->addWidget(linha6, row++, 0, 1, 2);
     body->setRowStretch(row, 1);
-    card->setLayout(body);
+    rows->addLayout(body, 1);
     return card;
 }
 
@@ -192,7 +208,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
       Q_ParametoCodigoBarras(new data::Query(this)),
       Q_Operacoes(new data::Query(this)),
       DS_Operacoes(new data::DataSource(this)),
-      lblEndereco(new QLabel(this)),
+      lblEndereco(new grid::ElidingLabel(this)),
       pnlStatus(new QFrame(this)),
       txtStatus(new grid::DataLabel(pnlStatus)),
       ctrlgrdOperacao(new grid::ControlGrid(this)),
@@ -278,7 +294,7 @@ QString TF_ConsultaEtiqueta::portSettingsFile()
 
 void TF_ConsultaEtiqueta::buildLayout()
 {
-    resize(990, 614 + 37);
+    resize(kDesignedClientArea.width(), kDesignedClientArea.height() + 37);
     auto* columns = new QHBoxLayout(clientArea());
     columns->setContentsMargins(4, 4, 4, 4);
     columns->setSpacing(6);
@@ -298,16 +314,54 @@ void TF_ConsultaEtiqueta::buildLayout()
     left->addWidget(edtCodBar);
     left->addWidget(headerBand(QStringLiteral("Detalhes Etiqueta"), this));
     left->addWidget(buildDetailsPanel(), 1);
-    columns->addLayout(left, 0);
+    // Five ninths of the width for the record, the rest for the history, whatever
+    // the length of the values: a long one elides rather than squeezing the cards.
+    columns->addLayout(left, 5);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(headerBand(QStringLiteral("Histórico"), this));
-    ctrlgrdOperacao->setCardFactory(makeHistoryCard);
+    ctrlgrdOperacao->setCardFactory([] { return makeHistoryCard(1); });
     ctrlgrdOperacao->setDataSource(DS_Operacoes);
     ctrlgrdOperacao->setMinimumWidth(556 + 30);
     right->addWidget(ctrlgrdOperacao, 1);
-    columns->addLayout(right, 1);
+    columns->addLayout(right, 4);
+
+    // Every font set so far is a designed size that grows with the window; the
+    // history's cards are built at the scale of their time.
+    for (QWidget* widget : clientArea()->findChildren<QWidget*>()) {
+        if (widget->testAttribute(Qt::WA_SetFont) && !ctrlgrdOperacao->isAncestorOf(widget))
+            designedFonts_.push_back({widget, widget->font()});
+    }
+}
+
+void TF_ConsultaEtiqueta::resizeEvent(QResizeEvent* event)
+{
+    TF_Single_Form5::resizeEvent(event);
+    toolkit::guard(this, [&] {
+        const QSize room = event->size() - QSize(0, Panel_ToolBar->height());
+        const double grown = std::min(double(room.width()) / kDesignedClientArea.width(),
+                                      double(room.height()) / kDesignedClientArea.height());
+        // In steps, so that dragging the border does not rebuild the cards at every pixel.
+        const double scale = std::clamp(std::floor(grown * 10) / 10, 1.0, kLargestTypeScale);
+        if (scale != typeScale_)
+            scaleType(scale);
+    });
+}
+
+void TF_ConsultaEtiqueta::scaleType(double scale)
+{
+    typeScale_ = scale;
+    const auto px = [scale](int designed) { return int(std::lround(designed * scale)); };
+    for (const auto& [widget, designed] : designedFonts_) {
+        QFont font = designed;
+        font.setPixelSize(px(designed.pixelSize()));
+        widget->setFont(font);
+    }
+    pnlStatus->setFixedSize(px(250), px(41));
+    pnlStatus->parentWidget()->setFixedHeight(px(41));
+    ctrlgrdOperacao->setMinimumWidth(px(556) + 30);
+    ctrlgrdOperacao->setCardFactory([scale] { return makeHistoryCard(scale); });
 }
 
 QWidget* TF_ConsultaEtiqueta::buildDetailsPanel()
@@ -345,8 +399,7 @@ QWidget* TF_ConsultaEtiqueta::buildDetailsPanel()
         QPalette navy = value->palette();
         navy.setColor(QPalette::WindowText, kNavy);
         value->setPalette(navy);
-        value->setMinimumWidth(260);
-        value->setMaximumWidth(340);
+        value->setMinimumWidth(200);
         addRow(QString::fromUtf8(detail.caption), value);
     }
     QFont addressFont = lblEndereco->font();

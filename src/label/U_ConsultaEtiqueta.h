@@ -18,9 +18,11 @@
 #include "platform/data/query.h"
 #include "platform/toolkit/sound_player.h"
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -29,6 +31,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QResizeEvent;
 class QToolButton;
 class TF_ConsultaEtiquetaDetalhe;
 class TF_ImpressaoEtiquetasMensagem;
@@ -98,6 +101,7 @@ protected:
     void formCreate() override;
     void formShow() override;  // FormShow
     bool formKeyPreview(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLayout();
@@ -119,6 +123,8 @@ private:
     void SomOK();
     void PrepararLeitor();
     void LiberarLeitor();
+    // Type and card sizes: the designed ones times `scale`.
+    void scaleType(double scale);
 
     QAction* acaoLeitor_ = nullptr;  // lblLeitor's place in the toolbar
     label::RepeatedMessageBox* avisoNaoParametrizado_;
@@ -126,4 +132,10 @@ private:
     QString DadosEntrada;
     QString numero_caixa;
     toolkit::SoundPlayer playerOK_;
+    struct DesignedFont {
+        QWidget* widget;
+        QFont font;
+    };
+    std::vector<DesignedFont> designedFonts_;
+    double typeScale_ = 1;
 };

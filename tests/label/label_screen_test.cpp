@@ -1,6 +1,7 @@
 // The label lookup screen driven through its components by name, on the fixture
 // plant: typed lookups, the extraction rules, the details panel, the history
-// cards and the status colours, the messages, F9, and the two windows.
+// cards and the status colours, the messages, F9, the two windows, and how the
+// screen shows data: as plain text, in type that grows with the window.
 #include "label/U_ConsultaEtiqueta.h"
 #include "label/U_ConsultaEtiquetaDetalhe.h"
 #include "label/U_ConsultaEtiquetaEnderecamento.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -411,6 +413,49 @@ TEST_F(LabelScreenTest, AddressHoverShowsTheLinkOnlyWhenThereIsAnAddress)
     EXPECT_EQ(screen_->lblEndereco->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(screen_->lblEndereco->font().bold());
     EXPECT_TRUE(screen_->lblEndereco->font().underline());
+}
+
+TEST_F(LabelScreenTest, DataWithMarkupShowsAsWritten)
+{
+    run(QStringLiteral("update kelmo_ven.produto set descricao = '<h1>Picanha</h1>' where sequencial_produto = 1000"));
+    run(QStringLiteral("update kelmo_mat.endereco_almoxarifado set descricao = '<font color=red>Rua A</font>'"
+                       " where id_endereco_almoxarifado = 1"));
+    run(QStringLiteral("update kelmo_fin.cliente set razao_social = '<b>Mercado</b>' where codigo_cliente = 500"));
+    type(QStringLiteral("123456"));
+    QStringList withMarkup;
+    for (QLabel* label : screen_->findChildren<QLabel*>()) {
+        if (!label->text().contains(u'<'))
+            continue;
+        withMarkup << label->text();
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    }
+    EXPECT_GE(withMarkup.size(), 3) << "product, address and customer: " << withMarkup.join(u'|').toStdString();
+}
+
+TEST_F(LabelScreenTest, MaximisedScreenGrowsItsTypeAndElidesOnlyWhatDoesNotFit)
+{
+    const QString longName = QStringLiteral("Picanha bovina resfriada, embalada a vácuo, peça inteira com capa de "
+                                            "gordura, exportação para a União Europeia");
+    run(QStringLiteral("update kelmo_ven.produto set descricao = '%1' where sequencial_produto = 1000").arg(longName));
+    type(QStringLiteral("123456"));
+    auto* product = screen_->findChild<grid::DataLabel*>(QStringLiteral("dbtDESCRICAO"));
+    auto* lot = screen_->findChild<grid::DataLabel*>(QStringLiteral("dbtNUMERO_LOTE"));
+    const int designedPixels = lot->font().pixelSize();
+
+    screen_->resize(1920, 1080 - 30);  // maximised under a title bar
+    QCoreApplication::processEvents();
+    EXPECT_GE(lot->font().pixelSize(), designedPixels * 3 / 2) << "read from two metres";
+    EXPECT_FALSE(lot->isElided());
+    EXPECT_TRUE(product->isElided());
+    EXPECT_EQ(product->text(), QStringLiteral("2001 - ") + longName) << "the whole text stays for the tooltip";
+
+    const grid::ControlGrid& history = *screen_->ctrlgrdOperacao;
+    ASSERT_EQ(history.cardCount(), 5);
+    int rightmost = 0;
+    for (int row = 0; row < history.cardCount() && history.card(row)->y() == history.card(0)->y(); ++row)
+        rightmost = std::max(rightmost, history.card(row)->geometry().right());
+    EXPECT_GT(rightmost, history.viewport()->width() - 20) << "the cards use the history's width";
+    EXPECT_EQ(card(0, "OPERACAO"), QStringLiteral("Faturamento")) << "cards rebuilt at the new size keep their rows";
 }
 
 TEST_F(LabelScreenTest, TwoScreensEachKeepTheirOwnMessageDialog)

@@ -1,4 +1,5 @@
-// Grabs the label lookup showing a label with its history, for the README:
+// Grabs the label lookup showing a label with its history, maximised on a
+// full-HD monitor, with texts as long as a plant's, for the README:
 //   label_screenshot docs/label-lookup.png
 // Not a test suite: run by hand when the screen's look changes.
 #include "label/U_ConsultaEtiqueta.h"
@@ -21,8 +22,14 @@ class Screenshot : public PlantFixture {};
 TEST_F(Screenshot, LabelWithItsHistory)
 {
     qputenv("ClientName", "BALCAO01");
+    run(QStringLiteral("update kelmo_ven.produto set descricao = 'PICANHA BOVINA S/ OSSO RESFRIADA VÁCUO'"
+                       " where sequencial_produto = 1000"));
+    run(QStringLiteral("update kelmo_pcp.parametro_lote set descricao = 'PRODUÇÃO DO DIA - TURNO DA MANHÃ'"));
+    run(QStringLiteral("update kelmo_mat.almoxarifado set nome = 'CÂMARAS DE PRODUTO ACABADO'"));
+    run(QStringLiteral("update kelmo_mat.camara set descricao = 'CÂMARA 02 - RESFRIADOS' where id_camara = 1"));
+    run(QStringLiteral("update kelmo_fin.cliente set razao_social = 'COMERCIAL ALIMENTOS NORDESTE S/A'"));
     std::unique_ptr<TF_ConsultaEtiqueta> screen(toolkit::Form::create<TF_ConsultaEtiqueta>());
-    screen->resize(1600, 1000);  // a plant monitor, the screen maximised
+    screen->resize(1920, 1080 - 30);  // maximised on a full-HD plant monitor, under the title bar
     screen->show();
     screen->edtCodBar->setText(QStringLiteral("123456"));
     QTest::keyClick(screen->edtCodBar, Qt::Key_Return);
