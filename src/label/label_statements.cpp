@@ -1,4 +1,5 @@
-// Statement texts of the label lookup, kept verbatim.
+// Statement texts of the label lookup, kept verbatim but for one mend: the
+// traceability's boneless branch is tied to the label (see there).
 #include "label/label_statements.h"
 
 namespace label::sql {
@@ -268,25 +269,23 @@ constexpr const char* kQ_LoteEntradaDetalhe[] = {
     "  and r.id_lote_abate = la.id_lote_abate",
     "  and l.sequencial_produto = p.sequencial_produto",
     "  and not exists (select 1 from kelmo_pcp.quarteio q where q.id_lote_entrada = l.id_lote_entrada)",
-    "  and not exists (--Carne sem Osso",
-    "                  select 1",
-    "                    from kelmo_pcp.lote_entrada l",
-    "                        ,kelmo_pcp.tabela_pcp t",
-    "                        ,kelmo_pcp.ordem_producao o",
-    "                        ,kelmo_pec.pesagem_desossa pd",
-    "                        ,kelmo_pec.registro_abate r",
-    "                        ,kelmo_pec.lote_abate la",
-    "                        ,kelmo_ven.produto p",
-    "                        ,kelmo_pcp.quarteio q",
-    "                  where l.id_lote_entrada = :id_lote_entrada",
-    "                    and l.id_tabela_pcp = t.id_tabela_pcp",
-    "                    and o.id_tabela_pcp = t.id_tabela_pcp",
-    "                    and o.id_ordem_producao = pd.id_ordem_producao",
-    "                    and q.id_lote_entrada  = pd.id_lote_entrada",
-    "                    and q.id_registro_abate = r.id_registro_abate",
-    "                    and r.id_lote_abate = la.id_lote_abate",
-    "                    and l.sequencial_produto = p.sequencial_produto",
-    "                    and not exists (select 1 from kelmo_pcp.quarteio q where q.id_lote_entrada = l.id_lote_entrada))",
+    // The label's own boning when its production has one (a box of the plant's
+    // boning), else the boning of its printing day (a cut-room box); never for
+    // bone-in or offal labels, which their own branches list.
+    "  and (l.id_lote_entrada = :id_lote_entrada",
+    "       or not exists (select 1",
+    "                        from kelmo_pcp.lote_entrada le",
+    "                            ,kelmo_pcp.ordem_producao oe",
+    "                            ,kelmo_pec.pesagem_desossa pe",
+    "                       where le.id_lote_entrada = :id_lote_entrada",
+    "                         and oe.id_tabela_pcp = le.id_tabela_pcp",
+    "                         and pe.id_ordem_producao = oe.id_ordem_producao))",
+    "  and exists (select 1",
+    "                from kelmo_pcp.lote_entrada le",
+    "                    ,kelmo_ven.produto pr",
+    "               where le.id_lote_entrada = :id_lote_entrada",
+    "                 and le.sequencial_produto = pr.sequencial_produto",
+    "                 and nvl(pr.tipo_classificacao, ' ') not in ('CCO', 'MIU'))",
     "",
     "union all",
     "",

@@ -1,5 +1,6 @@
 // The statements of the label lookup and its windows, line by line as the
-// queries hold them. They are the server contract: never reword them.
+// queries hold them. They are the server contract: never reword them (the one
+// mend, in the traceability's boneless branch, is told where it is).
 #pragma once
 
 #include <QStringList>

@@ -163,6 +163,7 @@ struct TraceabilityCase {
     const char* name;
     const char* story;
     const char* origin;  // a text every origin of the branch holds; nullptr: no row
+    bool weighsItself;   // no origin weighs more than the label: none of the day's boning
 };
 
 std::ostream& operator<<(std::ostream& out, const TraceabilityCase& c)
@@ -171,12 +172,13 @@ std::ostream& operator<<(std::ostream& out, const TraceabilityCase& c)
 }
 
 const TraceabilityCase traceabilityCases[] = {
-    {"received_quarters", "desossa-recebidos", " - "},
-    {"own_slaughter_bone_in", "quarto-consumido", "FAZENDA"},
-    {"own_slaughter_boneless", "corte", "/"},
-    {"own_slaughter_offal", "miudo", "/"},
-    // The boneless branch stays empty for a label whose own boning weighed quarters.
-    {"boning_box_of_own_quarters", "produzida", nullptr},
+    {"received_quarters", "desossa-recebidos", " - ", false},
+    {"own_slaughter_bone_in", "quarto-consumido", "FAZENDA", true},
+    {"own_slaughter_boneless", "corte", "/", false},
+    {"own_slaughter_offal", "miudo", "/", true},
+    // Fault: the day's boning showed in the box's place, and nothing at all for
+    // a box of the plant's own boning.
+    {"boning_box_of_own_quarters", "produzida", "/", false},
 };
 
 class Traceability : public ::testing::TestWithParam<TraceabilityCase> {};
@@ -191,10 +193,15 @@ TEST_P(Traceability, ListsTheOriginsOfItsBranch)
         return;
     }
     ASSERT_FALSE(rows.rows.empty());
+    const Result record = labelRecord(*session, std::to_string(smallDemo().label(c.story).numeroCaixa));
+    const double labelWeight = std::get<double>(record.at(0, "PESO_LIQUIDO"));
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
         EXPECT_NE(text(rows, i, "PROCEDENCIA").find(c.origin), std::string::npos) << text(rows, i, "PROCEDENCIA");
         EXPECT_FALSE(text(rows, i, "LOTE_RECEPCAO").empty());
         EXPECT_GT(std::get<double>(rows.at(i, "PESO")), 0);
+        if (c.weighsItself) {
+            EXPECT_LE(std::get<double>(rows.at(i, "PESO")), labelWeight + 0.0005) << text(rows, i, "PROCEDENCIA");
+        }
     }
 }
 

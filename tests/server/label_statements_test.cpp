@@ -170,7 +170,7 @@ const DetailCase kDetailCases[] = {
      {{"2024-09-28 00:00:00", "5", "Fazenda Boa Vista - Uberaba/MG", "60"},
       {"2024-09-29 00:00:00", "2", "Fazenda Santa Rita", "105"}}},
     {"BonelessOfThePrintingDay", 11, "2024-10-08", {{"2024-09-28 00:00:00", "5", "Fazenda Boa Vista - Uberaba/MG", "65"}}},
-    {"BonelessLabelWithItsOwnChainListsNone", 9, "2024-10-08", {}},
+    {"BonelessLabelOfOwnBoningListsItsQuarters", 9, "2024-10-08", {{"2024-09-28 00:00:00", "5", "Fazenda Boa Vista - Uberaba/MG", "65"}}},
     {"OffalOfTheCompanysLotsOnce", 12, "2024-09-28", {{"2024-09-28 00:00:00", "5", "Fazenda Boa Vista - Uberaba/MG", "8.25"}}},
     {"NoOrigin", 1, "2024-09-30", {}},
 };
