@@ -311,6 +311,13 @@ const QueryCase kHierarchy[] = {
      "[2, 2]\n[3, 3]\n[4, 2]\n[5, 3]\n"},
     {"path", "select sys_connect_by_path(nome, '/') from kelmo_pcp.area start with id = 1 connect by prior id = pai",
      "['/Planta']\n['/Planta/Abate']\n['/Planta/Abate/Sangria']\n['/Planta/Desossa']\n['/Planta/Desossa/']\n"},
+    {"root_parent_and_leaf",
+     "select id, connect_by_root nome, prior nome, connect_by_isleaf from kelmo_pcp.area start with pai is null "
+     "connect by prior id = pai",
+     "[1, 'Planta', NULL, 0]\n[2, 'Planta', 'Planta', 0]\n[3, 'Planta', 'Abate', 1]\n[4, 'Planta', 'Planta', 0]\n"
+     "[5, 'Planta', 'Desossa', 1]\n[6, 'Expedicao', NULL, 0]\n[7, 'Expedicao', 'Expedicao', 1]\n"},
+    {"leaves_only", "select id from kelmo_pcp.area where connect_by_isleaf = 1 start with id = 1 connect by prior id = pai",
+     "[3]\n[5]\n"},
     {"walk_upwards", "select nome from kelmo_pcp.area start with id = 3 connect by id = prior pai",
      "['Sangria']\n['Abate']\n['Planta']\n"},
     {"level_in_the_condition", "select id from kelmo_pcp.area start with id = 1 connect by prior id = pai and level <= 2",
@@ -334,6 +341,7 @@ const QueryCase kHierarchy[] = {
     {"level_needs_connect_by", "select level from dual", "ORA-01788"},
     {"start_with_needs_connect_by", "select id from kelmo_pcp.area start with id = 1", "ORA-01788"},
     {"prior_outside_connect_by", "select prior id from kelmo_pcp.area", "ORA-00976"},
+    {"root_outside_connect_by", "select connect_by_root id from kelmo_pcp.area", "ORA-01788"},
 };
 INSTANTIATE_TEST_SUITE_P(ConnectBy, Areas, ::testing::ValuesIn(kHierarchy), queryName);
 

@@ -593,7 +593,7 @@ private:
     {
         DepthGuard guard(*this);
         const int position = at().position;
-        if (accept("-") || accept("+") || accept("PRIOR")) {
+        if (accept("-") || accept("+") || accept("PRIOR") || accept("CONNECT_BY_ROOT")) {
             auto e = make(ExprKind::Unary, position, tokens_[pos_ - 1].text);
             e->args.push_back(unary());
             return e;

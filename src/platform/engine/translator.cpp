@@ -504,7 +504,12 @@ private:
     bool windowsAllowed_ = false;
     std::string hierarchyOrder_;  // the ORDER BY of the block just translated, if it is a hierarchy
     const Scope* priorScope_ = nullptr;  // what PRIOR reads while a CONNECT BY condition is translated
-    std::map<const Expr*, std::string> connectByPaths_;  // SYS_CONNECT_BY_PATH calls and their columns
+    // SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT and PRIOR of a hierarchy's select list: the columns carrying them.
+    struct CarriedColumn {
+        std::string name;
+        SqlType type = SqlType::Unknown;
+    };
+    std::map<const Expr*, CarriedColumn> carriedColumns_;
 
     static bool isTextLike(SqlType t) { return t == SqlType::Text || t == SqlType::Rowid; }
 
@@ -758,19 +763,37 @@ private:
                                          : "printf('%010d', " + parentAlias + ".plant_level + 1)";
         std::string rootSql = "SELECT " + row + ".*, 1 AS plant_level, " + rootKey + " AS plant_key";
         std::string childSql = "SELECT " + childAlias + ".*, " + parentAlias + ".plant_level + 1, " + childKey;
-        std::vector<const Expr*> paths;
+        // Values carried down the walk: each row's path, its root's value, its parent's value.
+        std::vector<const Expr*> carried;
         for (const sql::SelectItem& item : b.items)
             if (item.expr)
-                collectConnectByPaths(*item.expr, paths);
-        for (const Expr* path : paths) {
-            arity(*path, 2, 2);
-            const std::string column = "plant_path" + std::to_string(connectByPaths_.size());
-            const std::string separator = toText(expr(*path->args[1], roots)).sql;
-            rootSql += ", ora_concat(" + separator + ", " + toText(expr(*path->args[0], roots)).sql + ") AS " + column;
-            childSql += ", ora_concat(" + parentAlias + "." + column + ", ora_concat(" + separator + ", " +
-                        toText(expr(*path->args[0], children)).sql + "))";
-            connectByPaths_[path] = column;
+                collectCarried(*item.expr, carried);
+        for (const Expr* e : carried) {
+            const std::string column = "plant_carried" + std::to_string(carriedColumns_.size());
+            const std::string fromParent = parentAlias + "." + column;
+            Typed root, child;
+            if (e->kind == ExprKind::Call) {
+                arity(*e, 2, 2);
+                const std::string separator = toText(expr(*e->args[1], roots)).sql;
+                root = {"ora_concat(" + separator + ", " + toText(expr(*e->args[0], roots)).sql + ")", SqlType::Text};
+                child = {"ora_concat(" + fromParent + ", ora_concat(" + separator + ", " +
+                             toText(expr(*e->args[0], children)).sql + "))",
+                         SqlType::Text};
+            } else if (e->text == "CONNECT_BY_ROOT") {
+                root = expr(*e->args[0], roots);
+                child = {fromParent, root.type};
+            } else {
+                child = expr(*e->args[0], parents);
+                root = {"NULL", child.type};
+            }
+            rootSql += ", " + root.sql + " AS " + column;
+            childSql += ", " + child.sql;
+            carriedColumns_[e] = {column, root.type != SqlType::Unknown ? root.type : child.type};
         }
+        // CONNECT_BY_ISLEAF: whether the CONNECT BY finds no child of the row.
+        const bool leaves = std::any_of(b.items.begin(), b.items.end(), [](const sql::SelectItem& item) {
+            return item.expr && mentionsName(*item.expr, "CONNECT_BY_ISLEAF");
+        }) || (b.where && mentionsName(*b.where, "CONNECT_BY_ISLEAF"));
         rootSql += " FROM " + rows + " AS " + row;
         if (b.startWith)
             rootSql += " WHERE " + expr(*b.startWith, roots).sql;
@@ -784,6 +807,9 @@ private:
             throw;
         }
         priorScope_ = nullptr;
+        const std::string leafSql = leaves ? ", NOT EXISTS (SELECT 1 FROM " + rows + " AS " + childAlias + " WHERE " +
+                                                 condition + ") AS plant_leaf"
+                                           : "";
         if (readsPrior) {
             const std::string onPath = "instr(" + parentAlias + ".plant_key, '/' || printf('%010d/', " + childAlias +
                                        ".plant_row)) > 0";
@@ -805,21 +831,43 @@ private:
                 numbering += (numbering.empty() ? "ORDER BY " : ", ") + expr(*item.expr, roots).sql + orderDirection(item);
         source.fromSql = "(WITH RECURSIVE " + rows + " AS (SELECT *, row_number() OVER (" + numbering +
                          ") AS plant_row FROM " + source.fromSql + " AS " + row + "), " + tree + " AS (" + rootSql + " UNION ALL " + childSql +
-                         ") SELECT * FROM " + tree + ")";
+                         ") SELECT " + parentAlias + ".*" + leafSql + " FROM " + tree + " AS " + parentAlias + ")";
         scope.levelSql = row + ".plant_level";
         std::vector<std::string> added{"plant_level", "plant_key"};
-        for (const Expr* path : paths)
-            added.push_back(connectByPaths_[path]);
+        for (const Expr* e : carried)
+            added.push_back(carriedColumns_[e].name);
+        if (leaves)
+            added.push_back("plant_leaf");
         return added;
     }
 
-    static void collectConnectByPaths(const Expr& e, std::vector<const Expr*>& paths)
+    static void collectCarried(const Expr& e, std::vector<const Expr*>& carried)
     {
-        if (e.kind == ExprKind::Call && e.name.size() == 1 && e.name[0] == "SYS_CONNECT_BY_PATH")
-            paths.push_back(&e);
+        if ((e.kind == ExprKind::Call && e.name.size() == 1 && e.name[0] == "SYS_CONNECT_BY_PATH") ||
+            (e.kind == ExprKind::Unary && (e.text == "CONNECT_BY_ROOT" || e.text == "PRIOR"))) {
+            carried.push_back(&e);
+            return;
+        }
         for (const sql::ExprPtr& a : e.args)
             if (a)
-                collectConnectByPaths(*a, paths);
+                collectCarried(*a, carried);
+    }
+
+    static bool mentionsName(const Expr& e, const std::string& name)
+    {
+        if (e.kind == ExprKind::Name && e.name.size() == 1 && e.name[0] == name)
+            return true;
+        return std::any_of(e.args.begin(), e.args.end(),
+                           [&](const sql::ExprPtr& a) { return a && mentionsName(*a, name); });
+    }
+
+    // A carried value of the hierarchy this block walks.
+    Typed carriedColumn(const Expr& e, const Scope& scope)
+    {
+        const auto found = carriedColumns_.find(&e);
+        if (found == carriedColumns_.end() || scope.levelSql.empty())
+            throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
+        return {quoteIdentifier(scope.sources[0].sqlAlias) + "." + found->second.name, found->second.type};
     }
 
     static bool mentionsPrior(const Expr& e)
@@ -1196,9 +1244,11 @@ private:
                     throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
                 return {scope.rownumSql, SqlType::Number};
             }
-            if (n[0] == "LEVEL") {
+            if (n[0] == "LEVEL" || n[0] == "CONNECT_BY_ISLEAF") {
                 if (scope.levelSql.empty())
                     throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
+                if (n[0] == "CONNECT_BY_ISLEAF")
+                    return {quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_leaf", SqlType::Number};
                 return {scope.levelSql, SqlType::Number, additiveLevel};
             }
         }
@@ -1311,12 +1361,14 @@ private:
 
     Typed unary(const Expr& e, Scope& scope)
     {
-        if (e.text == "PRIOR") {
-            if (!priorScope_)
-                throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
+        if (e.text == "PRIOR" && priorScope_) {
             Scope parents = *priorScope_;
             return expr(*e.args[0], parents);
         }
+        if (e.text == "PRIOR" && !carriedColumns_.count(&e))
+            throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
+        if (e.text == "PRIOR" || e.text == "CONNECT_BY_ROOT")
+            return carriedColumn(e, scope);
         Typed value = expr(*e.args[0], scope);
         if (e.text == "NOT")
             return {"NOT " + operand(value, notLevel), SqlType::Number, notLevel};
@@ -1620,12 +1672,8 @@ private:
                 return args[0];
             return {sqlName + argumentList(args) + ")", type};
         }
-        if (f == "SYS_CONNECT_BY_PATH") {
-            const auto path = connectByPaths_.find(&e);
-            if (path == connectByPaths_.end() || scope.levelSql.empty())
-                throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
-            return {quoteIdentifier(scope.sources[0].sqlAlias) + "." + path->second, SqlType::Text};
-        }
+        if (f == "SYS_CONNECT_BY_PATH")
+            return carriedColumn(e, scope);
         if (f == "NULLIF") {
             arity(e, 2, 2);
             if (e.args[0]->kind == ExprKind::Null)
