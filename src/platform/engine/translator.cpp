@@ -659,10 +659,11 @@ private:
         // A bare row limit is a LIMIT; where grouping, DISTINCT, sorting or a
         // compound query come after it, the rows are numbered in a subquery first.
         const bool numbered = !bounds.empty() || !rownumTerms.empty();
-        const bool limitOnly = numbered && rownumTerms.empty() && wholeQuery && wholeQuery->orderBy.empty() &&
-                               b.groupBy.empty() && !b.distinct && !b.having && !hasAggregate(b);
+        // Rows leave the block in the order they were numbered in.
+        const bool leaveAsNumbered = wholeQuery && wholeQuery->orderBy.empty() && b.groupBy.empty() && !b.distinct &&
+                                     !b.having && !hasAggregate(b);
         std::string orderSql;  // keeps a top-N in the inline view's order
-        if (limitOnly) {
+        if (numbered && rownumTerms.empty() && leaveAsNumbered) {
             limit = limitSql(bounds);
             orderSql = numberingOrder.empty() || b.connectBy ? "" : " " + numberingOrder;
         } else if (numbered) {
@@ -678,8 +679,7 @@ private:
                 rowScope.rownumSql = rownum;
                 where += (where.empty() ? "" : " AND ") + operand(expr(*c, rowScope), andLevel);
             }
-            if (!numberingOrder.empty() && wholeQuery && wholeQuery->orderBy.empty() && b.groupBy.empty() &&
-                !b.distinct && !hasAggregate(b))
+            if (!numberingOrder.empty() && leaveAsNumbered)
                 orderSql = " ORDER BY " + rownum;
         }
 
