@@ -1,14 +1,14 @@
 // libFuzzer target: any bytes as a settings file. Every section and key the
 // reader reports must be found again by name, and reading numbers must never
 // fail, whatever the encoding marks and line ends.
-#include "platform/toolkit/ini_file.h"
+#include "platform/settings/ini_file.h"
 
 #include "require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const toolkit::IniFile ini =
-        toolkit::IniFile::fromContent(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const IniFile ini =
+        IniFile::fromContent(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     for (const QString& section : {QStringLiteral("ComPort2"), QStringLiteral("Database"), QStringLiteral("1")}) {
         for (const QString& key : ini.readSection(section)) {
             require(ini.sectionExists(section), "a section with keys exists");

@@ -25,7 +25,7 @@
 #include "pseudo_terminal.h"
 #include "server/plant_driver.h"
 #include "server/plant_server.h"
-#include "session/installation_settings.h"
+#include "platform/settings/installation_settings.h"
 
 #include <benchmark/benchmark.h>
 

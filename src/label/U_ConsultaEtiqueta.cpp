@@ -15,7 +15,7 @@
 #include "platform/serial/port_settings.h"
 #include "platform/serial/serial_port.h"
 #include "platform/toolkit/application.h"
-#include "platform/toolkit/ini_file.h"
+#include "platform/settings/ini_file.h"
 #include "session/C_Form5.h"
 
 #include <QAction>
@@ -687,7 +687,7 @@ void TF_ConsultaEtiqueta::lblEnderecoMouseLeave()
 void TF_ConsultaEtiqueta::abrirLeitor()
 {
     fecharLeitor();
-    const toolkit::IniFile ini(portSettingsFile());
+    const IniFile ini(portSettingsFile());
     if (!ini.readError().isEmpty()) {
         // Opening COM1 by default would hide the real fault.
         qCWarning(serial::readerLog).noquote() << ini.readError();

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "session/grid_localizer.h"
-#include "session/installation_settings.h"
+#include "platform/settings/installation_settings.h"
 #include "session/language_dispatcher.h"
 
 #include "platform/data/database.h"

@@ -1,7 +1,7 @@
 // The grid suite's translator over an INI translation file.
 #include "session/grid_localizer.h"
 
-#include "platform/toolkit/ini_file.h"
+#include "platform/settings/ini_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,7 +28,7 @@ void GridLocalizer::loadFromFile(const QString& fileName, int languageIndex)
                                      .toStdString());
     file.close();
 
-    const toolkit::IniFile ini(fileName);
+    const IniFile ini(fileName);
     const QString section = QString::number(languageIndex);
     if (!ini.sectionExists(section))
         throw std::runtime_error(QStringLiteral("The grid translation file %1 has no texts for language %2")

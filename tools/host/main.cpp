@@ -11,7 +11,7 @@
 // the database defaults to its SERVER NAME. A database file that does not exist
 // yet is made with `plantdb create` and filled with `plantdb demo`.
 #include "host/label_library.h"
-#include "session/installation_settings.h"
+#include "platform/settings/installation_settings.h"
 
 #include "platform/data/driver_registry.h"
 #include "platform/data/session.h"

@@ -4,7 +4,7 @@
 #include "secrets.h"
 
 #include "server/plant_server.h"
-#include "session/installation_settings.h"
+#include "platform/settings/installation_settings.h"
 
 #include <cstdio>
 

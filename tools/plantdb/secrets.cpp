@@ -1,7 +1,7 @@
 // Finding a password: option, installation settings, terminal.
 #include "secrets.h"
 
-#include "session/installation_settings.h"
+#include "platform/settings/installation_settings.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,6 +1,6 @@
 // Passwords for plantdb: from the command line, else from the installation
 // settings file (the one the label library reads, see
-// session/installation_settings.h: section [Database], keys PASSWORD and
+// platform/settings/installation_settings.h: section [Database], keys PASSWORD and
 // ROLE PASSWORD), else asked on the terminal without echo. Never built in,
 // never printed.
 #pragma once

@@ -1,7 +1,7 @@
 // Reading the reader's port settings from its INI file.
 #include "platform/serial/port_settings.h"
 
-#include "platform/toolkit/ini_file.h"
+#include "platform/settings/ini_file.h"
 
 #include <QRegularExpression>
 
@@ -50,10 +50,10 @@ constexpr qint32 kDefaultBaudRate = 9600;
 }  // namespace
 
 PortSettings PortSettings::load(const QString& iniPath, const QString& section) {
-    return fromIni(toolkit::IniFile(iniPath), section);
+    return fromIni(IniFile(iniPath), section);
 }
 
-PortSettings PortSettings::fromIni(const toolkit::IniFile& ini, const QString& section) {
+PortSettings PortSettings::fromIni(const IniFile& ini, const QString& section) {
     const auto read = [&](const char* key, const char* defaultValue) {
         return ini.readString(section, QLatin1String(key), QLatin1String(defaultValue));
     };

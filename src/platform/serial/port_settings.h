@@ -5,9 +5,7 @@
 #include <QSerialPort>
 #include <QString>
 
-namespace toolkit {
 class IniFile;
-}
 
 namespace serial {
 
@@ -26,7 +24,7 @@ struct PortSettings {
     // without regard to case. A missing file or section gives the defaults above.
     static PortSettings load(const QString& iniPath, const QString& section);
     // The same from a file already read (whose readError() the caller can report).
-    static PortSettings fromIni(const toolkit::IniFile& ini, const QString& section);
+    static PortSettings fromIni(const IniFile& ini, const QString& section);
 
     // The device to open: "COMn" (any case) is /dev/ttyS(n-1); any other name is
     // handed to the port unchanged (a path as given, a bare name under /dev).

@@ -1,7 +1,7 @@
 // The installation settings file: the documented format reads as documented, a
 // file every user may change is read with a warning, and a refused value is
 // reported with its key and file.
-#include "session/installation_settings.h"
+#include "platform/settings/installation_settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Reading INI files by the Windows private-profile rules.
-#include "platform/toolkit/ini_file.h"
+#include "platform/settings/ini_file.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -12,8 +12,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace toolkit {
 
 namespace {
 
@@ -196,5 +194,3 @@ QStringList IniFile::readSection(const QString& section) const
     }
     return keys;
 }
-
-}  // namespace toolkit

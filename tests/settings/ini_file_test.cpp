@@ -1,5 +1,5 @@
 // The INI reader's private-profile rules, on real files in a temporary folder.
-#include "platform/toolkit/ini_file.h"
+#include "platform/settings/ini_file.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -14,8 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-using toolkit::IniFile;
 
 class IniFileTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // Reading the installation's settings file.
-#include "session/installation_settings.h"
+#include "platform/settings/installation_settings.h"
 
-#include "platform/toolkit/ini_file.h"
+#include "platform/settings/ini_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,7 @@ InstallationSettings InstallationSettings::read()
     }
     file.close();
 
-    const toolkit::IniFile ini(settings.fileName);
+    const IniFile ini(settings.fileName);
     for (const Key& key : keys)
         settings.*key.value = ini.readString(section, key.name, settings.*key.value);
     return settings;

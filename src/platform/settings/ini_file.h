@@ -1,6 +1,6 @@
 // A read-only INI file with the Windows private-profile rules.
 //
-//   toolkit::IniFile ini(path);                        // a missing file reads as empty
+//   IniFile ini(path);                                 // a missing file reads as empty
 //   QString port = ini.readString("ComPort2", "Port", "COM1");
 //   int speed = ini.readInteger("ComPort2", "CustomBaudRate", 9600);
 //
@@ -19,8 +19,6 @@
 #include <QStringList>
 
 #include <vector>
-
-namespace toolkit {
 
 class IniFile {
 public:
@@ -62,5 +60,3 @@ private:
     QString readError_;
     std::vector<Section> sections_;
 };
-
-}  // namespace toolkit
