@@ -19,8 +19,12 @@ ErrorsFixture::ErrorsFixture() : database_(std::make_unique<data::Database>())
                "insert into kelmo_fis.empresa (codigo_empresa, razao_social) values (2, 'Frigorífico Norte');");
     test_plant::runOnDataBase(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(1); END;"));
     spine_test::serverClock() = format::toDateTime(QDateTime(QDate(2024, 10, 19), QTime(10, 0)));
-    format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    format::formatSettings().dateSeparator = u'/';
+    // The library's date format as its load sets it: in its own settings, in force
+    // in its event handlers, and in the process's, which direct calls use.
+    for (format::FormatSettings* settings : {&application_.formatSettings(), &format::formatSettings()}) {
+        settings->shortDateFormat = QStringLiteral("dd/mm/yyyy");
+        settings->dateSeparator = u'/';
+    }
 
     erro_.reset(toolkit::Form::create<TF_Erro>());
     application_.setExceptionHandler(erro_->exceptionHandler());
