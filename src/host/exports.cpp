@@ -1,4 +1,4 @@
-// The plug-in's three exports and what runs when the system maps and unmaps it.
+// The plug-in's three exports.
 #include "host/label_library.h"
 #include "host/library.h"
 
@@ -12,43 +12,10 @@
 
 namespace {
 
-// A load that failed cannot fail dlopen(); every export reports it instead.
-// constinit: the load runs from the plug-in's first initializer, before the
-// dynamic initializers of every file, this one included, which would empty it.
-constinit std::string loadFailure;
-
-// A process that exits runs the destructors of static objects, this one's
-// included, before the plug-in's unload hook; dlclose() runs the hook first.
-constinit bool processExiting = false;
-struct ExitWatch {
-    ~ExitWatch() { processExiting = true; }
-} exitWatch;
-
 void checkLoaded()
 {
-    if (!loadFailure.empty())
-        throw std::runtime_error("The label library failed to load: " + loadFailure);
-}
-
-__attribute__((constructor)) void onLoad()
-{
-    try {
-        label_library::load();
-    } catch (const std::exception& e) {
-        loadFailure = e.what();
-    } catch (...) {
-        loadFailure = "unknown error";
-    }
-    if (!loadFailure.empty())
-        label_library::unload();
-}
-
-__attribute__((destructor)) void onUnload()
-{
-    // At exit the libraries the library's objects need (Qt's globals among them)
-    // may be gone already; what the process leaves is freed with it.
-    if (!processExiting)
-        label_library::unload();
+    if (!label_library::loadFailure().empty())
+        throw std::runtime_error("The label library failed to load: " + label_library::loadFailure());
 }
 
 }  // namespace

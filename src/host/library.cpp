@@ -41,6 +41,7 @@ namespace {
 // that exits without unloading frees nothing.
 toolkit::Application* libraryApplication = nullptr;
 bool exited = false;
+std::string loadFailureText;
 // Lookup screens shown non-modally that are still alive.
 std::vector<QPointer<TF_ConsultaEtiqueta>> openScreens;
 
@@ -118,6 +119,24 @@ void load()
     DataModule_Library = libraryApplication->own(new TDataModule_Library());
 
     libraryApplication->formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+void loadPlugin() noexcept
+{
+    try {
+        load();
+    } catch (const std::exception& e) {
+        loadFailureText = e.what();
+    } catch (...) {
+        loadFailureText = "unknown error";
+    }
+    if (!loadFailureText.empty())
+        unload();
+}
+
+const std::string& loadFailure()
+{
+    return loadFailureText;
 }
 
 void unload()

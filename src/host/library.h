@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <string>
+
 class TDataModule_Library;
 class TF_Erro;
 class TF_PesquisaGlobal;
@@ -42,6 +44,11 @@ toolkit::Application* application();
 // the six objects in order, and sets the library's short date format
 // "dd/mm/yyyy" (the host's stays as it is).
 void load();
+// load() as the plug-in's load hook runs it: a failure cannot fail dlopen(), so
+// it is recorded (every export then reports it) and what the load made is freed.
+void loadPlugin() noexcept;
+// Why loadPlugin() failed; empty when it did not.
+const std::string& loadFailure();
 // Does what LibExit() does unless it ran, then frees the application object and,
 // if it made one, its QApplication. Nothing when not loaded.
 void unload();
