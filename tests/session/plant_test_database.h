@@ -27,13 +27,14 @@ namespace spine_test {
 inline constexpr const char* adminPassword = "Admin1pw";
 inline constexpr const char* rolePassword = "ROLEPASS7";
 
-// The ORACLE driver, unless the data layer has registered it already.
+// The ORACLE driver of this process's engine, not the plugin's, so that the
+// tests' own engine calls and the library's connection share one engine.
 inline void ensurePlantDriver()
 {
     try {
-        data::findDriver(QStringLiteral("ORACLE"));
-    } catch (const data::DatabaseError&) {
         data::registerDriver(server::makePlantDriver());
+    } catch (const data::DatabaseError&) {
+        // registered already
     }
 }
 

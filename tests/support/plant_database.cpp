@@ -93,9 +93,9 @@ PlantFile::PlantFile(const QString& seedFile)
 void ensurePlantDriver()
 {
     try {
-        data::findDriver(QStringLiteral("ORACLE"));
-    } catch (const data::DatabaseError&) {
         data::registerDriver(server::makePlantDriver());
+    } catch (const data::DatabaseError&) {
+        // registered already
     }
 }
 

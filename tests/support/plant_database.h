@@ -42,7 +42,7 @@ private:
     std::string path_;
 };
 
-// The ORACLE driver, unless registered already.
+// The ORACLE driver of this process's engine (not the plugin's), unless registered already.
 void ensurePlantDriver();
 
 // The library's connection parameters for kelmo$admin on the file at `path`.

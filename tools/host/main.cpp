@@ -2,7 +2,8 @@
 // lookup screen on a desktop. It opens its own connection to a plant database,
 // leaves its connection parameters for the library in kelmo.kelmo_session, loads
 // the library, adopts the connection into it (DBSync), opens the lookup screen
-// and calls LibExit before it exits.
+// and calls LibExit before it exits. The ORACLE driver comes from its plugin, as
+// for any host.
 //
 //   labellookup-host [--database FILE] [--non-modal] [--language N]
 //                    [--library FILE] [--plantdb FILE]
@@ -13,9 +14,7 @@
 #include "host/label_library.h"
 #include "platform/settings/installation_settings.h"
 
-#include "platform/data/driver_registry.h"
 #include "platform/data/session.h"
-#include "server/plant_driver.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -118,15 +117,6 @@ void createDemoDatabase(const Options& options, const InstallationSettings& sett
     } catch (...) {
         QFile::remove(file);
         throw;
-    }
-}
-
-void registerPlantDriver()
-{
-    try {
-        data::findDriver(QStringLiteral("ORACLE"));
-    } catch (const data::DatabaseError&) {
-        data::registerDriver(server::makePlantDriver());
     }
 }
 
@@ -248,7 +238,6 @@ int run(QApplication& app)
     if (!QFileInfo::exists(file))
         createDemoDatabase(options, settings, file);
 
-    registerPlantDriver();
     data::Session& session = data::Session::defaultSession();
     const QStringList login = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=") + settings.userName};
     const data::DatabaseHandle handle = openHostConnection(settings, login, options.database.isEmpty());

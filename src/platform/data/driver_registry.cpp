@@ -2,6 +2,7 @@
 #include "platform/data/driver_registry.h"
 
 #include "platform/data/builtin_drivers.h"
+#include "platform/data/driver_plugins.h"
 
 #include <vector>
 
@@ -47,7 +48,12 @@ Driver& findDriver(const QString& name)
     registerBuiltinsOnce();
     if (Driver* driver = lookUp(name))
         return *driver;
-    throw DatabaseError("Unknown database driver '" + name.toStdString() + "'");
+    if (std::unique_ptr<Driver> plugin = loadDriverPlugin(name)) {
+        drivers().push_back(std::move(plugin));
+        return *drivers().back();
+    }
+    throw DatabaseError("Unknown database driver '" + name.toStdString() + "' (no plugin in " +
+                        driverPluginFolders().join(u':').toStdString() + ")");
 }
 
 }  // namespace data

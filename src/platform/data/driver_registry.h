@@ -1,5 +1,6 @@
 // The process-wide list of database drivers, looked up by name without regard
-// to case. The built-in drivers are registered on first use (builtin_drivers.cpp).
+// to case. The built-in drivers are registered on first use (builtin_drivers.cpp),
+// any other is loaded from its plugin when first asked for (driver_plugins.h).
 #pragma once
 
 #include "platform/data/driver.h"
@@ -13,7 +14,8 @@ namespace data {
 // Adds a driver; a second driver of the same name is refused with DatabaseError.
 DATAACCESS_EXPORT void registerDriver(std::unique_ptr<Driver> driver);
 
-// The driver of that name; an unknown name throws DatabaseError naming it.
+// The driver of that name, registered or from its plugin; an unknown name throws
+// DatabaseError naming it and the folders searched.
 DATAACCESS_EXPORT Driver& findDriver(const QString& name);
 
 }  // namespace data
