@@ -5,7 +5,7 @@
 // library's application object and held in its own reference below; after
 // LibExit() every reference is empty.
 //
-// Failures are exceptions and reach the caller; nothing here catches. Every
+// Failures are exceptions and reach the caller; only loadPlugin() catches. Every
 // export called after LibExit() fails with std::logic_error.
 // GUI thread only.
 #pragma once
