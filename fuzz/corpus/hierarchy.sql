@@ -1,0 +1,1 @@
+select level, sys_connect_by_path(numero_caixa, '/'), connect_by_root peso, prior obs, connect_by_isleaf from kelmo_pcp.lote_entrada where level > 1 start with id_camara is null connect by nocycle prior numero_caixa = id_camara order siblings by peso desc; select level from dual connect by level <= 3
