@@ -137,16 +137,26 @@ toolkit::ExceptionHandler TF_Erro::exceptionHandler()
     };
 }
 
+QString TF_Erro::translation(const QString& message)
+{
+    data::Query query(this);
+    query.setDatabaseName(QStringLiteral("Data_Base"));
+    query.sql().add(QStringLiteral("select kelmo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+    query.paramByName(QStringLiteral("1")).setAsString(message);
+    query.open();
+    return query.fieldByName(QStringLiteral("mensagem")).asString();
+}
+
 void TF_Erro::showTranslated(const QString& message)
 {
     sMensagemTecnica = message;
-    {
-        data::Query query(this);
-        query.setDatabaseName(QStringLiteral("Data_Base"));
-        query.sql().add(QStringLiteral("select kelmo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        query.paramByName(QStringLiteral("1")).setAsString(message);
-        query.open();
-        Memo1->setPlainText(query.fieldByName(QStringLiteral("mensagem")).asString());
+    try {
+        Memo1->setPlainText(translation(message));
+    } catch (const std::exception& failure) {
+        // The translation's own failure (no connection, no package) must not hide
+        // what went wrong in the first place.
+        Memo1->setPlainText(message);
+        sMensagemTecnica += QStringLiteral("\r\n\r\nFalha ao traduzir a mensagem: ") + QString::fromUtf8(failure.what());
     }
     Memo1->setFocus();
     showModal();

@@ -11,8 +11,10 @@
 // shown as the database translates it ("Data_Base", kelmo.pkg_erro.mensagem_erro),
 // with the raw message kept as technical information for the clipboard.
 //
-// Translate returns when the operator has closed what it showed. Database errors
-// of its own statements leave it (they then reach the standard error box, see
+// Translate returns when the operator has closed what it showed. When the
+// translation itself fails, the form shows the original message and keeps the
+// translation's failure with the technical information. Database errors of the
+// accounting blocks leave it (they then reach the standard error box, see
 // toolkit::Application). An error raised while this form is showing is shown in a
 // second error form created for it, on top, so that neither message is lost.
 // GUI thread only.
@@ -59,6 +61,8 @@ public:
     void Copiarinformaestcnicas1Click();
 
 private:
+    // The database's text for a message; throws what the query throws.
+    QString translation(const QString& message);
     void showTranslated(const QString& message);
     void reportAccountingInconsistencies();
 };

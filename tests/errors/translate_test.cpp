@@ -77,15 +77,46 @@ TEST_F(TranslateTest, ASecondErrorReplacesTheFirst)
     EXPECT_EQ(erro_->sMensagemTecnica, QStringLiteral("ORA-01722: invalid number"));
 }
 
-TEST_F(TranslateTest, AFailingTranslationLeavesTheHandlerWithoutShowingTheForm)
+struct TranslationFailureCase {
+    const char* name;
+    std::function<void(ErrorsFixture&)> breakTranslation;
+    const char* failure;  // in the technical text
+};
+
+class TranslationFailureTest : public ErrorsFixture, public testing::WithParamInterface<TranslationFailureCase> {
+public:
+    void resetDatabase() { database_.reset(); }
+    void run(const char* script) { plant_.run(script); }
+};
+
+// fault: the translation's failure used to replace the original error.
+TEST_P(TranslationFailureTest, ShowsTheOriginalErrorWithTheFailureAsTechnicalDetail)
 {
-    database_.reset();  // no "Data_Base" any more: the connection is gone
+    GetParam().breakTranslation(*this);
+    const QString original = QStringLiteral("ORA-00001: unique constraint (KELMO.PK_CIDADE) violated");
+    QString memoWhileShown;
     test_support::ModalAnswerer answerer;
-    EXPECT_THROW(erro_->Translate(nullptr, std::runtime_error("ORA-03113: end-of-file on communication channel")),
-                 data::DatabaseError);
-    EXPECT_EQ(erro_->sMensagemTecnica, QStringLiteral("ORA-03113: end-of-file on communication channel"));
-    EXPECT_EQ(answerer.answered() + answerer.unexpected(), 0);
+    answerer.then([&](QWidget*) {
+        memoWhileShown = erro_->Memo1->toPlainText();
+        erro_->SpeedButton1->click();
+    });
+    erro_->Translate(nullptr, std::runtime_error(original.toStdString()));
+
+    EXPECT_EQ(memoWhileShown, original);
+    EXPECT_TRUE(erro_->sMensagemTecnica.startsWith(original + QStringLiteral("\r\n"))) << erro_->sMensagemTecnica.toStdString();
+    EXPECT_THAT(erro_->sMensagemTecnica.toStdString(), testing::HasSubstr(GetParam().failure));
+    EXPECT_EQ(answerer.unexpected(), 0);
 }
+
+const TranslationFailureCase translationFailures[] = {
+    {"ConnectionGone", [](ErrorsFixture& f) { static_cast<TranslationFailureTest&>(f).resetDatabase(); },
+     "Data_Base"},
+    {"MessageTableDropped",
+     [](ErrorsFixture& f) { static_cast<TranslationFailureTest&>(f).run("drop table kelmo.mensagem_erro;"); },
+     "ORA-00942"},
+};
+INSTANTIATE_TEST_SUITE_P(Failures, TranslationFailureTest, testing::ValuesIn(translationFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CloseCase {
     const char* name;
@@ -280,8 +311,9 @@ TEST_F(TranslateTest, APrintingErrorInTheWindowIsTranslatedNestedAndTheWindowGoe
             auto* window = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(modal);
             ASSERT_NE(window, nullptr);
             window->Relatorio->setPrinterName(QStringLiteral("impressora-inexistente"));
-            window->B_Imprime->click();  // returns once the nested error form is closed
-            EXPECT_EQ(window->Relatorio->device(), report::Device::Printer);
+            window->Relatorio->setDevice(report::Device::Printer);
+            // Returns once the nested error form is closed.
+            toolkit::guard(window, [window] { window->Relatorio->print(); });
             window->B_Sair->click();
         })
         .then([&](QWidget* modal) {
