@@ -209,16 +209,24 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport()
         caption("ppLabel10", QStringLiteral("Emissão:"), arial(9), 138.377, 0.529, 15),
         {QStringLiteral("ppSystemVariable1"), report::TextSource::IssueDate, {}, arial(9), 153.723, 0.529, 24,
          Qt::AlignLeft, false},
-        caption("ppLabel11", QStringLiteral("Pag.:"), arial(9), 178.859, 0.529, 10),
-        {QStringLiteral("ppSystemVariable2"), report::TextSource::PageNumber, {}, arial(9), 194.998, 0.529, 7.144,
-         Qt::AlignRight, false},
+        {QStringLiteral("ppSystemVariable2"), report::TextSource::PageNumber, QStringLiteral("Pág. %1 de %2"),
+         arial(9), 178.859, 0.529, 202.142 - 178.859, Qt::AlignRight, false},
+    };
+
+    report::Band& summary = Relatorio->summary;
+    summary.height = 6;
+    summary.texts = {
+        {QStringLiteral("ppRowCount"), report::TextSource::RowCount, QStringLiteral("'Total de linhas: '#,##0"),
+         arial(8, true), 0.529, 1.5, 60, Qt::AlignLeft, false},
     };
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::formCreate()
 {
     TF_Single_Form5::formCreate();
-    sEmpresaContabil = NomeEmpresa(EmpresaAtual());
+    const std::int32_t company = EmpresaAtual();
+    // Every letter upper-cased, accents included, as the database would.
+    sEmpresaContabil = company > 0 ? NomeEmpresa(company).toUpper() : NomeEmpresa(company);
     const QString from = format::dateToStr(DataHoraServidor());
     const QString to = format::dateToStr(DataHoraServidor());
     sPeriodoContabil = from + QStringLiteral(" a ") + to;
@@ -226,7 +234,6 @@ void TF_ProcessarContabilizacaoInconsistencia::formCreate()
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
-    Relatorio->setDevice(report::Device::Printer);
     Relatorio->print();
 }
 
@@ -234,4 +241,6 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
 {
     Relatorio->text(QStringLiteral("pplbEmpresa")).text = sEmpresaContabil;
     Relatorio->text(QStringLiteral("pplbPeriodo")).text = sPeriodoContabil;
+    // The same clock as the period line.
+    Relatorio->setIssueDate(DataHoraServidor());
 }

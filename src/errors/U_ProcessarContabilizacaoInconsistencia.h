@@ -4,7 +4,7 @@
 //
 //   auto* window = toolkit::Form::create<TF_ProcessarContabilizacaoInconsistencia>();
 //   window->showModal();
-//   window->B_ImprimeClick();   // to the printer; Relatorio->writePdf(file) for a file
+//   window->B_ImprimeClick();   // the print preview; Relatorio->writePdf(file) for a file
 //
 // Q_Inconsistencia opens while the window is constructed, so a failing list
 // means no window: the constructor throws. The company and period lines
@@ -49,9 +49,11 @@ public:
     QLabel* const cxGrid1DBTableView1Footer;
     report::Report* const Relatorio;
 
-    // Prints the report on the printer; the device stays "Printer" afterwards.
+    // Shows the report in the print preview, from which the operator chooses a
+    // printer or saves a PDF.
     void B_ImprimeClick();
-    // Puts the company and period lines into the report's header.
+    // Puts the company and period lines into the report's header and issues it
+    // on the server's date.
     void RelatorioBeforePrint();
 
 protected:

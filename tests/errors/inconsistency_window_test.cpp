@@ -6,13 +6,18 @@
 
 #include "pdf_words.h"
 #include "platform/grid/data_grid.h"
+#include "support/modal.h"
 #include "support/qt_printers.h"
+#include "platform/format/date_time.h"
 
+#include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -53,7 +58,8 @@ protected:
 TEST_F(InconsistencyWindowTest, CompanyAndPeriodLinesComeFromTheSession)
 {
     auto window = createWindow();
-    EXPECT_EQ(window->sEmpresaContabil, QStringLiteral("FRIGORíFICO SãO JOãO LTDA"));
+    // fault: only a to z were upper-cased ("FRIGORíFICO SãO JOãO").
+    EXPECT_EQ(window->sEmpresaContabil, QStringLiteral("FRIGORÍFICO SÃO JOÃO LTDA"));
     EXPECT_EQ(window->sPeriodoContabil, QStringLiteral("19/10/2024 a 19/10/2024"));
 }
 
@@ -133,7 +139,7 @@ TEST_F(InconsistencyWindowTest, ReportHeaderTextsSitAtTheirPositions)
     const std::vector<PdfWord> words = printedReport(*window);
 
     const HeaderPosition positions[] = {
-        {"Empresa:", 0.794, 20.638},  {"FRIGORíFICO", 15.610, 20.638}, {"Período:", 2.117, 25.400},
+        {"Empresa:", 0.794, 20.638},  {"FRIGORÍFICO", 15.610, 20.638}, {"Período:", 2.117, 25.400},
         {"19/10/2024", 15.610, 25.400}, {"Empresa", 0.794, 33.338},    {"Data", 13.229, 33.338},
         {"Chave", 40.217, 33.338},      {"Espécie", 49.477, 33.338},   {"Documento", 86.519, 33.338},
         {"Descrição", 107.950, 33.338},
@@ -153,7 +159,7 @@ TEST_F(InconsistencyWindowTest, ReportHeaderTextsSitAtTheirPositions)
     const QStringList lines =
         report_test::linesInColumn(report_test::wordsBetween(words, 0, headerBottom), 1, marginLeft + 15, marginLeft + 100);
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("FRIGORíFICO SãO JOãO LTDA"));
+    EXPECT_EQ(lines[0], QStringLiteral("FRIGORÍFICO SÃO JOÃO LTDA"));
     EXPECT_EQ(lines[1], QStringLiteral("19/10/2024 a 19/10/2024"));
 }
 
@@ -178,27 +184,138 @@ TEST_F(InconsistencyWindowTest, ReportRowsFollowDataThenEspecieAndPrintTheWholeD
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-TEST_F(InconsistencyWindowTest, ALongReportNumbersItsPages)
+TEST_F(InconsistencyWindowTest, ALongReportNumbersItsPagesOfTheTotalAndEndsWithTheRowCount)
 {
-    for (int i = 0; i < 120; ++i)
-        addInconsistency(1, QStringLiteral("18/10/2024"), QStringLiteral("E%1").arg(i, 3, 10, QChar(u'0')),
-                         QStringLiteral("linha"));
+    // Long numbers and dates with a time, as a plant has them; one block, one commit.
+    std::string rows = "BEGIN ";
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        rows += "insert into kelmo_fis.inconsistencia_contabilizacao values (" +
+                std::string(i % 3 ? "1" : "1234567890") +
+                ", to_date('18/10/2024 14:35:12', 'DD/MM/YYYY HH24:MI:SS'), " + std::to_string(123456789012000LL + i) +
+                ", 'E" + std::string(3 - n.size(), '0') + n + " TRANSFERENCIA', 'NFE3524101234567800019055" +
+                n + "', 'Conta contábil não informada para o lançamento " + n + " da nota fiscal de entrada');";
+    }
+    plant_.run(rows + " END;");
     auto window = createWindow();
     const std::vector<PdfWord> words = printedReport(*window);
+    // The pages as pictures for the documentation: LABEL_REPORT_PDF=<file>.
+    if (const QString copy = qEnvironmentVariable("LABEL_REPORT_PDF"); !copy.isEmpty()) {
+        QFile::remove(copy);
+        QFile::copy(dir_.filePath(QStringLiteral("relatorio.pdf")), copy);
+    }
     const int pages = report_test::pageCount(words);
-    ASSERT_GE(pages, 2);
+    ASSERT_GE(pages, 4);
     for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE(page);
-        const PdfWord* label = report_test::findWord(words, QStringLiteral("Pag.:"), page);
-        ASSERT_NE(label, nullptr);
-        EXPECT_NEAR(label->left, marginLeft + 178.859, 1.0);
-        EXPECT_NEAR(label->top, footerTop + 0.529, 1.0);
-        const QStringList number = report_test::linesInColumn(words, page, marginLeft + 194, marginLeft + 203);
-        ASSERT_FALSE(number.isEmpty());
-        EXPECT_EQ(number.last(), QString::number(page));
+        const std::vector<PdfWord> footerWords = report_test::wordsBetween(words, footerTop, footerTop + 5.027);
+        const QStringList footer = report_test::linesInColumn(footerWords, page, marginLeft + 178, marginLeft + 203);
+        ASSERT_EQ(footer.size(), 1);
+        EXPECT_EQ(footer[0], QStringLiteral("Pág. %1 de %2").arg(page).arg(pages));
+        double right = 0;
+        for (const PdfWord& word : footerWords) {
+            if (word.page == page)
+                right = std::max(right, word.right);
+        }
+        EXPECT_NEAR(right, marginLeft + 202.142, 1.0) << "right-aligned at the line's end";
         EXPECT_NE(report_test::findWord(words, QStringLiteral("Emissão:"), page), nullptr);
         EXPECT_NE(report_test::findWord(words, QStringLiteral("Relação"), page), nullptr);
     }
+    const QStringList especies = [&] {
+        QStringList all;
+        for (int page = 1; page <= pages; ++page)
+            all << report_test::linesInColumn(rowWords(words), page, marginLeft + 49, marginLeft + 85);
+        return all;
+    }();
+    ASSERT_EQ(especies.size(), 300);
+    EXPECT_EQ(especies.first(), QStringLiteral("E000 TRANSFERENCIA"));
+    EXPECT_EQ(especies.last(), QStringLiteral("E299 TRANSFERENCIA"));
+    const QString lastPage = report_test::textInColumn(rowWords(words), pages, marginLeft, marginLeft + 60);
+    EXPECT_TRUE(lastPage.endsWith(QStringLiteral("Total de linhas: 300"))) << lastPage.toStdString();
+}
+
+// The words of one row's cell, and whether each lies inside the cell's width.
+struct CellCase {
+    const char* name;
+    const char* column;    // the field the row sets
+    const char* value;     // SQL expression
+    const char* printed;   // the cell's text
+    double left;
+    double width;
+};
+
+class ReportCellTest : public InconsistencyWindowTest, public testing::WithParamInterface<CellCase> {};
+
+// fault: right-aligned numbers lost their leading digits, a date with a time ran
+// into the next column, long texts were cut mid-character.
+TEST_P(ReportCellTest, AValuePrintsWholeInsideItsCell)
+{
+    const CellCase& c = GetParam();
+    plant_.run("insert into kelmo_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, documento,"
+               " descricao_erro) values (1, to_date('18/10/2024', 'DD/MM/YYYY'), 77, 'E', 'D', 'x');"
+               "update kelmo_fis.inconsistencia_contabilizacao set " + std::string(c.column) + " = " + c.value + ";");
+    auto window = createWindow();
+    const std::vector<PdfWord> words = rowWords(printedReport(*window));
+    const PdfWord* total = report_test::findWord(words, QStringLiteral("Total"));
+    ASSERT_NE(total, nullptr);
+    std::vector<PdfWord> cell;  // the row's words in the cell's width, the total line below left out
+    for (const PdfWord& word : words) {
+        if (word.top < total->top - 0.5 && word.right > marginLeft + c.left - 0.3 &&
+            word.left < marginLeft + c.left + c.width + 0.3)
+            cell.push_back(word);
+    }
+    QStringList texts;
+    for (const PdfWord& word : cell) {
+        texts << word.text;
+        EXPECT_GE(word.left, marginLeft + c.left - 0.3) << word.text.toStdString();
+        EXPECT_LE(word.right, marginLeft + c.left + c.width + 0.3) << word.text.toStdString();
+    }
+    // Every character, in order: a value may wrap, at blanks or within a word.
+    EXPECT_EQ(texts.join(QString()), QString::fromUtf8(c.printed).remove(u' '));
+}
+
+const CellCase cellCases[] = {
+    {"FifteenDigitChave", "chave", "123456789012345", "123456789012345", 30.956, 17.463},
+    {"TenDigitCompany", "codigo_empresa", "1234567890", "1234567890", 0.529, 11.113},
+    {"DateWithTime", "data", "to_date('18/10/2024 14:35:12', 'DD/MM/YYYY HH24:MI:SS')", "18/10/2024 14:35:12",
+     13.229, 16.933},
+    {"LongEspecie", "especie", "'TRANSFERENCIA ENTRE FILIAIS XY'", "TRANSFERENCIA ENTRE FILIAIS XY", 49.213, 35.983},
+    {"LongDocumento", "documento", "'NFE35241012345678000190550010000012341000012345'",
+     "NFE35241012345678000190550010000012341000012345", 86.519, 20.638},
+};
+INSTANTIATE_TEST_SUITE_P(Cells, ReportCellTest, testing::ValuesIn(cellCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// fault: Emissão read the workstation's clock while Período read the server's.
+TEST_F(InconsistencyWindowTest, IssueDateComesFromTheServerClock)
+{
+    addInconsistency(1, QStringLiteral("18/10/2024"), QStringLiteral("VENDA"), QStringLiteral("x"));
+    const format::FrozenClock workstation(QDateTime(QDate(2031, 1, 2), QTime(8, 0)));
+    auto window = createWindow();
+    const std::vector<PdfWord> words = printedReport(*window);
+    const PdfWord* emissao = report_test::findWord(words, QStringLiteral("Emissão:"));
+    ASSERT_NE(emissao, nullptr);
+    const QString issued = report_test::textInColumn(report_test::wordsBetween(words, footerTop, footerTop + 5.027),
+                                                     1, marginLeft + 153, marginLeft + 178);
+    EXPECT_EQ(issued, QStringLiteral("19/10/2024"));
+}
+
+TEST_F(InconsistencyWindowTest, ImprimeOpensThePreviewWithPrinterChoiceAndPdf)
+{
+    addInconsistency(1, QStringLiteral("18/10/2024"), QStringLiteral("VENDA"), QStringLiteral("x"));
+    auto window = createWindow();
+    bool savePdfOffered = false;
+    QString shown;
+    test_support::ModalAnswerer answerer;
+    answerer.then([&](QWidget* modal) {
+        shown = modal->metaObject()->className();
+        savePdfOffered = modal->findChild<QAction*>(QStringLiteral("reportSavePdf")) != nullptr;
+        modal->close();
+    });
+    window->B_Imprime->click();
+    EXPECT_EQ(shown, QStringLiteral("QPrintPreviewDialog"));
+    EXPECT_TRUE(savePdfOffered);
+    EXPECT_EQ(answerer.unexpected(), 0);
 }
 
 TEST_F(InconsistencyWindowTest, ARowOfNullsPrints)

@@ -1,5 +1,8 @@
-// Page layout of a banded report: header on top, rows below, footer at the bottom.
+// Page layout of a banded report: header on top, rows below, the summary after
+// them, footer at the bottom; every text fitted to its width.
 #include "platform/report/page_painter.h"
+
+#include "platform/format/number_format.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -9,6 +12,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace report {
@@ -16,12 +21,24 @@ namespace {
 
 constexpr double mmPerInch = 25.4;
 constexpr double pointsPerInch = 72;
+// How far a text that does not fit its width may shrink before it wraps at
+// words, and how far a text without blanks (a number) may shrink before it
+// breaks anywhere.
+constexpr double shrunkScale = 0.75;
+constexpr double smallestScale = 0.6;
+constexpr double shrinkStep = 0.25;  // points
 
-// One detail row broken into the lines each of its texts prints on.
-struct RowLines {
-    std::vector<QStringList> lines;   // per text element of the band
-    std::vector<double> lineHeights;  // mm, per text element
-    int count = 1;                    // lines of the longest text, at least 1
+// A text as it prints: its font and its lines.
+struct FittedText {
+    QFont font;
+    QStringList lines;
+    double lineHeight = 0;  // mm
+};
+
+// One band's texts laid out for one row (or once, for the other bands).
+struct BandLines {
+    std::vector<FittedText> texts;  // per text element of the band
+    int count = 1;                  // lines of the longest text, at least 1
 };
 
 QString withoutTrailingSpaces(QString line)
@@ -33,8 +50,8 @@ QString withoutTrailingSpaces(QString line)
 
 class PagePainter {
 public:
-    PagePainter(const PageContent& content, QPainter& painter, QPagedPaintDevice& device)
-        : content_(content), painter_(painter), device_(device),
+    PagePainter(const PageContent& content, QPainter* painter, QPagedPaintDevice& device, int pages)
+        : content_(content), painter_(painter), device_(device), pages_(pages),
           footerTop_(device.height() * mmPerInch / device.logicalDpiY() - content.footer.height)
     {}
 
@@ -43,7 +60,9 @@ public:
         paintBand(content_.header, 0);
         y_ = content_.header.height;
         for (const RowTexts& row : content_.rows)
-            placeRow(layOut(row));
+            placeRows(content_.detail, layOut(content_.detail, row));
+        if (!content_.summary.texts.empty())
+            placeRows(content_.summary, layOut(content_.summary, {}));
         paintBand(content_.footer, footerTop_);
         return page_;
     }
@@ -57,35 +76,42 @@ private:
         return QFontMetricsF(font, &device_).lineSpacing() * mmPerInch / device_.logicalDpiY();
     }
 
+    bool fits(const QFont& font, const QString& text, double widthMm) const
+    {
+        return QFontMetricsF(font, &device_).horizontalAdvance(text) <= x(widthMm);
+    }
+
     QString textOf(const TextElement& element) const
     {
         switch (element.source) {
         case TextSource::Caption: return element.text;
-        case TextSource::PageNumber: return QString::number(page_);
+        case TextSource::PageNumber:
+            return element.text.isEmpty() ? QString::number(page_) : element.text.arg(page_).arg(pages_);
         case TextSource::IssueDate: return content_.issueDate;
+        case TextSource::RowCount: return format::formatFloat(element.text, double(content_.rows.size()));
         case TextSource::Field: break;
         }
         return {};
     }
 
-    // Words stay whole unless one is wider than the text; line breaks of the
-    // text are kept, empty lines included.
-    QStringList wrap(const TextElement& element, const QString& text) const
+    // Line breaks of the text are kept, empty lines included. `anywhere` breaks
+    // words too; otherwise a word wider than the text stays whole on its line.
+    QStringList wrap(const QFont& font, double widthMm, const QString& text, bool anywhere) const
     {
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-        QTextOption option(element.alignment);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextOption option;
+        option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
         QStringList lines;
         for (const QString& paragraph : text.split(lineBreak)) {
             if (paragraph.isEmpty()) {
                 lines << QString();
                 continue;
             }
-            QTextLayout layout(paragraph, element.font, &device_);
+            QTextLayout layout(paragraph, font, &device_);
             layout.setTextOption(option);
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(x(element.width));
+                line.setLineWidth(x(widthMm));
                 lines << withoutTrailingSpaces(paragraph.mid(line.textStart(), line.textLength()));
             }
             layout.endLayout();
@@ -93,49 +119,97 @@ private:
         return lines;
     }
 
-    RowLines layOut(const RowTexts& row) const
+    FittedText fitted(const QFont& font, QStringList lines) const
     {
-        RowLines laidOut;
-        const std::vector<TextElement>& texts = content_.detail.texts;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const QString text = texts[i].source == TextSource::Field && i < row.size() ? row[i] : textOf(texts[i]);
-            laidOut.lines.push_back(texts[i].stretches ? wrap(texts[i], text) : QStringList{text});
-            laidOut.lineHeights.push_back(lineHeight(texts[i].font));
-            laidOut.count = std::max(laidOut.count, int(laidOut.lines.back().size()));
+        return {font, std::move(lines), lineHeight(font)};
+    }
+
+    // The element's font shrunk in steps until `text` fits the width on one
+    // line, down to `scale` of its size; none when even that is too wide.
+    std::optional<QFont> shrunk(const TextElement& element, const QString& text, double scale) const
+    {
+        QFont smaller = element.font;
+        const double points = element.font.pointSizeF();
+        for (double size = points - shrinkStep; size >= points * scale - 1e-9; size -= shrinkStep) {
+            smaller.setPointSizeF(size);
+            if (fits(smaller, text, element.width))
+                return smaller;
+        }
+        return std::nullopt;
+    }
+
+    // One line in the element's font; else one line a little smaller; else the
+    // lines of its words; else one line smaller still (a long number); else
+    // broken anywhere, a little smaller.
+    FittedText fit(const TextElement& element, const QString& text) const
+    {
+        const QFont& font = element.font;
+        if (element.stretches)
+            return fitted(font, wrap(font, element.width, text, true));
+        const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
+        if (oneLine && fits(font, text, element.width))
+            return fitted(font, {text});
+        if (oneLine) {
+            if (const std::optional<QFont> smaller = shrunk(element, text, shrunkScale))
+                return fitted(*smaller, {text});
+        }
+        const QStringList words = wrap(font, element.width, text, false);
+        if (std::all_of(words.begin(), words.end(),
+                        [&](const QString& line) { return fits(font, line, element.width); }))
+            return fitted(font, words);
+        if (oneLine) {
+            if (const std::optional<QFont> smallest = shrunk(element, text, smallestScale))
+                return fitted(*smallest, {text});
+        }
+        QFont smaller = font;
+        smaller.setPointSizeF(font.pointSizeF() * shrunkScale);
+        return fitted(smaller, wrap(smaller, element.width, text, true));
+    }
+
+    BandLines layOut(const Band& band, const RowTexts& row) const
+    {
+        BandLines laidOut;
+        for (std::size_t i = 0; i < band.texts.size(); ++i) {
+            const TextElement& element = band.texts[i];
+            const QString text = element.source == TextSource::Field && i < row.size() ? row[i] : textOf(element);
+            laidOut.texts.push_back(fit(element, text));
+            laidOut.count = std::max(laidOut.count, int(laidOut.texts.back().lines.size()));
         }
         return laidOut;
     }
 
-    // Height of the row's lines [from, from + count); the first part of a row is
-    // at least as high as the band.
-    double sliceHeight(const RowLines& row, int from, int count) const
+    // Height of the lines [from, from + count); the first part is at least as
+    // high as the band.
+    double sliceHeight(const Band& band, const BandLines& laidOut, int from, int count) const
     {
-        double height = from == 0 ? content_.detail.height : 0;
-        const std::vector<TextElement>& texts = content_.detail.texts;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const int shown = std::clamp(int(row.lines[i].size()) - from, 0, count);
+        double height = from == 0 ? band.height : 0;
+        for (std::size_t i = 0; i < band.texts.size(); ++i) {
+            const FittedText& text = laidOut.texts[i];
+            const int shown = std::clamp(int(text.lines.size()) - from, 0, count);
             if (shown > 0)
-                height = std::max(height, texts[i].top + shown * row.lineHeights[i]);
+                height = std::max(height, band.texts[i].top + shown * text.lineHeight);
         }
         return height;
     }
 
-    int linesFitting(const RowLines& row, int from, double room) const
+    int linesFitting(const Band& band, const BandLines& laidOut, int from, double room) const
     {
         int count = 0;
-        while (from + count < row.count && sliceHeight(row, from, count + 1) <= room)
+        while (from + count < laidOut.count && sliceHeight(band, laidOut, from, count + 1) <= room)
             ++count;
         return count;
     }
 
-    void placeRow(const RowLines& row)
+    // Places a detail row or the summary below what is on the page, going on to
+    // the next page where it does not fit.
+    void placeRows(const Band& band, const BandLines& laidOut)
     {
         const double pageRoom = footerTop_ - content_.header.height;
         for (int from = 0;;) {
-            const int remaining = row.count - from;
-            const double height = sliceHeight(row, from, remaining);
+            const int remaining = laidOut.count - from;
+            const double height = sliceHeight(band, laidOut, from, remaining);
             if (height <= footerTop_ - y_) {
-                paintSlice(row, from, remaining);
+                paintSlice(band, laidOut, from, remaining);
                 y_ += height;
                 return;
             }
@@ -144,54 +218,59 @@ private:
                 nextPage();
                 continue;
             }
-            int fitting = linesFitting(row, from, footerTop_ - y_);
+            int fitting = linesFitting(band, laidOut, from, footerTop_ - y_);
             if (fitting == 0 && pageHasRows) {
                 nextPage();
                 continue;
             }
             // A line taller than a whole page still prints, cut at the footer.
             fitting = std::max(fitting, 1);
-            paintSlice(row, from, fitting);
+            paintSlice(band, laidOut, from, fitting);
             from += fitting;
             nextPage();
         }
     }
 
-    void paintSlice(const RowLines& row, int from, int count)
+    void paintSlice(const Band& band, const BandLines& laidOut, int from, int count)
     {
-        const std::vector<TextElement>& texts = content_.detail.texts;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const QStringList& lines = row.lines[i];
-            for (int line = from; line < from + count && line < lines.size(); ++line)
-                paintText(texts[i], lines[line], y_ + texts[i].top + (line - from) * row.lineHeights[i]);
+        for (std::size_t i = 0; i < band.texts.size(); ++i) {
+            const FittedText& text = laidOut.texts[i];
+            for (int line = from; line < from + count && line < text.lines.size(); ++line)
+                paintLine(band.texts[i], text.font, text.lines[line],
+                          y_ + band.texts[i].top + (line - from) * text.lineHeight);
         }
     }
 
     void paintBand(const Band& band, double top)
     {
+        if (!painter_)
+            return;
         for (const LineElement& line : band.lines) {
-            painter_.setPen(QPen(Qt::black, line.weight * device_.logicalDpiY() / pointsPerInch));
-            painter_.drawLine(QPointF(x(line.left), y(top + line.top)),
-                              QPointF(x(line.left + line.width), y(top + line.top)));
+            painter_->setPen(QPen(Qt::black, line.weight * device_.logicalDpiY() / pointsPerInch));
+            painter_->drawLine(QPointF(x(line.left), y(top + line.top)),
+                               QPointF(x(line.left + line.width), y(top + line.top)));
         }
-        for (const TextElement& text : band.texts)
-            paintText(text, textOf(text), top + text.top);
+        const double saved = y_;
+        y_ = top;
+        paintSlice(band, layOut(band, {}), 0, std::numeric_limits<int>::max());
+        y_ = saved;
     }
 
-    void paintText(const TextElement& element, const QString& text, double top)
+    void paintLine(const TextElement& element, const QFont& font, const QString& text, double top)
     {
-        if (text.isEmpty())
+        if (!painter_ || text.isEmpty())
             return;
-        painter_.setPen(Qt::black);
-        painter_.setFont(element.font);
-        const QRectF box(x(element.left), y(top), x(element.width), y(lineHeight(element.font)));
-        painter_.drawText(box, int(element.alignment | Qt::AlignTop | Qt::TextSingleLine), text);
+        painter_->setPen(Qt::black);
+        painter_->setFont(font);
+        const QRectF box(x(element.left), y(top), x(element.width), y(lineHeight(font)));
+        // The text was fitted to the width; a rounding pixel must not cut a glyph.
+        painter_->drawText(box, int(element.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), text);
     }
 
     void nextPage()
     {
         paintBand(content_.footer, footerTop_);
-        if (!device_.newPage())
+        if (painter_ && !device_.newPage())
             throw std::runtime_error("The report's device refused a new page");
         ++page_;
         paintBand(content_.header, 0);
@@ -199,8 +278,9 @@ private:
     }
 
     const PageContent& content_;
-    QPainter& painter_;
+    QPainter* const painter_;  // none: lay out only, to count the pages
     QPagedPaintDevice& device_;
+    const int pages_;
     const double footerTop_;  // mm from the top margin
     double y_ = 0;            // where the next row goes, mm from the top margin
     int page_ = 1;
@@ -210,7 +290,8 @@ private:
 
 int paintPages(const PageContent& content, QPainter& painter, QPagedPaintDevice& device)
 {
-    return PagePainter(content, painter, device).run();
+    const int pages = PagePainter(content, nullptr, device, 0).run();
+    return PagePainter(content, &painter, device, pages).run();
 }
 
 }  // namespace report

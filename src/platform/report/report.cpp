@@ -8,7 +8,9 @@
 #include "platform/format/date_format.h"
 #include "platform/format/date_time.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QToolBar>
 
 #include <stdexcept>
 
@@ -66,7 +69,7 @@ Report::Report(QObject* parent) : QObject(parent) {}
 
 TextElement& Report::text(const QString& name)
 {
-    for (Band* band : {&header, &detail, &footer}) {
+    for (Band* band : {&header, &detail, &footer, &summary}) {
         for (TextElement& element : band->texts) {
             if (element.name == name)
                 return element;
@@ -110,7 +113,8 @@ int Report::paintOn(QPagedPaintDevice& device, const QString& failureMessage) co
         throw failure(failureMessage);
     int pages = 0;
     try {
-        pages = paintPages({header, detail, footer, rows, format::dateToStr(format::today())}, painter, device);
+        const QString issued = format::dateToStr(issueDate_.value_or(format::today()));
+        pages = paintPages({header, detail, footer, summary, rows, issued}, painter, device);
     } catch (...) {
         painter.end();
         throw;
@@ -153,6 +157,18 @@ void Report::preview()
     dialog.setWindowTitle(QStringLiteral("Visualizar impressão"));
     toolkit::connectGuarded(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                             [this](QPrinter* target) { render(*target); });
+    // The print button asks for the printer; a PDF file is one step away too.
+    if (auto* toolBar = dialog.findChild<QToolBar*>()) {
+        QAction* savePdf = toolBar->addAction(QStringLiteral("Salvar PDF..."));
+        savePdf->setObjectName(QStringLiteral("reportSavePdf"));
+        toolkit::connectGuarded(savePdf, &QAction::triggered, &dialog, [this, &dialog] {
+            const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Salvar PDF"),
+                                                              objectName() + QStringLiteral(".pdf"),
+                                                              QStringLiteral("PDF (*.pdf)"));
+            if (!file.isEmpty())
+                writePdf(file);
+        });
+    }
     dialog.exec();
 }
 

@@ -1,7 +1,8 @@
 // Report: a small banded report on QPainter, laid out in millimetres: a header band
 // at the top of every page, one detail band per row of a data source's dataset, a
-// footer band at the bottom of every page. Printed on a printer, shown in a print
-// preview, or written to a PDF file.
+// footer band at the bottom of every page, and a summary band once after the last
+// row. Shown in a print preview (from which the operator chooses a printer or
+// saves a PDF), printed on a printer, or written to a PDF file.
 //
 //   report::Report r;
 //   r.header.height = 38.1;
@@ -18,7 +19,11 @@
 // text wraps at words (a word longer than its width is broken) and grows its band
 // downwards; a row taller than the room left on a page goes to the next page, and
 // one taller than a whole page continues line by line on the pages that follow.
-// Every other text is one line, clipped to its width.
+// Every other text is one line in its font when it fits its width; otherwise its
+// font shrinks, down to three quarters; then it wraps at words when they fit;
+// then a text without blanks (a long number) shrinks down to 60 %; only then is
+// it broken anywhere. The band grows with the lines: a cell never loses
+// characters, so a number is never printed short.
 //
 // Rows are read from the dataset without moving its current row; cells print as
 // their fields display them. Failures (no printer, a printer or file that cannot
@@ -37,6 +42,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -48,8 +54,9 @@ namespace report {
 enum class TextSource {
     Caption,     // `text` itself
     Field,       // the field named by `text`, at the row being printed
-    PageNumber,  // the page's number, from 1
+    PageNumber,  // the page's number, from 1; with a `text` pattern, %1 the page and %2 the pages
     IssueDate,   // the day the report is produced, in the short date format
+    RowCount,    // the number of rows, through the FormatFloat pattern in `text`
 };
 
 struct TextElement {
@@ -95,6 +102,7 @@ public:
     Band header;
     Band detail;
     Band footer;
+    Band summary;  // after the last row
 
     // The text element of that name in any band; std::invalid_argument when none.
     TextElement& text(const QString& name);
@@ -109,10 +117,14 @@ public:
     void setPrinterName(const QString& name) { printerName_ = name; }
     QString printerName() const { return printerName_; }
 
+    // The day the report is issued on (a day count); unset, the workstation's date.
+    void setIssueDate(double day) { issueDate_ = day; }
+
     // Runs before each print() and writePdf(), before any page is laid out.
     void setBeforePrint(std::function<void()> handler) { beforePrint_ = std::move(handler); }
 
-    // Sends the report to the device. The preview is modal and returns when closed.
+    // Sends the report to the device. The preview is modal and returns when
+    // closed; its print button offers the printers and a PDF file.
     void print();
     // Writes the report as a PDF file, replacing one that exists.
     void writePdf(const QString& fileName);
@@ -132,6 +144,7 @@ private:
     Device device_ = Device::Screen;
     QString printerName_;
     std::function<void()> beforePrint_;
+    std::optional<double> issueDate_;
 };
 
 }  // namespace report
