@@ -141,6 +141,8 @@ const SyntaxCase kIntervals[] = {
      "'16/03/2024 12:30:15'"},
     {"hour_to_minute_first", "to_char(interval '2:30' hour to minute + date '2024-03-15', 'HH24:MI')", "'02:30'"},
     {"negative", "to_char(date '2024-03-15' + interval '-2' day, 'DD/MM/YYYY')", "'13/03/2024'"},
+    {"minus_negative", "to_char(date '2024-03-15' - interval '-2' day - interval '-1' month, 'DD/MM/YYYY')",
+     "'17/04/2024'"},
     {"year_to_month", "to_char(date '2024-01-15' + interval '1-1' year to month, 'DD/MM/YYYY')", "'15/02/2025'"},
     {"months_keep_the_day", "to_char(date '2024-03-29' - interval '1' month, 'DD/MM/YYYY')", "'29/02/2024'"},
     {"month_without_that_day", "date '2024-01-31' + interval '1' month", "ORA-01839"},
@@ -153,6 +155,12 @@ const SyntaxCase kIntervals[] = {
     {"interval_minus_date_refused", "interval '5' day - date '2024-01-01'", "ORA-30081"},
     {"number_plus_interval_refused", "1 + interval '5' day", "ORA-30081"},
     {"null_date", "cast(null as date) + interval '1' day", "NULL"},
+    {"numtodsinterval_hours", "to_char(date '2024-03-15' - numtodsinterval(36, 'hour'), 'DD/MM/YYYY HH24:MI')",
+     "'13/03/2024 12:00'"},
+    {"numtoyminterval_years", "to_char(date '2024-03-15' + numtoyminterval(1.5, 'year'), 'DD/MM/YYYY')",
+     "'15/09/2025'"},
+    {"numtodsinterval_unknown_unit", "sysdate + numtodsinterval(1, 'week')", "ORA-01760"},
+    {"numtodsinterval_null_amount", "sysdate + numtodsinterval(null, 'day')", "NULL"},
 };
 INSTANTIATE_TEST_SUITE_P(Intervals, Syntax, ::testing::ValuesIn(kIntervals), caseName);
 

@@ -1390,7 +1390,7 @@ private:
         if (op == "||")
             return concatenation(e, scope);
         if ((op == "+" || op == "-") &&
-            (e.args[0]->kind == ExprKind::Interval || e.args[1]->kind == ExprKind::Interval))
+            (isInterval(*e.args[0]) || isInterval(*e.args[1])))
             return movedByInterval(e, scope);
         if (op == "+" || op == "-")
             return additiveChain(e, scope);
@@ -1491,22 +1491,62 @@ private:
     }
 
     // date + INTERVAL, INTERVAL + date, date - INTERVAL.
+    // An INTERVAL literal, or NUMTODSINTERVAL / NUMTOYMINTERVAL of an amount.
+    static bool isInterval(const Expr& e)
+    {
+        return e.kind == ExprKind::Interval ||
+               (e.kind == ExprKind::Call && e.name.size() == 1 &&
+                (e.name[0] == "NUMTODSINTERVAL" || e.name[0] == "NUMTOYMINTERVAL"));
+    }
+
+    struct IntervalAmount {
+        bool yearToMonth = false;
+        Typed amount;  // months, or days
+    };
+
+    IntervalAmount intervalAmount(const Expr& e, Scope& scope)
+    {
+        if (e.kind == ExprKind::Interval) {
+            const Interval interval = intervalLiteral(e);
+            const double amount = interval.yearToMonth ? static_cast<double>(interval.months) : interval.days;
+            return {interval.yearToMonth, {numberLiteral(amount), SqlType::Number, amount < 0 ? unaryLevel : atomic}};
+        }
+        arity(e, 2, 2);
+        const bool yearToMonth = e.name[0] == "NUMTOYMINTERVAL";
+        static const std::map<std::string, std::string> dayFactors = {
+            {"DAY", "1"}, {"HOUR", "24"}, {"MINUTE", "1440"}, {"SECOND", "86400"}};
+        static const std::map<std::string, std::string> monthFactors = {{"YEAR", "12"}, {"MONTH", "1"}};
+        const auto& factors = yearToMonth ? monthFactors : dayFactors;
+        std::string unit = e.args[1]->kind == ExprKind::String ? e.args[1]->text : "";
+        for (char& c : unit)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const auto factor = factors.find(unit);
+        if (factor == factors.end())
+            throw oraError(1760, "illegal argument for function", e.args[1]->position);
+        const Typed amount = toNumber(expr(*e.args[0], scope), e.position);
+        return {yearToMonth, {yearToMonth ? operand(amount, multiplicativeLevel) + " * " + factor->second
+                                          : operand(amount, multiplicativeLevel) + " * 1.0 / " + factor->second,
+                              SqlType::Number, multiplicativeLevel}};
+    }
+
+    // date + interval, interval + date, date - interval.
     Typed movedByInterval(const Expr& e, Scope& scope)
     {
-        const bool intervalFirst = e.args[0]->kind == ExprKind::Interval;
+        const bool intervalFirst = isInterval(*e.args[0]);
         const Expr& intervalSide = *e.args[intervalFirst ? 0 : 1];
         const Expr& dateSide = *e.args[intervalFirst ? 1 : 0];
         Typed date = expr(dateSide, scope);
-        if (dateSide.kind == ExprKind::Interval || (intervalFirst && e.text == "-") ||
+        if (isInterval(dateSide) || (intervalFirst && e.text == "-") ||
             !(date.type == SqlType::Date || date.type == SqlType::Unknown || isTextLike(date.type)))
             throw oraError(30081, "invalid data type for datetime/interval arithmetic", e.position);
         date = storedAs(date, SqlType::Date, e.position);
-        const Interval interval = intervalLiteral(intervalSide);
-        const double sign = e.text == "-" ? -1 : 1;
+        const IntervalAmount interval = intervalAmount(intervalSide, scope);
         if (interval.yearToMonth)
-            return {"ora_add_interval_months(" + date.sql + ", " + numberLiteral(sign * static_cast<double>(interval.months)) + ")",
+            return {"ora_add_interval_months(" + date.sql + ", " + (e.text == "-" ? "-" : "") +
+                        operand(interval.amount, atomic) + ")",
                     SqlType::Date};
-        return {operand(date, additiveLevel) + " + " + numberLiteral(sign * interval.days), SqlType::Date, additiveLevel};
+        return {operand(date, additiveLevel) + " " + e.text + " " + operand(interval.amount, additiveLevel + 1),
+                SqlType::Date, additiveLevel};
     }
 
     static Typed datetimeLiteral(const Expr& e)
