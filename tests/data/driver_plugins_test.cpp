@@ -31,7 +31,7 @@ TEST(DriverPluginTest, ANameThatIsNoFileNameIsUnknown)
 // A plugin folder named in the environment, holding `file` made from `content`.
 class PluginFolderTest : public testing::Test {
 protected:
-    PluginFolderTest() { qputenv("LABELLOOKUP_DRIVER_PATH", ("/nonexistent:" + folder_.path()).toUtf8()); }
+    PluginFolderTest() { qputenv("LABELLOOKUP_DRIVER_PATH", ("/nonexistent:relative:" + folder_.path()).toUtf8()); }
     ~PluginFolderTest() override { qunsetenv("LABELLOOKUP_DRIVER_PATH"); }
 
     QString place(const QString& file, const QByteArray& content)
@@ -59,6 +59,7 @@ TEST_F(PluginFolderTest, APluginThatMakesAnotherDriverIsRefused)
     EXPECT_ERROR(findDriver(QStringLiteral("other")), "plugin " + file.toStdString() + " makes no driver 'other'");
 }
 
+// Relative folders are left out.
 TEST_F(PluginFolderTest, TheUnknownNameListsTheFoldersSearched)
 {
     EXPECT_ERROR(findDriver(QStringLiteral("NODRIVER")), "(no plugin in /nonexistent:" + folder_.path().toStdString() + ":");

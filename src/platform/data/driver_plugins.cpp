@@ -49,7 +49,11 @@ std::unique_ptr<Driver> load(const QString& file, const QString& name)
 
 QStringList driverPluginFolders()
 {
-    QStringList folders = qEnvironmentVariable("LABELLOOKUP_DRIVER_PATH").split(u':', Qt::SkipEmptyParts);
+    QStringList folders;
+    // A relative folder would load code from wherever the host happens to run.
+    for (const QString& folder : qEnvironmentVariable("LABELLOOKUP_DRIVER_PATH").split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
     if (const QString own = ownFolder(); !own.isEmpty())
         folders << own;
     return folders;

@@ -1,7 +1,8 @@
 // Database drivers built as plugins, so that a host that registers no driver
 // still reaches one: the driver NAME is looked for as libplantdriver_name.so (the
-// name in lower case) in each folder of $LABELLOOKUP_DRIVER_PATH (separated by
-// ':'), then beside the data access layer's own library.
+// name in lower case) in each absolute folder of $LABELLOOKUP_DRIVER_PATH
+// (separated by ':'; relative ones are ignored), then beside the data access
+// layer's own library.
 //
 // A plugin defines plantdriver_create(), which makes a new driver of that name.
 // A loaded plugin stays loaded for the life of the process: its driver does.
