@@ -1,6 +1,7 @@
-// What a session may see of the file: passwords never kept in an error,
-// private tables invisible to ordinary sessions, and tables that another
-// connection dropped or changed.
+// What a session may see of the file: passwords never kept in an error, the
+// plant's objects only through an enabled role, private tables invisible to
+// ordinary sessions whatever their role, and tables that another connection
+// dropped or changed.
 #include "engine_test_support.h"
 
 namespace engine::test {
@@ -65,7 +66,9 @@ TEST_F(EngineTest, StatementWithoutAPasswordIsShownWhole)
     EXPECT_EQ(failureOf(*session_, sql).statement(), sql);
 }
 
-// A database whose KELMO.SENHA only the owner and the login check may use.
+// A database whose KELMO.SENHA only the owner and the login check may use;
+// its schemas KELMO and KELMO_PCP are granted to the role KELMO_USER, whose
+// password is "rolepw".
 class PrivateTables : public EngineTest {
 protected:
     void SetUp() override
@@ -74,14 +77,27 @@ protected:
         script("create table kelmo.senha (usuario varchar2(30), senha varchar2(30));"
                "insert into kelmo.senha values ('ANA', 'pw');"
                "create table kelmo.publica (usuario varchar2(30));"
-               "insert into kelmo.publica values ('ANA');");
+               "insert into kelmo.publica values ('ANA');"
+               "create table kelmo_pcp.lote (id number primary key, peso number);"
+               "insert into kelmo_pcp.lote values (1, 10);"
+               "create sequence kelmo_pcp.seq_lote;"
+               "create table kelmo_mat.camara (id number primary key);");
+        session_->grantSchema("kelmo", "kelmo_user");
+        session_->grantSchema("KELMO_PCP", "KELMO_USER");
         database_->setPrivateTables({"kelmo.senha"});
         database_->setLoginCheck([](Session& session, std::string_view, std::string_view password) {
             auto cursor = session.execute(kLoginSql, {{"u", session.user()}});
             std::vector<Value> row;
             return cursor->fetch(row) && std::get<std::string>(row[0]) == password;
         });
-        user_ = database_->connect("ana", "pw");
+        database_->setRoleCheck([](Session&, std::string_view, std::string_view password) { return password == "rolepw"; });
+        user_ = loginWithRole();
+    }
+    std::unique_ptr<Session> loginWithRole()
+    {
+        auto session = database_->connect("ana", "pw");
+        session->execute("SET ROLE KELMO_USER IDENTIFIED BY rolepw");
+        return session;
     }
     std::unique_ptr<Session> user_;
 };
@@ -101,6 +117,10 @@ std::ostream& operator<<(std::ostream& out, const PrivateCase& c) { return out <
 
 const PrivateCase privateCases[] = {
     {"select", "select * from kelmo.senha"},
+    {"unknown_column", "select nope from kelmo.senha"},
+    {"known_column_with_an_unknown_one", "select senha, nope from kelmo.senha"},
+    {"update_of_an_unknown_column", "update kelmo.senha set nope = 1"},
+    {"references", "create table kelmo.filha (usuario varchar2(30) references kelmo.senha (usuario))"},
     {"select_in_any_letter_case", "select senha from KELMO.Senha"},
     {"same_text_as_the_login_check", kLoginSql},
     {"subquery", "select usuario from kelmo.publica p where exists (select 1 from kelmo.senha s)"},
@@ -135,9 +155,85 @@ TEST_F(PrivateTables, RoleCheckUsesThemAndLeavesNothingBehind)
         std::vector<Value> row;
         return cursor->fetch(row) && std::get<std::string>(row[0]) == password;
     });
-    user_->execute("SET ROLE KELMO_USER IDENTIFIED BY pw");
-    EXPECT_EQ(user_->state("ROLE"), "KELMO_USER");
-    EXPECT_EQ(failureOf(*user_, kLoginSql).code(), 942);
+    auto session = database_->connect("ana", "pw");
+    session->execute("SET ROLE KELMO_USER IDENTIFIED BY pw");
+    EXPECT_EQ(session->state("ROLE"), "KELMO_USER");
+    EXPECT_EQ(failureOf(*session, kLoginSql).code(), 942);
+}
+
+struct GuardedCase {
+    const char* name;
+    const char* statement;
+    int withoutRole;       // the error of a login that has not enabled the role, 0 when it runs
+    int withRole;          // the same with the role enabled
+    const char* firstRow;  // with the role, when it runs; "" for a statement without result
+};
+
+std::ostream& operator<<(std::ostream& out, const GuardedCase& c) { return out << c.name; }
+
+const GuardedCase guardedCases[] = {
+    {"select", "select peso from kelmo_pcp.lote", 942, 0, "[10]\n"},
+    {"unknown_column_is_no_hint", "select nope from kelmo_pcp.lote", 942, 904, ""},
+    {"join_with_a_granted_table", "select l.id from kelmo_pcp.lote l, kelmo.publica p", 942, 0, "[1]\n"},
+    {"insert", "insert into kelmo_pcp.lote values (2, 20)", 942, 0, ""},
+    {"update", "update kelmo_pcp.lote set peso = 11", 942, 0, ""},
+    {"delete", "delete kelmo_pcp.lote where id = 9", 942, 0, ""},
+    {"block", "BEGIN update kelmo_pcp.lote set peso = 12; END;", 942, 0, ""},
+    {"sequence", "select kelmo_pcp.seq_lote.nextval n from dual", 2289, 0, "[1]\n"},
+    {"create_with_references", "create table kelmo_pcp.filho (id number references kelmo_pcp.lote (id))", 1031, 0,
+     ""},
+    {"drop", "drop table kelmo.publica", 942, 0, ""},
+    {"create_in_a_schema_not_granted", "create table kelmo_mat.nova (id number)", 1031, 1031, ""},
+    {"schema_not_granted_even_with_the_role", "select id from kelmo_mat.camara", 942, 942, ""},
+    {"dual_needs_no_role", "select 1 x from dual", 0, 0, "[1]\n"},
+};
+
+// The statement's error code (0 when it runs) and its first row, or the error's text.
+std::pair<int, std::string> outcome(Session& session, const std::string& sql)
+{
+    try {
+        auto cursor = session.execute(sql);
+        Rows rows;
+        std::vector<Value> row;
+        if (cursor->fetch(row))
+            rows.push_back(row);
+        return {0, show(rows)};
+    } catch (const DatabaseError& error) {
+        return {error.code(), error.what()};
+    }
+}
+
+class RoleGuardsTheData : public PrivateTables, public ::testing::WithParamInterface<GuardedCase> {};
+
+TEST_P(RoleGuardsTheData, ForLoginsThatHaveNotEnabledIt)
+{
+    const GuardedCase& c = GetParam();
+    const auto without = outcome(*database_->connect("ana", "pw"), c.statement);
+    EXPECT_EQ(without.first, c.withoutRole) << without.second;
+    const auto with = outcome(*loginWithRole(), c.statement);
+    EXPECT_EQ(with.first, c.withRole) << with.second;
+    if (with.first == 0) {
+        EXPECT_EQ(with.second, c.firstRow);
+    }
+    // The role was enabled for that session only.
+    const auto later = outcome(*database_->connect("ana", "pw"), c.statement);
+    EXPECT_EQ(later.first, c.withoutRole) << later.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, RoleGuardsTheData, ::testing::ValuesIn(guardedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrivateTables, GrantsAreTheOwnersToGive)
+{
+    try {
+        user_->grantSchema("KELMO_MAT", "KELMO_USER");
+        ADD_FAILURE() << "a login granted a schema";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.code(), 1031) << error.what();
+    }
+    session_->grantSchema("KELMO_MAT", "KELMO_USER");
+    EXPECT_EQ(show(query("select count(*) from kelmo_mat.camara")), "[0]\n");
+    EXPECT_NO_THROW(loginWithRole()->execute("select id from kelmo_mat.camara"));
 }
 
 // Two connections to one file, each with its own catalogue, as two programs have.

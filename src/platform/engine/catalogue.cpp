@@ -126,10 +126,13 @@ void Catalogue::load(sqlite3* db)
                 " position INTEGER NOT NULL, data_type TEXT NOT NULL, length INTEGER NOT NULL,"
                 " not_null INTEGER NOT NULL, default_sql TEXT NOT NULL, PRIMARY KEY (table_name, column_name));"
                 "CREATE TABLE IF NOT EXISTS plant_sequences (name TEXT PRIMARY KEY, next_value REAL NOT NULL,"
-                " increment REAL NOT NULL);");
+                " increment REAL NOT NULL);"
+                "CREATE TABLE IF NOT EXISTS plant_schema_grants (schema_name TEXT NOT NULL, role_name TEXT NOT NULL,"
+                " PRIMARY KEY (schema_name, role_name));");
     tables_.clear();
     sequences_.clear();
     indexes_.clear();
+    schemaGrants_.clear();
     auto columns = prepareInternal(
         db, "SELECT table_name, column_name, data_type, length, not_null, default_sql FROM plant_columns"
             " ORDER BY table_name, position");
@@ -147,6 +150,31 @@ void Catalogue::load(sqlite3* db)
     auto indexes = prepareInternal(db, "SELECT name FROM sqlite_schema WHERE type = 'index'");
     while (nextRow(db, indexes.get()))
         indexes_[text(indexes.get(), 0)] = true;
+    auto grants = prepareInternal(db, "SELECT role_name, schema_name FROM plant_schema_grants");
+    while (nextRow(db, grants.get()))
+        schemaGrants_[text(grants.get(), 0)].insert(text(grants.get(), 1));
+}
+
+std::set<std::string> Catalogue::schemasGrantedTo(const std::string& role) const
+{
+    auto it = schemaGrants_.find(role);
+    return it == schemaGrants_.end() ? std::set<std::string>() : it->second;
+}
+
+Catalogue Catalogue::visiblePart(const std::function<bool(const std::string& qualified)>& visible) const
+{
+    Catalogue part;
+    part.schemaGrants_ = schemaGrants_;
+    for (const auto& [name, table] : tables_)
+        if (visible(name))
+            part.tables_.emplace(name, table);
+    for (const auto& [name, present] : sequences_)
+        if (visible(name))
+            part.sequences_.emplace(name, present);
+    for (const auto& [name, present] : indexes_)
+        if (visible(name))
+            part.indexes_.emplace(name, present);
+    return part;
 }
 
 const CatalogueTable* Catalogue::table(const std::string& qualified) const
@@ -188,6 +216,14 @@ void Catalogue::addSequence(sqlite3* db, const std::string& qualified, double st
     sqlite3_bind_text(insert.get(), 1, qualified.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_double(insert.get(), 2, start);
     sqlite3_bind_double(insert.get(), 3, increment);
+    step(db, insert.get());
+}
+
+void Catalogue::addSchemaGrant(sqlite3* db, const std::string& schema, const std::string& role)
+{
+    auto insert = prepareInternal(db, "INSERT OR IGNORE INTO plant_schema_grants VALUES (?, ?)");
+    sqlite3_bind_text(insert.get(), 1, schema.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert.get(), 2, role.c_str(), -1, SQLITE_TRANSIENT);
     step(db, insert.get());
 }
 

@@ -4,8 +4,10 @@
 
 #include "platform/engine/ast.h"
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,16 +53,26 @@ public:
     bool hasSequence(const std::string& qualified) const;
     bool hasIndex(const std::string& qualified) const;
 
+    // The plant schemas granted to `role` (upper case): every table and
+    // sequence in them, present and future.
+    std::set<std::string> schemasGrantedTo(const std::string& role) const;
+
+    // A copy holding only the objects whose qualified names `visible` accepts:
+    // what one kind of session may know of. To it the others do not exist.
+    Catalogue visiblePart(const std::function<bool(const std::string& qualified)>& visible) const;
+
     // Record DDL in the file; the caller runs them inside the DDL's transaction.
     static void addTable(sqlite3* db, const CatalogueTable& table);
     static void removeTable(sqlite3* db, const std::string& qualified);
     static void addSequence(sqlite3* db, const std::string& qualified, double start, double increment);
     static void removeSequence(sqlite3* db, const std::string& qualified);
+    static void addSchemaGrant(sqlite3* db, const std::string& schema, const std::string& role);
 
 private:
     std::map<std::string, CatalogueTable> tables_;
     std::map<std::string, bool> sequences_;
     std::map<std::string, bool> indexes_;
+    std::map<std::string, std::set<std::string>> schemaGrants_;  // role → schemas
 };
 
 // Runs SQL that the engine wrote itself; a failure is the Oracle error for it.

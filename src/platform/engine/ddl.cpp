@@ -9,6 +9,8 @@
 namespace engine {
 namespace {
 
+constexpr size_t kMaxColumns = 1000;  // Oracle's limit for a table or view
+
 const char* affinity(sql::BaseType type)
 {
     switch (type) {
@@ -47,6 +49,8 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
     CatalogueTable table;
     table.name = qualifiedName(s.table);
     requirePlantSchema(table.name);
+    if (s.columns.size() > kMaxColumns)
+        throw oraError(1792, "maximum number of columns in a table or view is 1000");
     if (catalogue.table(table.name))
         throw oraError(955, "name is already used by an existing object");
     std::string sql = "CREATE TABLE " + quoteIdentifier(table.name) + " (";

@@ -11,11 +11,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <deque>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace engine {
@@ -64,11 +68,34 @@ std::string statementForErrors(const std::string& sql)
     return sql;
 }
 
+// Oracle's answer to a lock not had within the busy timeout, naming what the
+// statement wanted to change.
+data::DatabaseError lockTimeout(const std::string& object)
+{
+    return oraError(54, "resource busy and acquire with NOWAIT specified or timeout expired" +
+                            (object.empty() ? std::string() : " (" + object + ")"));
+}
+
+class QueryCursor;
+
 }  // namespace
+
+// What a session may use of the plant schemas: an owner session (and the login
+// and role checks) everything; a login the schemas granted to the role it
+// enabled, and never the private tables.
+struct Rights {
+    bool everything = true;
+    std::string role;                      // enabled by SET ROLE; empty when none
+    std::set<std::string> grantedSchemas;  // to that role
+
+    // Sessions with the same key see the same objects.
+    std::string key() const { return everything ? "*" : "role " + role; }
+};
 
 class DatabaseState {
 public:
     std::string path;
+    int lockTimeoutMs = 0;
     Registry registry;
     LoginCheck loginCheck;
     RoleCheck roleCheck;
@@ -76,27 +103,57 @@ public:
 
     std::set<std::string> privateTables;  // SQLite names, "KELMO.USUARIO_BANCO"
 
-    std::mutex mutex;  // guards the catalogue and the translation cache
+    std::mutex mutex;  // guards the catalogue, its visible parts and the translation cache
     Catalogue catalogue;
-    std::map<std::string, std::shared_ptr<const Translation>> translations;
+    std::map<std::string, Catalogue> visibleParts;  // by Rights::key()
+    std::map<std::string, std::shared_ptr<const Translation>> translations;  // by rights key and text
 
-    std::shared_ptr<const Translation> translation(const std::string& sql)
+    // Hidden objects do not exist for the session: statements on them, their
+    // columns included, fail as on a missing object (ORA-00942, never ORA-00904).
+    bool sees(const Rights& rights, const std::string& qualified) const
     {
+        if (rights.everything)
+            return true;
+        if (privateTables.count(qualified))
+            return false;
+        const size_t dot = qualified.find('.');
+        if (dot == std::string::npos)
+            return true;  // the engine's own tables, reached only through its functions
+        const std::string schema = qualified.substr(0, dot);
+        const auto& schemas = plantSchemas();
+        return std::find(schemas.begin(), schemas.end(), schema) == schemas.end() ||
+               rights.grantedSchemas.count(schema);
+    }
+
+    // The part of the catalogue a session sees; the mutex is held.
+    const Catalogue& visibleCatalogue(const Rights& rights)
+    {
+        if (rights.everything)
+            return catalogue;
+        auto [it, added] = visibleParts.try_emplace(rights.key());
+        if (added)
+            it->second = catalogue.visiblePart([&](const std::string& name) { return sees(rights, name); });
+        return it->second;
+    }
+
+    std::shared_ptr<const Translation> translation(const std::string& sql, const Rights& rights)
+    {
+        const std::string key = rights.key() + '\n' + sql;
         {
             std::lock_guard lock(mutex);
-            auto it = translations.find(sql);
+            auto it = translations.find(key);
             if (it != translations.end())
                 return it->second;
         }
         auto tree = std::make_shared<const sql::Statement>(sql::parse(sql));
         std::lock_guard lock(mutex);
-        auto result = std::make_shared<const Translation>(translate(tree, catalogue, registry));
+        auto result = std::make_shared<const Translation>(translate(tree, visibleCatalogue(rights), registry));
         // DDL runs from its tree against the catalogue of the moment, and SET ROLE
         // holds a password: neither is cached.
         if (result->kind != Translation::Kind::Ddl && result->kind != Translation::Kind::SetRole) {
             if (translations.size() >= translationCacheLimit)
                 translations.clear();
-            translations.emplace(sql, result);
+            translations.emplace(key, result);
         }
         return result;
     }
@@ -105,6 +162,7 @@ public:
     {
         std::lock_guard lock(mutex);
         loadCatalogue(db);
+        visibleParts.clear();
         translations.clear();
     }
 
@@ -146,9 +204,11 @@ struct Session::Impl {
     std::map<std::string, std::string> state;
     std::map<std::string, double> lastSequenceValues;
     std::map<std::string, std::vector<sqlite3_stmt*>> idleStatements;
+    std::set<QueryCursor*> openCursors;  // results not read to their end
+    int storedCallDepth = 0;             // > 0 while a stored function runs inside a statement
     std::shared_ptr<FunctionSettings> functionSettings = std::make_shared<FunctionSettings>();
     bool autoCommit = true;
-    bool privileged = true;  // may touch private tables: the owner, and the login and role checks
+    Rights rights;
     std::int64_t rowsAffected = 0;
     double statementNow = 0;
 
@@ -163,6 +223,44 @@ struct Session::Impl {
     void run(const std::string& sql) { runInternal(db, sql); }
 
     bool inTransaction() const { return sqlite3_get_autocommit(db) == 0; }
+
+    // Takes the file's write lock at once, waiting up to the busy timeout for
+    // other writers: a lock taken later, after reads, could not wait safely.
+    void beginWrite(const std::string& object)
+    {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return;
+        const int code = sqlite3_extended_errcode(db) & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw lockTimeout(object);
+        throw sqliteError(db);
+    }
+
+    // Undoes the open transaction after a failure. SQLite may have rolled back
+    // on its own (a full disk): then there is nothing to undo, and the failure
+    // that is being reported stays the one the caller sees.
+    void rollbackAfterFailure()
+    {
+        if (inTransaction())
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // A half-read result holds a read transaction, and with it an old view of
+    // the file: reading the rest into memory ends it before the next statement,
+    // which then sees what others committed and may take the write lock.
+    void readAheadOpenCursors();
+
+    void enableRole(const std::string& role)
+    {
+        std::set<std::string> schemas;
+        {
+            std::lock_guard lock(shared.mutex);
+            schemas = shared.catalogue.schemasGrantedTo(role);
+        }
+        rights.role = role;
+        rights.grantedSchemas = std::move(schemas);
+        finalizeIdle();  // prepared under the rights of before
+    }
 
     sqlite3_stmt* acquire(const std::string& sql)
     {
@@ -185,14 +283,14 @@ struct Session::Impl {
     template <typename Check>
     bool privilegedCheck(Check check)
     {
-        const bool was = privileged;
-        privileged = true;
+        const bool was = rights.everything;
+        rights.everything = true;
         struct Restore {
             Impl& session;
             bool was;
             ~Restore()
             {
-                session.privileged = was;
+                session.rights.everything = was;
                 if (!was)
                     session.finalizeIdle();
             }
@@ -282,16 +380,22 @@ namespace {
 // Makes one statement all or nothing; outside a transaction it is the transaction.
 class StatementGuard {
 public:
-    StatementGuard(Session::Impl& session, bool autoCommit) : session_(session)
+    StatementGuard(Session::Impl& session, bool autoCommit, const std::string& object) : session_(session)
     {
-        if (!autoCommit && !session.inTransaction())
-            session.run("BEGIN");
+        if (!session.inTransaction()) {
+            session.beginWrite(object);
+            ownsTransaction_ = autoCommit;
+        }
         session.run("SAVEPOINT plant_statement");
     }
     ~StatementGuard()
     {
         if (done_)
             return;
+        if (ownsTransaction_) {
+            session_.rollbackAfterFailure();
+            return;
+        }
         try {
             session_.run("ROLLBACK TO plant_statement");
             session_.run("RELEASE plant_statement");
@@ -302,11 +406,14 @@ public:
     void commit()
     {
         session_.run("RELEASE plant_statement");
+        if (ownsTransaction_)
+            session_.run("COMMIT");
         done_ = true;
     }
 
 private:
     Session::Impl& session_;
+    bool ownsTransaction_ = false;  // auto-commit: the statement is the transaction
     bool done_ = false;
 };
 
@@ -315,6 +422,7 @@ public:
     QueryCursor(Session::Impl& session, sqlite3_stmt* statement, const std::vector<OutputColumn>& columns)
         : session_(session), statement_(statement)
     {
+        session_.openCursors.insert(this);
         for (const OutputColumn& c : columns) {
             // A column of no known type (NULL, a bind variable) reports and reads as text.
             const SqlType type = c.type == SqlType::Unknown ? SqlType::Text : c.type;
@@ -328,8 +436,35 @@ public:
 
     bool fetch(std::vector<Value>& row) override
     {
-        if (!statement_)
-            return false;
+        if (!readAhead_.empty()) {
+            row = std::move(readAhead_.front());
+            readAhead_.pop_front();
+            return true;
+        }
+        if (readAheadError_) {
+            const data::DatabaseError error = *readAheadError_;
+            readAheadError_.reset();
+            throw error;
+        }
+        return statement_ && step(row);
+    }
+
+    // Reads the rest of the result into memory and gives the statement back; a
+    // failure on the way is thrown where the reader reaches it.
+    void readAhead()
+    {
+        try {
+            std::vector<Value> row;
+            while (statement_ && step(row))
+                readAhead_.push_back(std::move(row));
+        } catch (const data::DatabaseError& error) {
+            readAheadError_ = error;
+        }
+    }
+
+private:
+    bool step(std::vector<Value>& row)
+    {
         const int rc = sqlite3_step(statement_);
         if (rc == SQLITE_DONE) {
             finish();
@@ -346,18 +481,20 @@ public:
         return true;
     }
 
-private:
     void finish()
     {
         if (statement_)
             session_.release(statement_);
         statement_ = nullptr;
+        session_.openCursors.erase(this);
     }
 
     Session::Impl& session_;
     sqlite3_stmt* statement_;
     std::vector<Column> columns_;
     std::vector<SqlType> types_;
+    std::deque<std::vector<Value>> readAhead_;
+    std::optional<data::DatabaseError> readAheadError_;
 };
 
 class EmptyCursor : public data::Cursor {
@@ -379,6 +516,11 @@ void callExtension(sqlite3_context* context, int argc, sqlite3_value** argv)
         std::vector<Value> arguments;
         for (int i = 2; i < argc; ++i)
             arguments.push_back(argumentValue(argv[i], types ? types[i - 2] : 'T'));
+        ++session->storedCallDepth;
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } depth{session->storedCallDepth};
         const Value result = session->shared.registry.function(id).function(*session->owner, arguments);
         resultValue(context, result);
     } catch (const std::exception& e) {
@@ -427,11 +569,12 @@ void currentValue(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_double(context, it->second);
 }
 
-// Private tables look absent to every session but the privileged ones.
+// Objects hidden from the session stay out of reach of every statement it
+// prepares, its stored functions' statements included.
 int authorize(void* data, int action, const char* first, const char* second, const char*, const char*)
 {
     const auto* session = static_cast<const Session::Impl*>(data);
-    if (session->privileged || session->shared.privateTables.empty())
+    if (session->rights.everything)
         return SQLITE_OK;
     const char* table = nullptr;
     switch (action) {
@@ -452,10 +595,10 @@ int authorize(void* data, int action, const char* first, const char* second, con
     default:
         return SQLITE_OK;
     }
-    return table && session->shared.privateTables.count(upperAscii(table)) ? SQLITE_DENY : SQLITE_OK;
+    return table && !session->shared.sees(session->rights, upperAscii(table)) ? SQLITE_DENY : SQLITE_OK;
 }
 
-sqlite3* openFile(const std::string& path, bool create)
+sqlite3* openFile(const std::string& path, bool create, int lockTimeoutMs)
 {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -464,7 +607,7 @@ sqlite3* openFile(const std::string& path, bool create)
         throw oraError(1157, "cannot identify/lock data file " + path);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, lockTimeoutMs);
     // Reading the schema is what tells a database from any other file.
     const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -477,6 +620,16 @@ sqlite3* openFile(const std::string& path, bool create)
 
 }  // namespace
 
+void Session::Impl::readAheadOpenCursors()
+{
+    // A stored function runs inside a step of the statement that called it.
+    if (storedCallDepth > 0)
+        return;
+    const std::set<QueryCursor*> cursors = openCursors;
+    for (QueryCursor* cursor : cursors)
+        cursor->readAhead();
+}
+
 // ---- Database ----
 
 Database::Database(std::unique_ptr<DatabaseState> state) : state_(std::move(state)) {}
@@ -486,9 +639,17 @@ std::shared_ptr<Database> Database::open(const std::string& path, OpenOptions op
 {
     auto state = std::make_unique<DatabaseState>();
     state->path = path;
-    sqlite3* db = openFile(path, options.create);
+    state->lockTimeoutMs = options.lockTimeoutMs;
+    // SQLite takes an empty file for an empty database and would write into it.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored) && std::filesystem::file_size(path, ignored) == 0)
+        throw oraError(1122, "database file failed verification check: not a plant database (" + path + ")");
+    sqlite3* db = openFile(path, options.create, options.lockTimeoutMs);
     try {
         state->loadCatalogue(db);
+        // Readers never block writers. The mode stays with the file; while
+        // another program holds the file in the old mode it stays as it is.
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     } catch (...) {
         sqlite3_close_v2(db);
         throw;
@@ -526,7 +687,7 @@ const std::string& Database::path() const { return state_->path; }
 std::unique_ptr<Session> Database::connectAsOwner()
 {
     auto impl = std::make_unique<Session::Impl>(shared_from_this(), *state_);
-    impl->db = openFile(state_->path, false);
+    impl->db = openFile(state_->path, false, state_->lockTimeoutMs);
     impl->user = "KELMO";
     impl->run("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
     Session::Impl* raw = impl.get();
@@ -550,7 +711,7 @@ std::unique_ptr<Session> Database::connect(const std::string& user, const std::s
     std::unique_ptr<Session> session = connectAsOwner();
     Session::Impl& impl = *session->impl_;
     impl.user = upperAscii(user);
-    impl.privileged = false;
+    impl.rights.everything = false;
     if (!state_->loginCheck ||
         !impl.privilegedCheck([&] { return state_->loginCheck(*session, user, password); }))
         throw oraError(1017, "invalid username/password; logon denied");
@@ -578,6 +739,7 @@ void Session::setState(const std::string& key, std::string value) { impl_->state
 
 std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Parameters& parameters)
 {
+    impl_->readAheadOpenCursors();
     try {
         return executeOnce(sql, parameters);
     } catch (const DatabaseError& error) {
@@ -593,7 +755,7 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
 {
     Impl& s = *impl_;
     try {
-        std::shared_ptr<const Translation> t = s.shared.translation(sql);
+        std::shared_ptr<const Translation> t = s.shared.translation(sql, s.rights);
         s.statementNow = s.shared.clock();
         s.rowsAffected = 0;
         const std::string dateFormat = state("NLS_DATE_FORMAT");
@@ -610,13 +772,13 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             return std::make_unique<QueryCursor>(s, statement, t->statement.columns);
         }
         case Translation::Kind::Write: {
-            StatementGuard guard(s, s.autoCommit);
+            StatementGuard guard(s, s.autoCommit, t->object);
             s.runWrite(t->statement, parameters);
             guard.commit();
             break;
         }
         case Translation::Kind::Block: {
-            StatementGuard guard(s, s.autoCommit);
+            StatementGuard guard(s, s.autoCommit, t->object);
             std::int64_t written = 0;
             for (const BlockStep& step : t->steps) {
                 switch (step.kind) {
@@ -642,12 +804,20 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             // Oracle commits before and after DDL.
             if (s.inTransaction())
                 s.run("COMMIT");
-            s.run("BEGIN");
+            // New objects go only into schemas granted to the session; what it
+            // drops or indexes must be visible to it (ORA-00942 otherwise).
+            const std::string schema = t->object.substr(0, t->object.find('.'));
+            if (!std::holds_alternative<sql::Drop>(*t->tree) && !s.shared.sees(s.rights, schema + "."))
+                throw oraError(1031, "insufficient privileges");
+            s.beginWrite(t->object);
             try {
-                executeDdl(s.db, s.shared.catalogue, *t->tree);
+                {
+                    std::lock_guard lock(s.shared.mutex);
+                    executeDdl(s.db, s.shared.visibleCatalogue(s.rights), *t->tree);
+                }
                 s.run("COMMIT");
             } catch (...) {
-                s.run("ROLLBACK");
+                s.rollbackAfterFailure();
                 throw;
             }
             s.shared.reloadCatalogue(s.db);
@@ -659,6 +829,7 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
                 !s.privilegedCheck([&] { return s.shared.roleCheck(*this, role.role, role.password); }))
                 throw oraError(1979, "missing or invalid password for role '" + role.role + "'");
             s.state["ROLE"] = role.role;
+            s.enableRole(role.role);
             break;
         }
         case Translation::Kind::Commit:
@@ -677,6 +848,17 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             throw data::DatabaseError(e.what(), e.code(), shown, e.position());
         throw;
     }
+}
+
+void Session::grantSchema(const std::string& schema, const std::string& role)
+{
+    Impl& s = *impl_;
+    if (!s.rights.everything)
+        throw oraError(1031, "insufficient privileges");
+    const std::string upperSchema = upperAscii(schema);
+    requirePlantSchema(upperSchema + ".");
+    Catalogue::addSchemaGrant(s.db, upperSchema, upperAscii(role));
+    s.shared.reloadCatalogue(s.db);
 }
 
 void Session::runScript(const std::string& script)

@@ -50,7 +50,8 @@ using LoginCheck = std::function<bool(Session&, std::string_view user, std::stri
 using RoleCheck = std::function<bool(Session&, std::string_view role, std::string_view password)>;
 
 struct OpenOptions {
-    bool create = false;  // create the file when it does not exist
+    bool create = false;        // create the file when it does not exist
+    int lockTimeoutMs = 5000;   // a write waits this long for another's lock, then fails with ORA-00054
 };
 
 // One plant database file plus what every session on it shares: the stored
@@ -71,7 +72,7 @@ public:
 
     // Tables ("KELMO.USUARIO_BANCO") that only owner sessions and the login and
     // role checks may read or write; to any other statement they do not exist
-    // (ORA-00942). Set before connecting sessions.
+    // (ORA-00942), whatever role is enabled. Set before connecting sessions.
     void setPrivateTables(const std::vector<std::string>& qualifiedNames);
 
     void setLoginCheck(LoginCheck check);
@@ -79,7 +80,8 @@ public:
     void setClock(Clock clock);  // defaults to the machine's local time
 
     // A session of a user; runs the login check, and without one installed refuses
-    // every login (ORA-01017).
+    // every login (ORA-01017). It sees the plant schemas' objects only once it
+    // has enabled a role they are granted to (see Session::grantSchema).
     std::unique_ptr<Session> connect(const std::string& user, const std::string& password);
     // A session for the owner of the file (tools that create or migrate it); no login.
     std::unique_ptr<Session> connectAsOwner();
@@ -104,6 +106,12 @@ public:
     // the session's transaction until COMMIT or ROLLBACK.
     std::unique_ptr<data::Cursor> execute(const std::string& sql, const Parameters& parameters = {}) override;
     std::int64_t rowsAffected() const override;
+
+    // Grants every table and sequence of a plant schema, present and future, to
+    // a role: sessions of logins that enabled the role (SET ROLE) may use them;
+    // to logins without it they do not exist. Owner sessions only (ORA-01031);
+    // within the session's transaction.
+    void grantSchema(const std::string& schema, const std::string& role);
 
     // Runs a script: statements ended by ';', PL/SQL blocks ended by a line holding
     // only '/'. Stops at the first failing statement (its error is thrown).

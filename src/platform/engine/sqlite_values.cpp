@@ -162,6 +162,21 @@ data::DatabaseError sqliteError(sqlite3* db, bool deleting)
         return oraError(942, "table or view does not exist");
     if (message.starts_with("no such column"))
         return oraError(904, "invalid identifier");
+    // SQLite's size limits, named as the statement meets them.
+    if (message.starts_with("too many columns"))
+        return oraError(1792, "maximum number of columns in a table or view is 1000");
+    if (message.starts_with("too many arguments on function"))
+        return oraError(939, "too many arguments for function (at most 127)");
+    if (message == "parser stack overflow")
+        return oraError(900, "invalid SQL statement: subqueries or parentheses nested more deeply than the"
+                             " engine's parser takes");
+    if (message.starts_with("Expression tree is too large"))
+        return oraError(900, "invalid SQL statement: an expression nested more than 1000 levels deep");
+    if (message == "string or blob too big")
+        return oraError(1489, "result of string concatenation is too long");
+    // A table or index of the same name that the session may not see.
+    if (message.find(" already exists") != std::string::npos)
+        return oraError(955, "name is already used by an existing object");
     switch (extended & 0xff) {
     case SQLITE_AUTH:
         return oraError(942, "table or view does not exist");

@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -278,13 +279,20 @@ public:
                                    q.blocks[i].position);
             }
         }
+        if (columns.size() > 1000)
+            throw oraError(1792, "maximum number of columns in a table or view is 1000", q.blocks[0].position);
         // A single block's ORDER BY sees that block's tables (kept by block()).
         Scope* blockScope = orderScope_;
         TranslatedQuery result;
         result.columns = columns;
         result.sql = parts[0];
-        for (size_t i = 1; i < parts.size(); ++i)
+        for (size_t i = 1; i < parts.size(); ++i) {
+            // SQLite takes 500 terms in one compound SELECT, Oracle any number.
+            // Set operators bind left to right: the terms so far become a subquery.
+            if (i % 400 == 0)
+                result.sql = "SELECT * FROM (" + result.sql + ")";
             result.sql += " " + q.setOperators[i - 1] + " " + parts[i];
+        }
         if (!q.orderBy.empty() && !q.orderSiblings) {
             const WindowsAllowed windows(*this, true);
             std::vector<std::string> keys;
@@ -2108,6 +2116,31 @@ void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Regis
     }
 }
 
+// The first object a statement writes or defines; empty for queries and calls.
+std::string changedObject(const sql::Statement& statement)
+{
+    return std::visit(
+        [](const auto& s) -> std::string {
+            using T = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<T, sql::Insert> || std::is_same_v<T, sql::Update> ||
+                          std::is_same_v<T, sql::Delete> || std::is_same_v<T, sql::CreateTable> ||
+                          std::is_same_v<T, sql::CreateIndex>)
+                return qualifiedName(s.table);
+            else if constexpr (std::is_same_v<T, sql::CreateSequence>)
+                return qualifiedName(s.sequence);
+            else if constexpr (std::is_same_v<T, sql::Drop>)
+                return qualifiedName(s.name);
+            else if constexpr (std::is_same_v<T, std::unique_ptr<sql::Block>>) {
+                for (const sql::Statement& inner : s->statements)
+                    if (std::string object = changedObject(inner); !object.empty())
+                        return object;
+                return {};
+            } else
+                return {};
+        },
+        statement);
+}
+
 }  // namespace
 
 Translation translate(std::shared_ptr<const sql::Statement> statement, const Catalogue& catalogue,
@@ -2115,6 +2148,7 @@ Translation translate(std::shared_ptr<const sql::Statement> statement, const Cat
 {
     Translation result;
     const sql::Statement& s = *statement;
+    result.object = changedObject(s);
     if (const auto* q = std::get_if<sql::Query>(&s)) {
         result.kind = Translation::Kind::Query;
         result.statement = queryStatement(*q, catalogue, registry);

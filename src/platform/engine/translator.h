@@ -39,6 +39,7 @@ struct Translation {
     SqliteStatement statement;       // Query, Write
     std::vector<BlockStep> steps;    // Block
     std::shared_ptr<const sql::Statement> tree;  // Ddl, SetRole: run from the tree
+    std::string object;  // what a write or DDL changes ("KELMO.T"), named when its lock cannot be had
 };
 
 // Throws the Oracle error for a statement it cannot bind (ORA-00942, ORA-00904, ...).

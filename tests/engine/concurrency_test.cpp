@@ -1,0 +1,125 @@
+// Sessions on one file: a half-read result blocks no writer and hides nothing
+// committed from the next statement; writers wait for each other's lock, and a
+// lock not had in time is ORA-00054 naming what the statement wanted to change.
+#include "engine_test_support.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace engine::test {
+namespace {
+
+constexpr int kShortLockTimeoutMs = 300;
+
+class Concurrency : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        script("create table kelmo.lote (id number primary key, peso number);"
+               "insert into kelmo.lote values (1, 10);"
+               "insert into kelmo.lote values (2, 20);"
+               "insert into kelmo.lote values (3, 30);");
+    }
+
+    // Another program on the same file, with its own lock timeout.
+    std::unique_ptr<Session> otherSession(int lockTimeoutMs = 5000)
+    {
+        others_.push_back(Database::open(directory_.file("plant.db"), {.lockTimeoutMs = lockTimeoutMs}));
+        return others_.back()->connectAsOwner();
+    }
+
+    static Rows rest(data::Cursor& cursor)
+    {
+        Rows rows;
+        std::vector<Value> row;
+        while (cursor.fetch(row))
+            rows.push_back(row);
+        return rows;
+    }
+
+    std::vector<std::shared_ptr<Database>> others_;
+};
+
+TEST_F(Concurrency, AHalfReadResultBlocksNoWriterAndKeepsItsOwnView)
+{
+    auto screen = session_->execute("select id from kelmo.lote order by id");
+    std::vector<Value> first;
+    ASSERT_TRUE(screen->fetch(first));
+
+    auto writer = otherSession(kShortLockTimeoutMs);
+    writer->execute("insert into kelmo.lote values (4, 40)");
+
+    // The session that holds the result writes too, after the other's commit.
+    run("insert into kelmo.lote values (5, 50)");
+    EXPECT_EQ(show(rest(*screen)), "[2]\n[3]\n");
+    EXPECT_EQ(show(scalar("select count(*) from kelmo.lote")), "5");
+    EXPECT_EQ(show(rest(*writer->execute("select count(*) from kelmo.lote"))), "[5]\n");
+}
+
+TEST_F(Concurrency, TheNextQuerySeesWhatOthersCommittedWhileAResultWasHalfRead)
+{
+    auto screen = session_->execute("select id from kelmo.lote order by id");
+    std::vector<Value> first;
+    ASSERT_TRUE(screen->fetch(first));
+    otherSession()->execute("update kelmo.lote set peso = 99 where id = 1");
+    EXPECT_EQ(show(scalar("select peso from kelmo.lote where id = 1")), "99");
+    EXPECT_EQ(show(rest(*screen)), "[2]\n[3]\n");
+}
+
+TEST_F(Concurrency, AWriterWaitsForAnotherWritersCommit)
+{
+    session_->setAutoCommit(false);
+    run("update kelmo.lote set peso = 11 where id = 1");
+    auto other = otherSession();
+    auto waiting = std::async(std::launch::async,
+                              [&other] { other->execute("update kelmo.lote set peso = peso + 1 where id = 1"); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    run("commit");
+    waiting.get();
+    EXPECT_EQ(show(scalar("select peso from kelmo.lote where id = 1")), "12");
+}
+
+struct LockCase {
+    const char* name;
+    const char* statement;
+    const char* object;
+};
+
+std::ostream& operator<<(std::ostream& out, const LockCase& c) { return out << c.name; }
+
+const LockCase lockCases[] = {
+    {"insert", "insert into kelmo.lote values (9, 90)", "KELMO.LOTE"},
+    {"update", "update kelmo.lote set peso = 0", "KELMO.LOTE"},
+    {"delete", "delete kelmo.lote where id = 1", "KELMO.LOTE"},
+    {"block", "BEGIN update kelmo.lote set peso = 0; END;", "KELMO.LOTE"},
+    {"create_index", "create index kelmo.lote_peso on kelmo.lote (peso)", "KELMO.LOTE"},
+    {"create_sequence", "create sequence kelmo.seq_lote", "KELMO.SEQ_LOTE"},
+    {"drop_table", "drop table kelmo.lote", "KELMO.LOTE"},
+};
+
+class LockNotHadInTime : public Concurrency, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockNotHadInTime, IsOra00054NamingTheObjectAndChangesNothing)
+{
+    session_->setAutoCommit(false);
+    run("update kelmo.lote set peso = 11 where id = 1");
+    auto other = otherSession(kShortLockTimeoutMs);
+    try {
+        other->execute(GetParam().statement);
+        ADD_FAILURE() << "ran while another session held the lock";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.code(), 54) << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().object), std::string::npos) << error.what();
+    }
+    run("commit");
+    EXPECT_EQ(show(query("select id, peso from kelmo.lote order by id")), "[1, 11]\n[2, 20]\n[3, 30]\n");
+    other->execute(GetParam().statement);  // the lock is free again
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, LockNotHadInTime, ::testing::ValuesIn(lockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace engine::test
