@@ -5,6 +5,8 @@
 #include "server/packages/packages.h"
 #include "server/security/credentials.h"
 
+#include "platform/engine/catalogue.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +35,9 @@ void fillNewDatabase(engine::Database& database, const PlantPasswords& passwords
     owner->runScript(standardErrorTextsScript());
     setLoginPassword(*owner, kAdminUser, passwords.admin, hashIterations);
     setRolePassword(*owner, kUserRole, passwords.role, hashIterations);
+    for (const std::string& schema : engine::plantSchemas())
+        owner->grantSchema(schema, kUserRole);
+    // The last row create writes: a file without it is a half-made plant.
     grantRole(*owner, kUserRole, kAdminUser);
     owner->execute("COMMIT");
 }
@@ -44,11 +49,44 @@ void removeDatabaseFiles(const std::string& path)
         std::filesystem::remove(path + suffix, ignored);
 }
 
+// False for a plant whose making was cut short (killed, disk full) before the
+// login's role was granted.
+bool finished(engine::Database& database)
+{
+    auto owner = database.connectAsOwner();
+    try {
+        std::vector<data::Value> row;
+        return owner->execute("select 1 from kelmo.papel_usuario where rownum = 1")->fetch(row);
+    } catch (const data::DatabaseError& error) {
+        if (error.code() != 942) throw;
+        return false;
+    }
+}
+
+std::string halfMadeProblem(const std::string& path)
+{
+    return path + " is a half-made plant database (its creation did not finish); remove it and create it again";
+}
+
+// Moves the finished file to `path` unless something is there by now.
+void publish(const std::string& made, const std::string& path)
+{
+    if (link(made.c_str(), path.c_str()) != 0) {
+        const std::error_code error(errno, std::generic_category());
+        if (error == std::errc::file_exists)
+            throw std::runtime_error(path + " already exists; only a new file becomes a plant database");
+        throw std::runtime_error(path + ": " + error.message());
+    }
+    std::filesystem::remove(made);
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Database> openPlantDatabase(const std::string& path)
 {
     auto database = engine::Database::open(path);
+    if (!finished(*database))
+        throw engine::oraError(1122, "database file failed verification check: " + halfMadeProblem(path));
     installServer(*database);
     return database;
 }
@@ -61,20 +99,35 @@ void createPlantDatabase(const std::string& path, const PlantPasswords& password
                                     " must be a plain identifier: a letter, then letters, digits, _, $ or #,"
                                     " at most 30 characters");
     std::error_code error;
-    if (std::filesystem::exists(path, error))
-        throw std::runtime_error(path + " already exists; only a new file becomes a plant database");
+    if (std::filesystem::exists(path, error)) {
+        bool halfMade = false;
+        try {
+            halfMade = !finished(*engine::Database::open(path));
+        } catch (const data::DatabaseError&) {
+            // Not a plant at all: it exists, which is the answer.
+        }
+        throw std::runtime_error(halfMade ? halfMadeProblem(path)
+                                          : path + " already exists; only a new file becomes a plant database");
+    }
     if (error) throw std::runtime_error(path + ": " + error.message());
-    // Only the owner may read a plant file (password hashes and the plant's data);
-    // the engine's journal files take the file's permissions.
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file < 0) throw std::system_error(errno, std::generic_category(), path);
+    // Made beside its place and moved there whole: an interrupted create leaves
+    // no plant behind, only this file. Only the owner may read a plant file
+    // (password hashes and the plant's data); the engine's journal files take
+    // the file's permissions.
+    const std::string made = path + ".creating-" + std::to_string(getpid());
+    removeDatabaseFiles(made);
+    const int file = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0) throw std::system_error(errno, std::generic_category(), made);
     ::close(file);
     try {
-        auto database = engine::Database::open(path, {.create = true});
-        installServer(*database);
-        fillNewDatabase(*database, passwords, hashIterations);
+        {
+            auto database = engine::Database::open(made, {.create = true});
+            installServer(*database);
+            fillNewDatabase(*database, passwords, hashIterations);
+        }
+        publish(made, path);
     } catch (...) {
-        removeDatabaseFiles(path);
+        removeDatabaseFiles(made);
         throw;
     }
 }

@@ -1,4 +1,6 @@
 // plantdb create and plantdb sql, run as a process with a pipe for standard input.
+#include "support/plant_database.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,8 +8,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,21 +27,29 @@ struct ProcessResult {
 
 class Plantdb : public ::testing::Test {
 protected:
+    using Environment = std::vector<std::pair<QString, QString>>;
+
     // Runs plantdb with `stdinText`; the installation settings come from
     // settings.ini in the test's folder (absent unless a test writes it).
-    ProcessResult plantdb(const QStringList& arguments, const std::string& stdinText = {})
+    ProcessResult plantdb(const QStringList& arguments, const std::string& stdinText = {},
+                          const Environment& variables = {})
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LABELLOOKUP_SETTINGS", dir_.filePath("settings.ini"));
-        process.setProcessEnvironment(environment);
-        process.start(PLANTDB_EXECUTABLE, arguments);
+        start(process, arguments, variables);
         EXPECT_TRUE(process.waitForStarted());
         process.write(stdinText.data(), static_cast<qint64>(stdinText.size()));
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(120000));
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
+    }
+    void start(QProcess& process, const QStringList& arguments, const Environment& variables = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LABELLOOKUP_SETTINGS", dir_.filePath("settings.ini"));
+        for (const auto& [name, value] : variables) environment.insert(name, value);
+        process.setProcessEnvironment(environment);
+        process.start(PLANTDB_EXECUTABLE, arguments);
     }
     QString path(const char* name = "plant.db") const { return dir_.filePath(name); }
     ProcessResult create() { return plantdb({"create", path(), "--password", kAdminPassword, "--role-password", kRolePassword}); }
@@ -124,6 +137,67 @@ TEST_F(Plantdb, CreateLeavesAnExistingFileAlone)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "precious");
 }
+
+TEST_F(Plantdb, HelpWarnsThatPasswordOptionsShowInPs)
+{
+    ProcessResult help = plantdb({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* words : {"--password", "`ps`", "PLANTDB_PASSWORD", "PLANTDB_ROLE_PASSWORD", "settings file",
+                              "terminal"})
+        EXPECT_NE(help.out.find(words), std::string::npos) << words << " in:\n" << help.out;
+}
+
+TEST_F(Plantdb, PasswordsComeFromTheEnvironmentBeforeTheSettings)
+{
+    writeSettings("[Database]\nPASSWORD=From-Settings-1\nROLE PASSWORD=SETTINGSROLE1\n");
+    const Environment environment{{"PLANTDB_PASSWORD", "From-Environment-1"},
+                                  {"PLANTDB_ROLE_PASSWORD", "ENVIRONMENTROLE1"}};
+    ProcessResult created = plantdb({"create", path()}, {}, environment);
+    ASSERT_EQ(created.exitCode, 0) << created.err;
+    ProcessResult login = plantdb({"sql", path(), "--user", "kelmo$admin", "--csv"},
+                                  "SET ROLE KELMO_USER IDENTIFIED BY ENVIRONMENTROLE1;\n"
+                                  "select count(*) n from kelmo.kelmo_session;\n",
+                                  {{"PLANTDB_PASSWORD", "From-Environment-1"}});
+    EXPECT_EQ(login.exitCode, 0) << login.err;
+    EXPECT_EQ(login.out, "N\r\n0\r\n");
+}
+
+TEST_F(Plantdb, CreateKilledMidwayLeavesNoPlantBehind)
+{
+    QProcess creating;
+    start(creating, {"create", path(), "--password", kAdminPassword, "--role-password", kRolePassword});
+    ASSERT_TRUE(creating.waitForStarted());
+    // Killed once the file being made is there.
+    const QDir folder(dir_.path());
+    while (creating.state() == QProcess::Running && folder.entryList({"plant.db.creating-*"}).isEmpty())
+        QThread::msleep(2);
+    ASSERT_EQ(creating.state(), QProcess::Running) << "create finished before it could be killed";
+    creating.kill();
+    creating.waitForFinished();
+    EXPECT_FALSE(QFile::exists(path()));
+    ProcessResult again = create();
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+class PlantdbOnAHalfMadePlant : public Plantdb, public ::testing::WithParamInterface<QStringList> {};
+
+TEST_P(PlantdbOnAHalfMadePlant, NamesItAndLeavesItAlone)
+{
+    test_plant::createHalfMadePlantFile(path().toStdString());
+    const auto sizeBefore = QFileInfo(path()).size();
+    QStringList arguments = GetParam();
+    arguments.insert(1, path());
+    ProcessResult run = plantdb(arguments, "select 1 x from dual;\n",
+                                {{"PLANTDB_PASSWORD", kAdminPassword}, {"PLANTDB_ROLE_PASSWORD", kRolePassword}});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("is a half-made plant database"), std::string::npos) << run.err;
+    EXPECT_EQ(QFileInfo(path()).size(), sizeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, PlantdbOnAHalfMadePlant,
+                         ::testing::Values(QStringList{"create"}, QStringList{"demo", "--labels", "24"},
+                                           QStringList{"sql"}, QStringList{"sql", "--user", "kelmo$admin"}),
+                         [](const auto& info) { return info.param.join("_").remove("-").remove("$").toStdString(); });
 
 struct SqlCase {
     const char* name;

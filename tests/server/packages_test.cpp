@@ -18,6 +18,7 @@ protected:
     {
         database_ = server::openPlantDatabase(plant_->path());
         session_ = database_->connect(server::kAdminUser, adminPassword());
+        session_->execute(std::string("SET ROLE ") + server::kUserRole + " IDENTIFIED BY " + rolePassword());
     }
     data::Value company() { return query(*session_, "select KELMO.PKG_KELMO.Get_Empresa EMPRESA from dual").rows.at(0).at(0); }
     void setCompany(data::Value code)

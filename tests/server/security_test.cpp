@@ -2,6 +2,7 @@
 // secrets are checked against salted hashes and never show in the clear.
 #include "plant_test_support.h"
 
+#include "server/plant_driver.h"
 #include "server/plant_server.h"
 #include "server/security/credentials.h"
 #include "server/security/password_hash.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <functional>
 
 using namespace plant_test;
 using namespace test_plant;
@@ -205,6 +207,11 @@ const CredentialStatement kCredentialStatements[] = {
     {"AddALogin", "insert into kelmo.usuario_banco values ('EVA', 'aa', 'bb', 1)"},
     {"DeleteLogins", "delete from kelmo.usuario_banco"},
     {"DropTheRoles", "drop table kelmo.papel_banco"},
+    {"ColumnsStayUnknown", "select nope from kelmo.usuario_banco"},
+    {"KnownColumnBesideAnUnknownOne", "select hash_senha, nope from kelmo.usuario_banco"},
+    {"SetAnUnknownColumn", "update kelmo.papel_banco set nope = 1"},
+    {"ReferenceThem", "create table kelmo.espiao (nome varchar2(30) references kelmo.usuario_banco (nome_usuario))"},
+    {"IndexThem", "create index kelmo.espiao_i on kelmo.usuario_banco (hash_senha)"},
 };
 
 class CredentialTables : public ::testing::TestWithParam<CredentialStatement> {
@@ -231,6 +238,46 @@ TEST_P(CredentialTables, AreInvisibleToUserSessions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, CredentialTables, ::testing::ValuesIn(kCredentialStatements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a login reaches of the plant before and after enabling the role.
+const CredentialStatement kRoleGuardedStatements[] = {
+    {"ReadLabels", "select count(*) from kelmo_pcp.lote_entrada"},
+    {"ReadAColumnThatIsNot", "select nope from kelmo_pcp.lote_entrada"},
+    {"WriteSessionRows", "insert into kelmo.kelmo_session (name, c_value, n_value) values ('x', 'y', 1)"},
+    {"EmptyInconsistencies", "delete from kelmo_fis.inconsistencia_contabilizacao"},
+    {"ReadErrorTexts", "select count(*) from kelmo.mensagem_erro"},
+};
+
+class RoleGuardedTables : public ::testing::TestWithParam<CredentialStatement> {
+protected:
+    static void SetUpTestSuite() { plant_ = new PlantFile; }
+    static void TearDownTestSuite() { delete plant_; }
+    static PlantFile* plant_;
+};
+PlantFile* RoleGuardedTables::plant_ = nullptr;
+
+TEST_P(RoleGuardedTables, AreUnknownUntilTheSessionEnablesTheRole)
+{
+    auto database = server::openPlantDatabase(plant_->path());
+    const auto codeOf = [&](engine::Session& session) {
+        try {
+            session.execute(GetParam().sql);
+        } catch (const data::DatabaseError& error) {
+            return error.code();
+        }
+        return 0;
+    };
+    auto plainLogin = database->connect(server::kAdminUser, adminPassword());
+    EXPECT_EQ(codeOf(*plainLogin), 942);
+    const int withRole = codeOf(*librarySession(*database));
+    EXPECT_TRUE(withRole == 0 || withRole == 904) << withRole;
+    EXPECT_EQ(codeOf(*plainLogin), 942);  // the role was enabled in the other session only
+    plainLogin->execute(std::string("SET ROLE KELMO_USER IDENTIFIED BY ") + rolePassword());
+    EXPECT_EQ(codeOf(*plainLogin), withRole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, RoleGuardedTables, ::testing::ValuesIn(kRoleGuardedStatements),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlantCreation, StoresNoPasswordInTheClear)
@@ -265,6 +312,44 @@ TEST(PlantCreation, RefusesAnExistingFileAndLeavesItAlone)
     auto database = server::openPlantDatabase(plant.path());
     EXPECT_NO_THROW(database->connect(server::kAdminUser, adminPassword()));
 }
+
+struct HalfMadeCase {
+    const char* name;
+    std::function<void(const std::string& path)> use;
+};
+
+const HalfMadeCase kHalfMadeCases[] = {
+    {"Open", [](const std::string& path) { server::openPlantDatabase(path); }},
+    {"Login",
+     [](const std::string& path) {
+         server::makePlantDriver()->connect(
+             {{"SERVER NAME", path}, {"USER NAME", server::kAdminUser}, {"PASSWORD", adminPassword()}});
+     }},
+    {"Create", [](const std::string& path) { server::createPlantDatabase(path, {"admin", "ROLEPW"}, kHashIterations); }},
+};
+
+class HalfMadePlant : public ::testing::TestWithParam<HalfMadeCase> {};
+
+TEST_P(HalfMadePlant, IsNamedAsSuchAndLeftAlone)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("half.db").toStdString();
+    createHalfMadePlantFile(path);
+    const auto sizeBefore = std::filesystem::file_size(path);
+    try {
+        GetParam().use(path);
+        FAIL() << "used a half-made plant";
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), 1122) << error.what();
+        EXPECT_NE(std::string(error.what()).find("half-made plant"), std::string::npos) << error.what();
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("half-made plant"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, HalfMadePlant, ::testing::ValuesIn(kHalfMadeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlantCreation, RefusesUnusablePasswordsAndLeavesNoFile)
 {

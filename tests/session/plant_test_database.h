@@ -47,7 +47,8 @@ inline std::optional<double>& serverClock()
 }
 
 // The real plant engine behind the data layer's contract, with the server clock
-// above; registered as "PLANT_TEST". Connections keep their database alive.
+// above; registered as "PLANT_TEST". Connections keep their database alive and
+// have the role KELMO_USER enabled, as the host's connection has.
 class FrozenClockPlantDriver : public data::Driver {
 public:
     std::string name() const override { return "PLANT_TEST"; }
@@ -62,7 +63,10 @@ public:
         };
         auto database = server::openPlantDatabase(value("SERVER NAME"));
         database->setClock([] { return serverClock() ? *serverClock() : format::now(); });
-        return std::make_unique<Connection>(database, database->connect(value("USER NAME"), value("PASSWORD")));
+        auto session = database->connect(value("USER NAME"), value("PASSWORD"));
+        // As a plant host prepares its connection: the plant's tables need the role.
+        session->execute(std::string("SET ROLE ") + server::kUserRole + " IDENTIFIED BY " + rolePassword);
+        return std::make_unique<Connection>(database, std::move(session));
     }
 
 private:

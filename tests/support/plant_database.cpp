@@ -99,6 +99,13 @@ void ensurePlantDriver()
     }
 }
 
+void createHalfMadePlantFile(const std::string& path)
+{
+    auto owner = engine::Database::open(path, {.create = true})->connectAsOwner();
+    const std::vector<std::string> statements = engine::splitScript(server::plantSchemaScript());
+    for (std::size_t i = 0; i < statements.size() / 2; ++i) owner->execute(statements[i]);
+}
+
 QStringList loginParameters(const QString& path)
 {
     return {QStringLiteral("SERVER NAME=") + path, QStringLiteral("USER NAME=") + QString::fromLatin1(server::kAdminUser),
@@ -112,6 +119,11 @@ std::unique_ptr<data::Database> openDataBase(const QString& path)
     database->setDatabaseName(QStringLiteral("Data_Base"));
     database->setDriverName(QStringLiteral("ORACLE"));
     database->setParameters(loginParameters(path));
+    // As the host does: a login sees the plant's tables once the role is enabled.
+    database->setAfterConnect([](data::Database& connected) {
+        connected.connection().execute(std::string("SET ROLE ") + server::kUserRole + " IDENTIFIED BY " + rolePassword(),
+                                       {});
+    });
     return database;
 }
 

@@ -30,6 +30,10 @@ inline constexpr int kHashIterations = 1000;
 // seconds) and copied; a failing seed statement is named in the error.
 void createPlantFile(const QString& path, const QString& seedFile = {});
 
+// What a create cut short leaves (as an older create did when killed): the
+// first half of the schema, no login.
+void createHalfMadePlantFile(const std::string& path);
+
 // A plant database file (see createPlantFile) in its own temporary folder.
 class PlantFile {
 public:
@@ -48,7 +52,8 @@ void ensurePlantDriver();
 // The library's connection parameters for kelmo$admin on the file at `path`.
 QStringList loginParameters(const QString& path);
 
-// "Data_Base" on the file at `path` through the ORACLE driver.
+// "Data_Base" on the file at `path` through the ORACLE driver, the role
+// KELMO_USER enabled on connecting as the host enables it.
 std::unique_ptr<data::Database> openDataBase(const QString& path);
 
 // Runs a statement without result on Data_Base.

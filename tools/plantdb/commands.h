@@ -21,6 +21,11 @@ int runCreate(const std::vector<std::string>& arguments);
 int runSql(const std::vector<std::string>& arguments);
 int runDemo(const std::vector<std::string>& arguments);
 
+// The environment variables that may hold the passwords: unlike an option's
+// value, they do not show in `ps`.
+inline constexpr const char* kPasswordVariable = "PLANTDB_PASSWORD";
+inline constexpr const char* kRolePasswordVariable = "PLANTDB_ROLE_PASSWORD";
+
 // Exit statuses shared by the commands.
 inline constexpr int kExitFailure = 1;  // the work failed (a statement, the file)
 inline constexpr int kExitUsage = 2;    // the command line was wrong

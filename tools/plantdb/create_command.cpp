@@ -15,9 +15,9 @@ int runCreate(const std::vector<std::string>& arguments)
     Options options(arguments, {"--password", "--role-password"}, {});
     const InstallationSettings settings = InstallationSettings::read();
     server::PlantPasswords passwords;
-    passwords.admin = obtainSecret({options.value("--password"), settings.password.toStdString(), "PASSWORD",
+    passwords.admin = obtainSecret({options.value("--password"), kPasswordVariable, settings.password.toStdString(), "PASSWORD",
                                     std::string("the password of ") + server::kAdminUser, true});
-    passwords.role = obtainSecret({options.value("--role-password"), settings.rolePassword.toStdString(),
+    passwords.role = obtainSecret({options.value("--role-password"), kRolePasswordVariable, settings.rolePassword.toStdString(),
                                    "ROLE PASSWORD", std::string("the password of the role ") + server::kUserRole,
                                    true});
     server::createPlantDatabase(options.file(), passwords);

@@ -2,6 +2,8 @@
 #include "commands.h"
 #include "options.h"
 
+#include "platform/settings/installation_settings.h"
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +14,13 @@ void printUsage(std::FILE* out)
 {
     std::fprintf(out, "usage:\n");
     for (const auto& command : plantdb::commands()) std::fprintf(out, "  plantdb %s %s\n", command.name, command.usage);
+    std::fprintf(out,
+                 "\nA password given with --password or --role-password shows in `ps` to every user of\n"
+                 "this machine: keep those options for scripts, and prefer the settings file\n"
+                 "(%s, [Database] PASSWORD and ROLE PASSWORD),\n"
+                 "the environment (%s, %s) or the terminal prompt.\n",
+                 InstallationSettings::defaultFileName().toStdString().c_str(), plantdb::kPasswordVariable,
+                 plantdb::kRolePasswordVariable);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Finding a password: option, installation settings, terminal.
+// Finding a password: option, environment, installation settings, terminal.
 #include "secrets.h"
 
 #include "platform/settings/installation_settings.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <termios.h>
@@ -52,9 +53,11 @@ std::string askOnTerminal(const std::string& prompt)
 std::string obtainSecret(const SecretSource& source)
 {
     if (source.option) return *source.option;
+    const char* environment = std::getenv(source.environmentVariable);
+    if (environment && *environment) return environment;
     if (!source.configured.empty()) return source.configured;
     if (!isatty(STDIN_FILENO)) {
-        std::string places = "give it on the command line";
+        std::string places = std::string("set ") + source.environmentVariable + ", give it on the command line";
         if (!source.settingName.empty())
             places += ", or as " + source.settingName + " in section [Database] of " +
                       InstallationSettings::defaultFileName().toStdString();

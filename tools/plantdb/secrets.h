@@ -1,7 +1,7 @@
-// Passwords for plantdb: from the command line, else from the installation
-// settings file (the one the label library reads, see
-// platform/settings/installation_settings.h: section [Database], keys PASSWORD and
-// ROLE PASSWORD), else asked on the terminal without echo. Never built in,
+// Passwords for plantdb: from the command line, else from an environment
+// variable, else from the installation settings file (the one the label library
+// reads, see platform/settings/installation_settings.h: section [Database], keys
+// PASSWORD and ROLE PASSWORD), else asked on the terminal without echo. Never built in,
 // never printed.
 #pragma once
 
@@ -12,6 +12,7 @@ namespace plantdb {
 
 struct SecretSource {
     std::optional<std::string> option;  // the command line's value, if given
+    const char* environmentVariable;    // read when set and not empty
     std::string configured;             // the installation setting's value, empty when unset
     std::string settingName;            // the setting's key, for messages; empty when there is none
     std::string description;            // "the password of kelmo$admin"

@@ -18,7 +18,7 @@ std::unique_ptr<engine::Session> openSession(engine::Database& database, const O
 {
     auto user = options.value("--user");
     if (!user) return database.connectAsOwner();
-    std::string password = obtainSecret({options.value("--password"), {}, {}, "the password of " + *user, false});
+    std::string password = obtainSecret({options.value("--password"), kPasswordVariable, {}, {}, "the password of " + *user, false});
     return database.connect(*user, password);
 }
 

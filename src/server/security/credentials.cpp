@@ -36,10 +36,15 @@ constexpr const char* kGrantSql =
     "select 1 from kelmo.papel_usuario where nome_usuario = :usuario and nome_papel = :papel";
 
 // Spends the time of a real check on an unknown user, so that the answer's
-// timing does not tell which user names exist.
-bool rejectUnknownUser(std::string_view password)
+// timing does not tell which user names exist: one derivation with the stored
+// logins' iteration count, as a known user's check does, and nothing more
+// (no decoy hash made first). The decoy matches no password.
+bool rejectUnknownUser(engine::Session& session, std::string_view password)
 {
-    static const PasswordHash decoy = hashPassword("decoy");
+    auto row = firstRow(session, "select max(iteracoes) from kelmo.usuario_banco", {});
+    auto iterations = row ? numberOf((*row)[0]) : std::nullopt;
+    const PasswordHash decoy{std::string(32, '0'), std::string(64, '0'),
+                             iterations ? static_cast<int>(*iterations) : kDefaultHashIterations};
     passwordMatches(password, decoy);
     return false;
 }
@@ -90,7 +95,7 @@ void installCredentialChecks(engine::Database& database)
     database.setPrivateTables({"KELMO.USUARIO_BANCO", "KELMO.PAPEL_BANCO", "KELMO.PAPEL_USUARIO"});
     database.setLoginCheck([](engine::Session& session, std::string_view user, std::string_view password) {
         auto stored = storedHash(session, kLoginHashSql, upperAscii(user));
-        if (!stored) return rejectUnknownUser(password);
+        if (!stored) return rejectUnknownUser(session, password);
         return passwordMatches(password, *stored);
     });
     database.setRoleCheck([](engine::Session& session, std::string_view role, std::string_view password) {
