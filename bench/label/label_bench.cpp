@@ -116,6 +116,10 @@ public:
         database_.setParameters({QStringLiteral("SERVER NAME=") + QString::fromStdString(plant.path),
                                  QStringLiteral("USER NAME=kelmo$admin"),
                                  QStringLiteral("PASSWORD=") + QString::fromStdString(plant.password)});
+        // As the host prepares its connection (the role's password is the login's here).
+        database_.setAfterConnect([role = plant.password](data::Database& connected) {
+            connected.connection().execute("SET ROLE KELMO_USER IDENTIFIED BY " + role, {});
+        });
         data::Query company;
         company.setDatabaseName(QStringLiteral("Data_Base"));
         company.sql().add(QStringLiteral("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(%1); END;")

@@ -62,6 +62,10 @@ public:
         database_.setDriverName(QStringLiteral("ORACLE"));
         database_.setParameters({QStringLiteral("SERVER NAME=") + QString::fromStdString(path),
                                  QStringLiteral("USER NAME=kelmo$admin"), QStringLiteral("PASSWORD=bench_admin")});
+        // As the host prepares its connection: the plant's tables need the role.
+        database_.setAfterConnect([](data::Database& connected) {
+            connected.connection().execute("SET ROLE KELMO_USER IDENTIFIED BY bench_role", {});
+        });
         database_.open();
     }
 

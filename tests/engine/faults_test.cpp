@@ -19,14 +19,15 @@ std::string contentOf(const std::string& path)
 struct ForeignFileCase {
     const char* name;
     std::string_view content;
+    bool refusedWhenCreating;  // an empty file may become a new plant
 };
 
 std::ostream& operator<<(std::ostream& out, const ForeignFileCase& c) { return out << c.name; }
 
 const ForeignFileCase foreignFileCases[] = {
-    {"empty_file", ""},
-    {"text_file", "carton 1001; carton 1002\n"},
-    {"sqlite_header_then_garbage", std::string_view("SQLite format 3\0garbage garbage garbage garbage", 47)},
+    {"empty_file", "", false},
+    {"text_file", "carton 1001; carton 1002\n", true},
+    {"sqlite_header_then_garbage", std::string_view("SQLite format 3\0garbage garbage garbage garbage", 47), true},
 };
 
 class ForeignFile : public ::testing::TestWithParam<ForeignFileCase> {
@@ -41,6 +42,8 @@ TEST_P(ForeignFile, IsRefusedAsNoPlantAndLeftUntouched)
                                                 static_cast<std::streamsize>(GetParam().content.size()));
     const std::string before = contentOf(path);
     for (const bool create : {false, true}) {
+        if (create && !GetParam().refusedWhenCreating)
+            continue;
         try {
             Database::open(path, {.create = create});
             ADD_FAILURE() << "opened as a plant";

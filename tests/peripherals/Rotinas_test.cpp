@@ -17,7 +17,7 @@ protected:
     RotinasTest()
     {
         database_.setDatabaseName(QStringLiteral("Data_Base"));
-        database_.setDriverName(QStringLiteral("ORACLE"));
+        database_.setDriverName(QStringLiteral("PLANT_TEST"));
         database_.setParameters(plant_.loginParameters());
         plant_.run(
             "insert into kelmo_pcp.balanca (id_balanca, nome_modelo_balanca, rotina, forma_envio_peso,"
