@@ -640,9 +640,11 @@ std::shared_ptr<Database> Database::open(const std::string& path, OpenOptions op
     auto state = std::make_unique<DatabaseState>();
     state->path = path;
     state->lockTimeoutMs = options.lockTimeoutMs;
-    // SQLite takes an empty file for an empty database and would write into it.
+    // SQLite takes an empty file for an empty database and would write into it:
+    // only a caller that is creating a plant may hand one over.
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored) && std::filesystem::file_size(path, ignored) == 0)
+    if (!options.create && std::filesystem::is_regular_file(path, ignored) &&
+        std::filesystem::file_size(path, ignored) == 0)
         throw oraError(1122, "database file failed verification check: not a plant database (" + path + ")");
     sqlite3* db = openFile(path, options.create, options.lockTimeoutMs);
     try {

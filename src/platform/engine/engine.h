@@ -50,7 +50,7 @@ using LoginCheck = std::function<bool(Session&, std::string_view user, std::stri
 using RoleCheck = std::function<bool(Session&, std::string_view role, std::string_view password)>;
 
 struct OpenOptions {
-    bool create = false;        // create the file when it does not exist
+    bool create = false;        // create the file when it does not exist, or fill an empty one
     int lockTimeoutMs = 5000;   // a write waits this long for another's lock, then fails with ORA-00054
 };
 
