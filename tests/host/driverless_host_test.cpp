@@ -62,6 +62,9 @@ TEST(DriverlessHost, OpensTheScreenOnTheLibrarysOwnConnection)
 
 int main(int argc, char** argv)
 {
+    // Listing the tests runs without the tests' environment; widgets need a platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
