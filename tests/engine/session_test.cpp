@@ -209,5 +209,16 @@ TEST_F(DatabaseFiles, DamagedDatabase)
     EXPECT_TRUE(code == 1578 || code == 1122) << message_;
 }
 
+TEST_F(EngineTest, AResultThatOutlivesItsSessionReadsAsEnded)
+{
+    run("create table kelmo.t (n number)");
+    run("insert into kelmo.t select level from dual connect by level <= 3");
+    auto cursor = session_->execute("select n from kelmo.t order by n", {});
+    std::vector<Value> row;
+    ASSERT_TRUE(cursor->fetch(row));
+    session_.reset();
+    EXPECT_FALSE(cursor->fetch(row));
+}
+
 }  // namespace
 }  // namespace engine::test

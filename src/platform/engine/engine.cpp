@@ -216,9 +216,12 @@ struct Session::Impl {
 
     ~Impl()
     {
+        detachOpenCursors();
         finalizeIdle();
         sqlite3_close_v2(db);
     }
+
+    void detachOpenCursors();
 
     void run(const std::string& sql) { runInternal(db, sql); }
 
@@ -420,9 +423,9 @@ private:
 class QueryCursor : public data::Cursor {
 public:
     QueryCursor(Session::Impl& session, sqlite3_stmt* statement, const std::vector<OutputColumn>& columns)
-        : session_(session), statement_(statement)
+        : session_(&session), statement_(statement)
     {
-        session_.openCursors.insert(this);
+        session_->openCursors.insert(this);
         for (const OutputColumn& c : columns) {
             // A column of no known type (NULL, a bind variable) reports and reads as text.
             const SqlType type = c.type == SqlType::Unknown ? SqlType::Text : c.type;
@@ -471,7 +474,7 @@ private:
             return false;
         }
         if (rc != SQLITE_ROW) {
-            data::DatabaseError error = sqliteError(session_.db);
+            data::DatabaseError error = sqliteError(session_->db);
             finish();
             throw error;
         }
@@ -483,13 +486,25 @@ private:
 
     void finish()
     {
+        if (!session_)
+            return;
         if (statement_)
-            session_.release(statement_);
+            session_->release(statement_);
         statement_ = nullptr;
-        session_.openCursors.erase(this);
+        session_->openCursors.erase(this);
     }
 
-    Session::Impl& session_;
+public:
+    void detach()
+    {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        session_->openCursors.erase(this);
+        session_ = nullptr;
+    }
+
+private:
+    Session::Impl* session_;
     sqlite3_stmt* statement_;
     std::vector<Column> columns_;
     std::vector<SqlType> types_;
@@ -619,6 +634,14 @@ sqlite3* openFile(const std::string& path, bool create, int lockTimeoutMs)
 }
 
 }  // namespace
+
+// A result may outlive its connection; it then reads as ended.
+void Session::Impl::detachOpenCursors()
+{
+    const std::set<QueryCursor*> cursors = openCursors;
+    for (QueryCursor* cursor : cursors)
+        cursor->detach();
+}
 
 void Session::Impl::readAheadOpenCursors()
 {
