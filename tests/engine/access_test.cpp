@@ -10,18 +10,6 @@ namespace {
 constexpr const char* kSecret = "Segredo9";
 constexpr const char* kLoginSql = "select senha from kelmo.senha where usuario = :u";
 
-// The error of a statement that must fail.
-DatabaseError failureOf(Session& session, const std::string& sql)
-{
-    try {
-        session.execute(sql);
-    } catch (const DatabaseError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "succeeded: " << sql;
-    return DatabaseError("");
-}
-
 struct SetRoleCase {
     const char* name;
     const char* statement;  // holds kSecret

@@ -51,6 +51,31 @@ inline std::string show(const Rows& rows)
     return out;
 }
 
+// The error of a statement that must fail.
+inline DatabaseError failureOf(Session& session, const std::string& sql)
+{
+    try {
+        session.execute(sql);
+    } catch (const DatabaseError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "succeeded: " << sql;
+    return DatabaseError("");
+}
+
+inline Rows rowsOf(Session& session, const std::string& sql, const Parameters& parameters = {},
+                   std::vector<Column>* columns = nullptr)
+{
+    auto cursor = session.execute(sql, parameters);
+    if (columns)
+        *columns = cursor->columns();
+    Rows rows;
+    std::vector<Value> row;
+    while (cursor->fetch(row))
+        rows.push_back(row);
+    return rows;
+}
+
 class TempDirectory {
 public:
     TempDirectory()
@@ -79,14 +104,7 @@ protected:
 
     Rows query(const std::string& sql, const Parameters& parameters = {}, std::vector<Column>* columns = nullptr)
     {
-        auto cursor = session_->execute(sql, parameters);
-        if (columns)
-            *columns = cursor->columns();
-        Rows rows;
-        std::vector<Value> row;
-        while (cursor->fetch(row))
-            rows.push_back(row);
-        return rows;
+        return rowsOf(*session_, sql, parameters, columns);
     }
 
     Value scalar(const std::string& sql, const Parameters& parameters = {})

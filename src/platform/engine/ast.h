@@ -163,8 +163,13 @@ struct ForeignKey {
     std::vector<std::string> parentColumns;
 };
 
+// A GLOBAL TEMPORARY table: each session holds rows of its own, kept to its
+// end (PRESERVE ROWS) or to its next commit (DELETE ROWS).
+enum class Temporary { No, PreserveRows, DeleteRows };
+
 struct CreateTable {
     Name table;
+    Temporary temporary = Temporary::No;
     std::vector<ColumnDefinition> columns;
     std::vector<std::string> primaryKey;
     std::vector<std::vector<std::string>> uniqueKeys;

@@ -128,7 +128,10 @@ void Catalogue::load(sqlite3* db)
                 "CREATE TABLE IF NOT EXISTS plant_sequences (name TEXT PRIMARY KEY, next_value REAL NOT NULL,"
                 " increment REAL NOT NULL);"
                 "CREATE TABLE IF NOT EXISTS plant_schema_grants (schema_name TEXT NOT NULL, role_name TEXT NOT NULL,"
-                " PRIMARY KEY (schema_name, role_name));");
+                " PRIMARY KEY (schema_name, role_name));"
+                // Files made before temporary tables lack it; all their tables are permanent.
+                "CREATE TABLE IF NOT EXISTS plant_temporary_tables (table_name TEXT PRIMARY KEY,"
+                " delete_rows_at_commit INTEGER NOT NULL);");
     tables_.clear();
     sequences_.clear();
     indexes_.clear();
@@ -143,6 +146,13 @@ void Catalogue::load(sqlite3* db)
                                sqlite3_column_int(columns.get(), 4) != 0, text(columns.get(), 5)};
         readType(text(columns.get(), 2), column);
         table.columns.push_back(std::move(column));
+    }
+    auto temporary = prepareInternal(db, "SELECT table_name, delete_rows_at_commit FROM plant_temporary_tables");
+    while (nextRow(db, temporary.get())) {
+        auto it = tables_.find(text(temporary.get(), 0));
+        if (it != tables_.end())
+            it->second.temporary =
+                sqlite3_column_int(temporary.get(), 1) ? sql::Temporary::DeleteRows : sql::Temporary::PreserveRows;
     }
     auto sequences = prepareInternal(db, "SELECT name FROM plant_sequences");
     while (nextRow(db, sequences.get()))
@@ -183,6 +193,15 @@ const CatalogueTable* Catalogue::table(const std::string& qualified) const
     return it == tables_.end() ? nullptr : &it->second;
 }
 
+std::vector<const CatalogueTable*> Catalogue::temporaryTables() const
+{
+    std::vector<const CatalogueTable*> found;
+    for (const auto& [name, table] : tables_)
+        if (table.temporary != sql::Temporary::No)
+            found.push_back(&table);
+    return found;
+}
+
 bool Catalogue::hasSequence(const std::string& qualified) const { return sequences_.count(qualified) != 0; }
 bool Catalogue::hasIndex(const std::string& qualified) const { return indexes_.count(qualified) != 0; }
 
@@ -201,13 +220,22 @@ void Catalogue::addTable(sqlite3* db, const CatalogueTable& table)
         sqlite3_bind_text(insert.get(), 7, c.defaultSql.c_str(), -1, SQLITE_TRANSIENT);
         step(db, insert.get());
     }
+    if (table.temporary == sql::Temporary::No)
+        return;
+    auto temporary = prepareInternal(db, "INSERT INTO plant_temporary_tables VALUES (?, ?)");
+    sqlite3_bind_text(temporary.get(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(temporary.get(), 2, table.temporary == sql::Temporary::DeleteRows ? 1 : 0);
+    step(db, temporary.get());
 }
 
 void Catalogue::removeTable(sqlite3* db, const std::string& qualified)
 {
-    auto remove = prepareInternal(db, "DELETE FROM plant_columns WHERE table_name = ?");
-    sqlite3_bind_text(remove.get(), 1, qualified.c_str(), -1, SQLITE_TRANSIENT);
-    step(db, remove.get());
+    for (const char* sql : {"DELETE FROM plant_columns WHERE table_name = ?",
+                            "DELETE FROM plant_temporary_tables WHERE table_name = ?"}) {
+        auto remove = prepareInternal(db, sql);
+        sqlite3_bind_text(remove.get(), 1, qualified.c_str(), -1, SQLITE_TRANSIENT);
+        step(db, remove.get());
+    }
 }
 
 void Catalogue::addSequence(sqlite3* db, const std::string& qualified, double start, double increment)

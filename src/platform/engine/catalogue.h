@@ -30,6 +30,9 @@ struct CatalogueColumn {
 struct CatalogueTable {
     std::string name;  // "SCHEMA.TABLE", the SQLite table's name too
     std::vector<CatalogueColumn> columns;
+    // A temporary table's file table stays empty: it is the pattern of the
+    // session's own TEMP copy, which has the same name and so hides it.
+    sql::Temporary temporary = sql::Temporary::No;
     const CatalogueColumn* find(const std::string& column) const;
 };
 
@@ -52,6 +55,7 @@ public:
     const CatalogueTable* table(const std::string& qualified) const;
     bool hasSequence(const std::string& qualified) const;
     bool hasIndex(const std::string& qualified) const;
+    std::vector<const CatalogueTable*> temporaryTables() const;
 
     // The plant schemas granted to `role` (upper case): every table and
     // sequence in them, present and future.

@@ -48,6 +48,7 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
 {
     CatalogueTable table;
     table.name = qualifiedName(s.table);
+    table.temporary = s.temporary;
     requirePlantSchema(table.name);
     if (s.columns.size() > kMaxColumns)
         throw oraError(1792, "maximum number of columns in a table or view is 1000");
@@ -83,6 +84,9 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
         const CatalogueTable* parent = parentName == table.name ? &table : catalogue.table(parentName);
         if (!parent)
             throw oraError(942, "table or view does not exist");
+        // A session's own rows cannot be tied to rows of others.
+        if (table.temporary != sql::Temporary::No || parent->temporary != sql::Temporary::No)
+            throw oraError(14455, "attempt to create referential integrity constraint on temporary table");
         requireColumns(*parent, fk.parentColumns);
         if (!fk.parentColumns.empty() && fk.parentColumns.size() != fk.columns.size())
             throw oraError(2256, "number of referencing columns must match referenced columns");
@@ -107,7 +111,9 @@ void createIndex(sqlite3* db, const Catalogue& catalogue, const sql::CreateIndex
     requirePlantSchema(indexName);
     if (catalogue.hasIndex(indexName))
         throw oraError(955, "name is already used by an existing object");
-    runInternal(db, std::string(s.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + quoteIdentifier(indexName) +
+    // In "main": the session's TEMP copy of a temporary table would otherwise take it.
+    runInternal(db, std::string(s.unique ? "CREATE UNIQUE INDEX main." : "CREATE INDEX main.") +
+                        quoteIdentifier(indexName) +
                         " ON " + quoteIdentifier(tableName) + " (" + columnList(s.columns) + ")");
 }
 
@@ -118,13 +124,15 @@ void drop(sqlite3* db, const Catalogue& catalogue, const sql::Drop& s)
     case sql::Drop::Object::Table:
         if (!catalogue.table(name))
             throw oraError(942, "table or view does not exist");
-        runInternal(db, "DROP TABLE " + quoteIdentifier(name));
+        runInternal(db, "DROP TABLE main." + quoteIdentifier(name) + "; DROP TABLE IF EXISTS temp." +
+                            quoteIdentifier(name));
         Catalogue::removeTable(db, name);
         break;
     case sql::Drop::Object::Index:
         if (!catalogue.hasIndex(name))
             throw oraError(1418, "specified index does not exist");
-        runInternal(db, "DROP INDEX " + quoteIdentifier(name));
+        runInternal(db, "DROP INDEX main." + quoteIdentifier(name) + "; DROP INDEX IF EXISTS temp." +
+                            quoteIdentifier(name));
         break;
     case sql::Drop::Object::Sequence:
         if (!catalogue.hasSequence(name))

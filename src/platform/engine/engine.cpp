@@ -107,6 +107,7 @@ public:
     Catalogue catalogue;
     std::map<std::string, Catalogue> visibleParts;  // by Rights::key()
     std::map<std::string, std::shared_ptr<const Translation>> translations;  // by rights key and text
+    int catalogueGeneration = 0;  // counts reloads, so that sessions see when to renew their temporary tables
 
     // Hidden objects do not exist for the session: statements on them, their
     // columns included, fail as on a missing object (ORA-00942, never ORA-00904).
@@ -162,6 +163,7 @@ public:
     {
         std::lock_guard lock(mutex);
         loadCatalogue(db);
+        ++catalogueGeneration;
         visibleParts.clear();
         translations.clear();
     }
@@ -208,6 +210,8 @@ struct Session::Impl {
     int storedCallDepth = 0;             // > 0 while a stored function runs inside a statement
     std::shared_ptr<FunctionSettings> functionSettings = std::make_shared<FunctionSettings>();
     bool autoCommit = true;
+    int temporaryTablesGeneration = -1;      // the catalogue generation the TEMP copies follow
+    std::vector<std::string> rowsGoAtCommit;  // temporary tables ON COMMIT DELETE ROWS
     Rights rights;
     std::int64_t rowsAffected = 0;
     double statementNow = 0;
@@ -224,6 +228,80 @@ struct Session::Impl {
     void detachOpenCursors();
 
     void run(const std::string& sql) { runInternal(db, sql); }
+
+    void commit()
+    {
+        for (const std::string& table : rowsGoAtCommit)
+            if (shared.sees(rights, table))  // a table out of sight holds no row of this session
+                run("DELETE FROM temp." + quoteIdentifier(table));
+        run("COMMIT");
+    }
+
+    // Each temporary table of the catalogue gets the session's own TEMP copy,
+    // made from the file table's own SQL and indexes. Being of the same name,
+    // the copy hides the file table from every statement of this connection.
+    void copyTemporaryTables()
+    {
+        std::vector<std::string> tables;
+        std::vector<std::string> deleteRows;
+        int generation = 0;
+        {
+            std::lock_guard lock(shared.mutex);
+            generation = shared.catalogueGeneration;
+            if (generation == temporaryTablesGeneration)
+                return;
+            for (const CatalogueTable* table : shared.catalogue.temporaryTables()) {
+                tables.push_back(table->name);
+                if (table->temporary == sql::Temporary::DeleteRows)
+                    deleteRows.push_back(table->name);
+            }
+        }
+        if (tables.empty()) {
+            temporaryTablesGeneration = generation;
+            rowsGoAtCommit.clear();
+            return;
+        }
+        // Copies are made for every session, whatever it may use; the statements
+        // prepared before may point at the file table.
+        privilegedCheck([&] {
+            for (const std::string& table : tables)
+                for (const std::string& definition : fileDefinitions(table))
+                    run(definition);
+            return true;
+        });
+        finalizeIdle();
+        rowsGoAtCommit = std::move(deleteRows);
+        temporaryTablesGeneration = generation;
+    }
+
+    // CREATE statements for a TEMP copy of a file table: the table first.
+    std::vector<std::string> fileDefinitions(const std::string& table)
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT type, sql FROM main.sqlite_schema WHERE tbl_name = ? AND sql IS NOT NULL"
+                               " ORDER BY type = 'index'",
+                               -1, &raw, nullptr) != SQLITE_OK)
+            throw sqliteError(db);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+        sqlite3_bind_text(raw, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        std::vector<std::string> definitions;
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+            // SQLite keeps "CREATE TABLE name ..." and "CREATE [UNIQUE] INDEX name ...".
+            const std::string keyword = type == "table" ? "TABLE " : "INDEX ";
+            const size_t name = sql.find(keyword) + keyword.size();
+            sql.insert(name, type == "table" ? "IF NOT EXISTS " : "IF NOT EXISTS temp.");
+            if (type == "table")
+                sql.insert(sql.find("TABLE "), "TEMP ");
+            definitions.push_back(std::move(sql));
+        }
+        if (rc != SQLITE_DONE)
+            throw sqliteError(db);
+        return definitions;
+    }
 
     bool inTransaction() const { return sqlite3_get_autocommit(db) == 0; }
 
@@ -410,7 +488,7 @@ public:
     {
         session_.run("RELEASE plant_statement");
         if (ownsTransaction_)
-            session_.run("COMMIT");
+            session_.commit();
         done_ = true;
     }
 
@@ -780,6 +858,7 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
 {
     Impl& s = *impl_;
     try {
+        s.copyTemporaryTables();
         std::shared_ptr<const Translation> t = s.shared.translation(sql, s.rights);
         s.statementNow = s.shared.clock();
         s.rowsAffected = 0;
@@ -828,7 +907,7 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
         case Translation::Kind::Ddl: {
             // Oracle commits before and after DDL.
             if (s.inTransaction())
-                s.run("COMMIT");
+                s.commit();
             // New objects go only into schemas granted to the session; what it
             // drops or indexes must be visible to it (ORA-00942 otherwise).
             const std::string schema = t->object.substr(0, t->object.find('.'));
@@ -859,7 +938,7 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
         }
         case Translation::Kind::Commit:
             if (s.inTransaction())
-                s.run("COMMIT");
+                s.commit();
             break;
         case Translation::Kind::Rollback:
             if (s.inTransaction())

@@ -908,7 +908,12 @@ private:
     Statement create()
     {
         if (accept("TABLE"))
-            return createTable();
+            return createTable(false);
+        if (accept("GLOBAL")) {
+            expect("TEMPORARY", 901, "invalid CREATE command");
+            expect("TABLE", 901, "invalid CREATE command");
+            return createTable(true);
+        }
         if (accept("UNIQUE")) {
             expect("INDEX", 901, "invalid CREATE command");
             return createIndex(true);
@@ -991,7 +996,7 @@ private:
             identifier();
     }
 
-    Statement createTable()
+    Statement createTable(bool temporary)
     {
         CreateTable s;
         s.table = dottedName();
@@ -1017,6 +1022,18 @@ private:
             }
         } while (accept(","));
         expectClose();
+        if (temporary) {
+            // Oracle's default is DELETE ROWS.
+            s.temporary = Temporary::DeleteRows;
+            if (accept("ON")) {
+                expect("COMMIT", 905, "missing keyword");
+                if (accept("PRESERVE"))
+                    s.temporary = Temporary::PreserveRows;
+                else
+                    expect("DELETE", 905, "missing keyword");
+                expect("ROWS", 905, "missing keyword");
+            }
+        }
         return s;
     }
 

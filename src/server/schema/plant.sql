@@ -13,11 +13,13 @@
 ------------------------------------------------------------------------------
 
 -- Connection parameters the host leaves for the library (names start with *BDE*).
-CREATE TABLE KELMO.KELMO_SESSION (
+-- Each session sees and removes only the rows it wrote, so terminals starting
+-- together never take each other's parameters.
+CREATE GLOBAL TEMPORARY TABLE KELMO.KELMO_SESSION (
   NAME     VARCHAR2(100) NOT NULL,
   C_VALUE  VARCHAR2(4000),
   N_VALUE  NUMBER
-);
+) ON COMMIT PRESERVE ROWS;
 CREATE INDEX KELMO.IX_KELMO_SESSION_NAME ON KELMO.KELMO_SESSION (NAME);
 
 -- Operator text for an Oracle error code (CODIGO_ERRO like 'ORA-00942').
