@@ -194,6 +194,30 @@ TEST_F(LibraryTest, DBSyncAdoptsTheHostsConnectionAndParameters)
     EXPECT_TRUE(data::Session::defaultSession().isOpen(handle));
 }
 
+// Two terminals start together on one plant: each DBSync takes only the rows
+// its own session left, and never removes the other's.
+TEST_F(LibraryTest, DBSyncOfTwoTerminalsTakesEachOnlyItsOwnRows)
+{
+    const data::DatabaseHandle first = connectHost();
+    const data::DatabaseHandle second =
+        data::Session::defaultSession().openConnection(QStringLiteral("PLANT_TEST"), plant_.loginParameters());
+    writeRow(QStringLiteral("*BDE*LANGUAGE"), std::string("3"), 1);
+    data::Session::defaultSession().connection(second).execute(
+        "insert into kelmo.kelmo_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)", {});
+    data::Session::defaultSession().connection(second).execute(
+        "insert into kelmo.kelmo_session (name, c_value, n_value) values ('*BDE*CLIENT', 'T2', 2)", {});
+
+    DBSync(first);
+    EXPECT_EQ(database1().parameters(), QStringList{"LANGUAGE=3"});
+    EXPECT_EQ(sessionRows(), 0);
+
+    DBSync(second);
+    EXPECT_EQ(database1().parameters(), (QStringList{"LANGUAGE=2", "CLIENT=T2"}));
+    EXPECT_EQ(language(), 2);
+    LibExit();
+    data::Session::defaultSession().closeConnection(second);
+}
+
 struct ParameterRowsCase {
     const char* name;
     std::vector<std::tuple<const char*, data::Value, double>> rows;
@@ -282,13 +306,19 @@ TEST_F(LibraryTest, DBSyncWhenTheSessionTableCannotBeReadKeepsTheHandleAndList)
     const data::DatabaseHandle handle = connectHost();
     writeRow(QStringLiteral("*BDE*LANGUAGE"), std::string("2"), 1);
     DBSync(handle);
+    // A session keeps its own copy of the table while it lives: the terminal
+    // that finds no table is one that connects after it was dropped.
     plant_.run("drop table kelmo.kelmo_session;");
+    const data::DatabaseHandle late =
+        data::Session::defaultSession().openConnection(QStringLiteral("PLANT_TEST"), plant_.loginParameters());
 
-    EXPECT_THROW(DBSync(handle), data::DatabaseError);
+    EXPECT_THROW(DBSync(late), data::DatabaseError);
 
-    EXPECT_EQ(database1().handle(), handle);
+    EXPECT_EQ(database1().handle(), late);
     EXPECT_EQ(database1().parameters(), QStringList{"LANGUAGE=2"});
     EXPECT_EQ(language(), 2);
+    LibExit();
+    data::Session::defaultSession().closeConnection(late);
 }
 
 // --- the lookup screen -------------------------------------------------------

@@ -43,23 +43,23 @@ TEST(ScreenAndWriter, TheWriterCommitsWhileTheScreenHoldsAHalfReadResult)
     PlantFile plant;
     auto dataBase = openDataBase(QString::fromStdString(plant.path()));
     for (int i = 1; i <= 3; ++i)
-        runOnDataBase(QStringLiteral("insert into kelmo.kelmo_session (name, n_value) values ('linha', %1)").arg(i));
+        runOnDataBase(QStringLiteral("insert into kelmo.cidade (codigo_cidade, nome) values (%1, 'linha')").arg(i));
 
     data::Query screen;
     screen.setDatabaseName(QStringLiteral("Data_Base"));
-    screen.sql().add(QStringLiteral("select n_value from kelmo.kelmo_session order by n_value"));
+    screen.sql().add(QStringLiteral("select codigo_cidade from kelmo.cidade order by codigo_cidade"));
     screen.open();
     ASSERT_FALSE(screen.allRowsFetched());
 
-    const Finished writer = plantdbSql(plant.path(), "insert into kelmo.kelmo_session (name, n_value) values ('nova', 4);\n"
-                                                "update kelmo.kelmo_session set c_value = 'x' where n_value = 1;\n");
+    const Finished writer = plantdbSql(plant.path(), "insert into kelmo.cidade (codigo_cidade, nome) values (4, 'nova');\n"
+                                                     "update kelmo.cidade set uf = 'SC' where codigo_cidade = 1;\n");
     EXPECT_EQ(writer.exitCode, 0) << writer.err;
     EXPECT_EQ(writer.err, "");
 
     // The screen reads on in the view it opened with; its next query sees the commit.
     EXPECT_EQ(screen.recordCount(), 3);
-    EXPECT_EQ(rowsOf("select n_value from kelmo.kelmo_session"), 4);
-    EXPECT_EQ(rowsOf("select n_value from kelmo.kelmo_session where c_value = 'x'"), 1);
+    EXPECT_EQ(rowsOf("select codigo_cidade from kelmo.cidade"), 4);
+    EXPECT_EQ(rowsOf("select codigo_cidade from kelmo.cidade where uf = 'SC'"), 1);
 }
 
 }  // namespace
