@@ -59,13 +59,3 @@ TEST(DriverlessHost, OpensTheScreenOnTheLibrarysOwnConnection)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Listing the tests runs without the tests' environment; widgets need a platform.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

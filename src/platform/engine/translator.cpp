@@ -1859,7 +1859,7 @@ private:
         static const std::set<std::string> ordered = {"ROW_NUMBER", "RANK", "DENSE_RANK", "PERCENT_RANK",
                                                       "CUME_DIST", "NTILE", "LAG", "LEAD"};
         if (ordered.count(f) && w.orderBy.empty())
-            throw oraError(30485, "missing ORDER BY expression in the window specification", e.position);
+            throw oraError(30485, "missing ORDER BY expression of the OVER clause", e.position);
         if (e.distinct)
             throw oraError(30487, "ORDER BY not allowed here: DISTINCT in an analytic function", e.position);
         std::vector<Typed> args;
