@@ -20,7 +20,8 @@ protected:
         script("create table kelmo.lote (id number primary key, peso number);"
                "insert into kelmo.lote values (1, 10);"
                "insert into kelmo.lote values (2, 20);"
-               "insert into kelmo.lote values (3, 30);");
+               "insert into kelmo.lote values (3, 30);"
+               "create sequence kelmo.seq_peso;");
     }
 
     // Another program on the same file, with its own lock timeout.
@@ -81,6 +82,21 @@ TEST_F(Concurrency, AWriterWaitsForAnotherWritersCommit)
     EXPECT_EQ(show(scalar("select peso from kelmo.lote where id = 1")), "12");
 }
 
+// NEXTVAL changes its sequence: a query that calls it writes, and waits as writers do.
+TEST_F(Concurrency, AQueryAdvancingASequenceWaitsForAnotherWritersCommit)
+{
+    session_->setAutoCommit(false);
+    run("update kelmo.lote set peso = 11 where id = 1");
+    auto other = otherSession();
+    auto waiting = std::async(std::launch::async, [&other] {
+        return show(rest(*other->execute("select kelmo.seq_peso.nextval from dual")));
+    });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    run("commit");
+    EXPECT_EQ(waiting.get(), "[1]\n");
+    EXPECT_EQ(show(scalar("select kelmo.seq_peso.nextval from dual")), "2");
+}
+
 struct LockCase {
     const char* name;
     const char* statement;
@@ -97,6 +113,7 @@ const LockCase lockCases[] = {
     {"create_index", "create index kelmo.lote_peso on kelmo.lote (peso)", "KELMO.LOTE"},
     {"create_sequence", "create sequence kelmo.seq_lote", "KELMO.SEQ_LOTE"},
     {"drop_table", "drop table kelmo.lote", "KELMO.LOTE"},
+    {"nextval_query", "select kelmo.seq_peso.nextval from dual", "KELMO.SEQ_PESO"},
 };
 
 class LockNotHadInTime : public Concurrency, public ::testing::WithParamInterface<LockCase> {};

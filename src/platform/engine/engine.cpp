@@ -543,6 +543,17 @@ public:
         }
     }
 
+    // Reads the whole result into memory now, throwing its failure.
+    void readAll()
+    {
+        readAhead();
+        if (readAheadError_) {
+            const data::DatabaseError error = *readAheadError_;
+            readAheadError_.reset();
+            throw error;
+        }
+    }
+
 private:
     bool step(std::vector<Value>& row)
     {
@@ -590,6 +601,19 @@ private:
     std::optional<data::DatabaseError> readAheadError_;
 };
 
+std::unique_ptr<QueryCursor> openQuery(Session::Impl& session, const SqliteStatement& query,
+                                       const Parameters& parameters)
+{
+    sqlite3_stmt* statement = session.acquire(query.sql);
+    try {
+        session.bind(statement, query, parameters);
+    } catch (...) {
+        session.release(statement);
+        throw;
+    }
+    return std::make_unique<QueryCursor>(session, statement, query.columns);
+}
+
 class EmptyCursor : public data::Cursor {
 public:
     const std::vector<Column>& columns() const override { return columns_; }
@@ -633,12 +657,15 @@ void nextValue(sqlite3_context* context, int, sqlite3_value** argv)
                        " RETURNING next_value - increment",
                        -1, &s, nullptr);
     sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s) == SQLITE_ROW) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
         const double value = sqlite3_column_double(s, 0);
         session->lastSequenceValues[name] = value;
         sqlite3_result_double(context, value);
-    } else {
+    } else if (rc == SQLITE_DONE) {
         sqlite3_result_error(context, "ORA-02289: sequence does not exist", -1);
+    } else {
+        sqlite3_result_error(context, sqliteError(session->db).what(), -1);
     }
     sqlite3_finalize(s);
 }
@@ -866,14 +893,15 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
         s.functionSettings->dateFormat = dateFormat.empty() ? std::string(kDefaultDateFormat) : dateFormat;
         switch (t->kind) {
         case Translation::Kind::Query: {
-            sqlite3_stmt* statement = s.acquire(t->statement.sql);
-            try {
-                s.bind(statement, t->statement, parameters);
-            } catch (...) {
-                s.release(statement);
-                throw;
-            }
-            return std::make_unique<QueryCursor>(s, statement, t->statement.columns);
+            if (t->object.empty())
+                return openQuery(s, t->statement, parameters);
+            // NEXTVAL changes its sequence: the query is a write, taking the lock
+            // first and running whole before the statement ends.
+            StatementGuard guard(s, s.autoCommit, t->object);
+            std::unique_ptr<QueryCursor> cursor = openQuery(s, t->statement, parameters);
+            cursor->readAll();
+            guard.commit();
+            return cursor;
         }
         case Translation::Kind::Write: {
             StatementGuard guard(s, s.autoCommit, t->object);

@@ -186,6 +186,10 @@ public:
     Translator(const Catalogue& catalogue, const Registry& registry) : catalogue_(catalogue), registry_(registry) {}
 
     const std::vector<std::string>& parameters() const { return parameters_; }
+    std::string advancedSequence() const
+    {
+        return advancedSequences_.empty() ? std::string() : *advancedSequences_.begin();
+    }
 
     TranslatedQuery query(const sql::Query& q, const Scope* parent)
     {
@@ -1978,7 +1982,7 @@ SqliteStatement queryStatement(const sql::Query& q, const Catalogue& catalogue, 
 {
     Translator t(catalogue, registry);
     TranslatedQuery result = t.query(q, nullptr);
-    return {result.sql, t.parameters(), result.columns};
+    return {result.sql, t.parameters(), result.columns, t.advancedSequence()};
 }
 
 SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue, const Registry& registry)
@@ -2035,7 +2039,7 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
     for (size_t i = 0; i < values.size(); ++i)
         sql += (i ? ", " : "") + values[i];
     sql += s.query ? " FROM plant_source" : ")";
-    return {sql, t.parameters(), {}};
+    return {sql, t.parameters(), {}, t.advancedSequence()};
 }
 
 SqliteStatement updateStatement(const sql::Update& s, const Catalogue& catalogue, const Registry& registry)
@@ -2054,7 +2058,7 @@ SqliteStatement updateStatement(const sql::Update& s, const Catalogue& catalogue
     }
     if (s.where)
         sql += " WHERE " + t.writeCondition(*s.where, scope);
-    return {sql, t.parameters(), {}};
+    return {sql, t.parameters(), {}, t.advancedSequence()};
 }
 
 SqliteStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogue, const Registry& registry)
@@ -2065,7 +2069,7 @@ SqliteStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogue
                       quoteIdentifier(scope.sources[0].sqlAlias);
     if (s.where)
         sql += " WHERE " + t.writeCondition(*s.where, scope);
-    return {sql, t.parameters(), {}};
+    return {sql, t.parameters(), {}, t.advancedSequence()};
 }
 
 SqliteStatement callArguments(const sql::Call& call, const Catalogue& catalogue, const Registry& registry)
@@ -2081,7 +2085,7 @@ SqliteStatement callArguments(const sql::Call& call, const Catalogue& catalogue,
     }
     if (call.arguments.empty())
         sql += "NULL";
-    return {sql, t.parameters(), columns};
+    return {sql, t.parameters(), columns, t.advancedSequence()};
 }
 
 void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Registry& registry,
@@ -2152,6 +2156,7 @@ Translation translate(std::shared_ptr<const sql::Statement> statement, const Cat
     if (const auto* q = std::get_if<sql::Query>(&s)) {
         result.kind = Translation::Kind::Query;
         result.statement = queryStatement(*q, catalogue, registry);
+        result.object = result.statement.advancedSequence;
     } else if (const auto* insert = std::get_if<sql::Insert>(&s)) {
         result.kind = Translation::Kind::Write;
         result.statement = insertStatement(*insert, catalogue, registry);

@@ -26,6 +26,7 @@ struct SqliteStatement {
     std::string sql;
     std::vector<std::string> parameters;  // ?1 is parameters[0]
     std::vector<OutputColumn> columns;    // empty for writes
+    std::string advancedSequence;         // one sequence whose NEXTVAL it calls; empty when none
 };
 
 struct BlockStep {
@@ -39,7 +40,8 @@ struct Translation {
     SqliteStatement statement;       // Query, Write
     std::vector<BlockStep> steps;    // Block
     std::shared_ptr<const sql::Statement> tree;  // Ddl, SetRole: run from the tree
-    std::string object;  // what a write or DDL changes ("KELMO.T"), named when its lock cannot be had
+    // What a write, DDL or NEXTVAL query changes ("KELMO.T"), named when its lock cannot be had.
+    std::string object;
 };
 
 // Throws the Oracle error for a statement it cannot bind (ORA-00942, ORA-00904, ...).
