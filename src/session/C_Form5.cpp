@@ -68,10 +68,12 @@ double DataHoraServidor()
     return q.fieldByName(QStringLiteral("Data")).asDateTime().days;
 }
 
+QString terminalNameFrom(const QString& clientName, const QString& hostName)
+{
+    return upperCaseAscii(isUsableClientName(clientName) ? clientName : hostName);
+}
+
 QString NomeTerminal()
 {
-    QString name = toolkit::environmentVariable(QStringLiteral("ClientName"));
-    if (!isUsableClientName(name))
-        name = toolkit::computerName().left(15);
-    return upperCaseAscii(name);
+    return terminalNameFrom(toolkit::environmentVariable(QStringLiteral("ClientName")), toolkit::computerName());
 }
