@@ -59,7 +59,7 @@ bool acceptable(const std::string& sql, sqlite3* db)
            message.find("too deep") != std::string::npos || message.find("stack overflow") != std::string::npos;
 }
 
-void check(const engine::SqliteStatement& statement, sqlite3* db)
+void check(const engine::BackendStatement& statement, sqlite3* db)
 {
     if (!statement.sql.empty() && !acceptable(statement.sql, db)) {
         std::fprintf(stderr, "translation rejected by SQLite: %s\n%s\n", sqlite3_errmsg(db), statement.sql.c_str());
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         auto tree = std::make_shared<const engine::sql::Statement>(engine::sql::parse(text));
-        const engine::Translation t = engine::translate(tree, schema.catalogue, schema.registry);
+        const engine::Translation t = engine::translate(tree, schema.catalogue, schema.registry, engine::sqliteDialect());
         check(t.statement, schema.db);
         for (const engine::BlockStep& step : t.steps)
             check(step.statement, schema.db);

@@ -24,7 +24,8 @@ QueryPlan explain(const std::string& databasePath, const std::string& oracleSql)
     engine::Catalogue catalogue;
     catalogue.load(db);
     const engine::Translation translation = engine::translate(
-        std::make_shared<const engine::sql::Statement>(engine::sql::parse(oracleSql)), catalogue, engine::Registry());
+        std::make_shared<const engine::sql::Statement>(engine::sql::parse(oracleSql)), catalogue, engine::Registry(),
+        engine::sqliteDialect());
     QueryPlan plan{translation.statement.sql, {}};
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + plan.translatedSql).c_str(), -1, &statement, nullptr) !=

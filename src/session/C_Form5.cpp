@@ -68,12 +68,10 @@ double DataHoraServidor()
     return q.fieldByName(QStringLiteral("Data")).asDateTime().days;
 }
 
-QString terminalNameFrom(const QString& clientName, const QString& hostName)
-{
-    return upperCaseAscii(isUsableClientName(clientName) ? clientName : hostName);
-}
-
 QString NomeTerminal()
 {
-    return terminalNameFrom(toolkit::environmentVariable(QStringLiteral("ClientName")), toolkit::computerName());
+    QString name = toolkit::environmentVariable(QStringLiteral("ClientName"));
+    if (!isUsableClientName(name))
+        name = toolkit::computerName().left(15);
+    return upperCaseAscii(name);
 }

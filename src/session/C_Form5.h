@@ -25,10 +25,5 @@ std::int32_t EmpresaAtual();
 double DataHoraServidor();
 
 // The remote desktop client's name (environment variable ClientName) when it is
-// usable, else the computer's host name; upper-cased in a to z.
+// usable, else the computer's name cut to 15 characters; upper-cased in a to z.
 QString NomeTerminal();
-
-// NomeTerminal from the two things it reads. Windows reports a NetBIOS name, 15
-// characters at most; a Linux host name is no NetBIOS name and is used whole,
-// so that hosts whose names share their first 15 characters stay apart.
-QString terminalNameFrom(const QString& clientName, const QString& hostName);

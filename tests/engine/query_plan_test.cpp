@@ -56,7 +56,7 @@ protected:
         Catalogue catalogue;
         catalogue.load(db);
         Registry registry;
-        Translation t = translate(std::make_shared<const sql::Statement>(sql::parse(statement)), catalogue, registry);
+        Translation t = translate(std::make_shared<const sql::Statement>(sql::parse(statement)), catalogue, registry, sqliteDialect());
         std::vector<std::string> details;
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + t.statement.sql).c_str(), -1, &s, nullptr) == SQLITE_OK)

@@ -60,7 +60,7 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
             throw oraError(957, "duplicate column name");
         if (!c.defaultSql.empty())  // a DEFAULT must translate now, not at the first insert
             translate(std::make_shared<const sql::Statement>(sql::parse("SELECT " + c.defaultSql + " FROM DUAL")),
-                      catalogue, Registry());
+                      catalogue, Registry(), sqliteDialect());
         table.columns.push_back(
             CatalogueColumn{c.name, sqlType(c.type), c.length, c.notNull, c.defaultSql, c.precision, c.scale});
         sql += (table.columns.size() > 1 ? ", " : "") + quoteIdentifier(c.name) + " " + affinity(c.type);

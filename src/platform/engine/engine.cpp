@@ -148,7 +148,7 @@ public:
         }
         auto tree = std::make_shared<const sql::Statement>(sql::parse(sql));
         std::lock_guard lock(mutex);
-        auto result = std::make_shared<const Translation>(translate(tree, visibleCatalogue(rights), registry));
+        auto result = std::make_shared<const Translation>(translate(tree, visibleCatalogue(rights), registry, sqliteDialect()));
         // DDL runs from its tree against the catalogue of the moment, and SET ROLE
         // holds a password: neither is cached.
         if (result->kind != Translation::Kind::Ddl && result->kind != Translation::Kind::SetRole) {
@@ -396,7 +396,7 @@ struct Session::Impl {
         idleStatements.clear();
     }
 
-    void bind(sqlite3_stmt* s, const SqliteStatement& statement, const Parameters& parameters)
+    void bind(sqlite3_stmt* s, const BackendStatement& statement, const Parameters& parameters)
     {
         for (size_t i = 0; i < statement.parameters.size(); ++i) {
             const std::string& name = statement.parameters[i];
@@ -422,7 +422,7 @@ struct Session::Impl {
     }
 
     // Runs a statement without result to its end.
-    void runWrite(const SqliteStatement& statement, const Parameters& parameters)
+    void runWrite(const BackendStatement& statement, const Parameters& parameters)
     {
         sqlite3_stmt* s = acquire(statement.sql);
         StatementReturn giveBack{*this, s};
@@ -436,7 +436,7 @@ struct Session::Impl {
     }
 
     // Evaluates the single row of a SELECT (a call's arguments).
-    std::vector<Value> runRow(const SqliteStatement& statement, const Parameters& parameters)
+    std::vector<Value> runRow(const BackendStatement& statement, const Parameters& parameters)
     {
         sqlite3_stmt* s = acquire(statement.sql);
         StatementReturn giveBack{*this, s};
@@ -601,7 +601,7 @@ private:
     std::optional<data::DatabaseError> readAheadError_;
 };
 
-std::unique_ptr<QueryCursor> openQuery(Session::Impl& session, const SqliteStatement& query,
+std::unique_ptr<QueryCursor> openQuery(Session::Impl& session, const BackendStatement& query,
                                        const Parameters& parameters)
 {
     sqlite3_stmt* statement = session.acquire(query.sql);

@@ -36,17 +36,6 @@
 
 namespace engine {
 
-std::string quoteIdentifier(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
 namespace {
 
 using sql::Expr;
@@ -69,17 +58,6 @@ struct Typed {
 std::string operand(const Typed& t, int minimum)
 {
     return t.precedence < minimum ? "(" + t.sql + ")" : t.sql;
-}
-
-std::string quoteString(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    return out + '\'';
 }
 
 std::string joinName(const Name& name)
@@ -183,7 +161,10 @@ struct TranslatedQuery {
 
 class Translator {
 public:
-    Translator(const Catalogue& catalogue, const Registry& registry) : catalogue_(catalogue), registry_(registry) {}
+    Translator(const Catalogue& catalogue, const Registry& registry, const Dialect& dialect)
+        : catalogue_(catalogue), registry_(registry), dialect_(dialect)
+    {
+    }
 
     const std::vector<std::string>& parameters() const { return parameters_; }
     std::string advancedSequence() const
@@ -342,9 +323,9 @@ public:
         auto it = std::find(parameters_.begin(), parameters_.end(), name);
         if (it == parameters_.end()) {
             parameters_.push_back(name);
-            return "?" + std::to_string(parameters_.size());
+            return dialect_.parameter(parameters_.size());
         }
-        return "?" + std::to_string(it - parameters_.begin() + 1);
+        return dialect_.parameter(static_cast<size_t>(it - parameters_.begin()) + 1);
     }
 
     Typed expr(const Expr& e, Scope& scope)
@@ -445,7 +426,7 @@ public:
         case SqlType::Number:
             return toNumber(value, position);
         case SqlType::Date:
-            return value.type == SqlType::Text ? Typed{"ora_to_date(" + value.sql + ")", SqlType::Date} : value;
+            return value.type == SqlType::Text ? Typed{fn("ora_to_date") + "(" + value.sql + ")", SqlType::Date} : value;
         case SqlType::Text:
             return toText(value);
         default:
@@ -461,8 +442,8 @@ public:
         if (column.type != SqlType::Number)
             return value;
         if (column.precision == 0)
-            return {"ora_number(" + value.sql + ")", SqlType::Number};
-        return {"ora_cast_number(" + value.sql + ", " + std::to_string(column.precision) + ", " +
+            return {fn("ora_number") + "(" + value.sql + ")", SqlType::Number};
+        return {fn("ora_cast_number") + "(" + value.sql + ", " + std::to_string(column.precision) + ", " +
                     std::to_string(column.scale) + ")",
                 SqlType::Number};
     }
@@ -497,6 +478,8 @@ public:
                (rest.empty() ? "" : " WHERE " + rest) + " LIMIT " + limitSql(bounds) + ")";
     }
 
+    std::string tableSql(const std::string& qualifiedName) const { return dialect_.table(qualifiedName); }
+
     const CatalogueTable& table(const Name& name, int position) const
     {
         const CatalogueTable* t = catalogue_.table(qualifiedName(name, position));
@@ -508,6 +491,7 @@ public:
 private:
     const Catalogue& catalogue_;
     const Registry& registry_;
+    const Dialect& dialect_;
     std::vector<std::string> parameters_;
     std::set<std::string> advancedSequences_;  // those whose NEXTVAL the statement already calls
     int viewCounter_ = 0;
@@ -572,7 +556,7 @@ private:
             const CatalogueTable& t = table(name, position);
             s.qualified = t.name;
             s.shortName = name.back();
-            s.fromSql = quoteIdentifier(t.name);
+            s.fromSql = dialect_.table(t.name);
             for (const CatalogueColumn& c : t.columns)
                 s.columns.push_back({c.name, c.type});
         }
@@ -787,8 +771,8 @@ private:
             if (e->kind == ExprKind::Call) {
                 arity(*e, 2, 2);
                 const std::string separator = toText(expr(*e->args[1], roots)).sql;
-                root = {"ora_concat(" + separator + ", " + toText(expr(*e->args[0], roots)).sql + ")", SqlType::Text};
-                child = {"ora_concat(" + fromParent + ", ora_concat(" + separator + ", " +
+                root = {fn("ora_concat") + "(" + separator + ", " + toText(expr(*e->args[0], roots)).sql + ")", SqlType::Text};
+                child = {fn("ora_concat") + "(" + fromParent + ", " + fn("ora_concat") + "(" + separator + ", " +
                              toText(expr(*e->args[0], children)).sql + "))",
                          SqlType::Text};
             } else if (e->text == "CONNECT_BY_ROOT") {
@@ -828,11 +812,11 @@ private:
             condition = "(" + condition + ") AND " +
                         (b.noCycle ? "NOT " + onPath
                                    : "CASE WHEN " + onPath +
-                                         " THEN ora_error('ORA-01436: CONNECT BY loop in user data') ELSE 1 END");
+                                         " THEN " + fn("ora_error") + "('ORA-01436: CONNECT BY loop in user data') ELSE 1 END");
         } else {
             condition = "(" + condition + ") AND CASE WHEN " + parentAlias + ".plant_level >= " +
                         std::to_string(deepestGeneratedLevel) +
-                        " THEN ora_error('ORA-30009: Not enough memory for CONNECT BY operation') ELSE 1 END";
+                        " THEN " + fn("ora_error") + "('ORA-30009: Not enough memory for CONNECT BY operation') ELSE 1 END";
         }
         childSql += " FROM " + tree + " AS " + parentAlias + " JOIN " + rows + " AS " + childAlias + " ON " + condition;
 
@@ -1241,6 +1225,9 @@ private:
 
     static std::string fromItem(const Source& s) { return s.fromSql + " AS " + quoteIdentifier(s.sqlAlias); }
 
+    // A support function of the engine as this back-end calls it.
+    std::string fn(std::string_view name) const { return dialect_.supportFunction(name); }
+
     // ---- names ----
 
     Typed name(const Expr& e, Scope& scope)
@@ -1274,7 +1261,7 @@ private:
                 throw oraError(2289, "sequence does not exist", e.position);
             // A row advances a sequence once, however often the statement names its NEXTVAL.
             const bool advances = n.back() == "NEXTVAL" && advancedSequences_.insert(sequence).second;
-            return {std::string(advances ? "plant_nextval(" : "plant_currval(") + quoteString(sequence) + ")",
+            return {advances ? dialect_.nextValue(sequence) : dialect_.currentValue(sequence),
                     SqlType::Number};
         }
         if (n.size() >= 2)
@@ -1314,7 +1301,7 @@ private:
         std::string types;
         for (const Typed& a : args)
             types += typeLetter(a.type);
-        std::string sql = "plant_call(" + std::to_string(id) + ", '" + types + "'";
+        std::string sql = fn("plant_call") + "(" + std::to_string(id) + ", '" + types + "'";
         for (const Typed& a : args)
             sql += ", " + a.sql;
         switch (registry_.function(id).type) {
@@ -1337,15 +1324,15 @@ private:
         // A bound value converts as the literal would: a text that is no number is ORA-01722.
         if (value.type != SqlType::Text && value.type != SqlType::Rowid && !value.bind)
             return value;
-        return {"ora_to_number(" + value.sql + ")", SqlType::Number};
+        return {fn("ora_to_number") + "(" + value.sql + ")", SqlType::Number};
     }
 
-    static Typed toText(Typed value)
+    Typed toText(Typed value) const
     {
         if (value.type == SqlType::Number)
-            return {"ora_number_text(" + value.sql + ")", SqlType::Text};
+            return {fn("ora_number_text") + "(" + value.sql + ")", SqlType::Text};
         if (value.type == SqlType::Date)
-            return {"ora_to_char_date(" + value.sql + ")", SqlType::Text};
+            return {fn("ora_to_char_date") + "(" + value.sql + ")", SqlType::Text};
         return value;
     }
 
@@ -1356,7 +1343,7 @@ private:
             if (to == SqlType::Number)
                 text = toNumber(text, position);
             else
-                text = {"ora_to_date(" + text.sql + ")", SqlType::Date};
+                text = {fn("ora_to_date") + "(" + text.sql + ")", SqlType::Date};
         };
         if (isTextLike(a.type) && (b.type == SqlType::Number || b.type == SqlType::Date))
             convert(a, b.type);
@@ -1438,7 +1425,7 @@ private:
         // Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
         const std::string sql = op == "/" ? operand(a, multiplicativeLevel) + " * 1.0 / plant_divisor(" + b.sql + ")"
                                           : operand(a, level) + " " + op + " " + operand(b, level + 1);
-        return {(type == SqlType::Date ? "ora_date(" : "ora_number(") + sql + ")", type};
+        return {(type == SqlType::Date ? fn("ora_date") + "(" : fn("ora_number") + "(") + sql + ")", type};
     }
 
     // a + b - c ...: decimal addition is associative, so a chain of numbers
@@ -1497,7 +1484,7 @@ private:
             if (to - from == 1)
                 return texts[from];
             const size_t middle = from + (to - from) / 2;
-            return "ora_concat(" + balanced(from, middle) + ", " + balanced(middle, to) + ")";
+            return fn("ora_concat") + "(" + balanced(from, middle) + ", " + balanced(middle, to) + ")";
         };
         return {balanced(0, texts.size()), SqlType::Text};
     }
@@ -1554,7 +1541,7 @@ private:
         date = storedAs(date, SqlType::Date, e.position);
         const IntervalAmount interval = intervalAmount(intervalSide, scope);
         if (interval.yearToMonth)
-            return {"ora_add_interval_months(" + date.sql + ", " + (e.text == "-" ? "-" : "") +
+            return {fn("ora_add_interval_months") + "(" + date.sql + ", " + (e.text == "-" ? "-" : "") +
                         operand(interval.amount, atomic) + ")",
                     SqlType::Date};
         return {operand(date, additiveLevel) + " " + e.text + " " + operand(interval.amount, additiveLevel + 1),
@@ -1588,7 +1575,7 @@ private:
         if (numberTypes.count(type)) {
             value = toNumber(value, e.position);
             if (type == "INTEGER" || type == "INT" || type == "SMALLINT")
-                return {"ora_round_number(" + value.sql + ", 0)", SqlType::Number};
+                return {fn("ora_round_number") + "(" + value.sql + ", 0)", SqlType::Number};
             if (sizes.empty() || type == "FLOAT")
                 return {value.sql, SqlType::Number, value.precedence};
             const int precision = sizes[0];
@@ -1597,7 +1584,7 @@ private:
                 throw oraError(1727, "numeric precision specifier is out of range (1 to 38)", e.position);
             if (scale < -84 || scale > 127)
                 throw oraError(1728, "numeric scale specifier is out of range (-84 to 127)", e.position);
-            return {"ora_cast_number(" + value.sql + ", " + std::to_string(precision) + ", " + std::to_string(scale) + ")",
+            return {fn("ora_cast_number") + "(" + value.sql + ", " + std::to_string(precision) + ", " + std::to_string(scale) + ")",
                     SqlType::Number};
         }
         if (textTypes.count(type)) {
@@ -1606,8 +1593,8 @@ private:
             if (sizes.empty() && !fixed)
                 throw oraError(906, "missing left parenthesis", e.position);
             const std::string length = std::to_string(sizes.empty() ? 1 : sizes[0]);
-            const std::string fitted = "ora_cast_text(" + value.sql + ", " + length + ")";
-            return {fixed ? "ora_rpad(" + fitted + ", " + length + ")" : fitted, SqlType::Text};
+            const std::string fitted = fn("ora_cast_text") + "(" + value.sql + ", " + length + ")";
+            return {fixed ? fn("ora_rpad") + "(" + fitted + ", " + length + ")" : fitted, SqlType::Text};
         }
         if (type == "DATE" || type == "TIMESTAMP") {
             if (value.type == SqlType::Number)
@@ -1630,7 +1617,7 @@ private:
         if (!(dateFields.count(e.text) || (timeFields.count(e.text) && hasTime)) || date.type == SqlType::Number)
             throw oraError(30076, "invalid extract field for extract source", e.position);
         date = storedAs(date, SqlType::Date, e.position);
-        return {"ora_extract(" + quoteString(e.text) + ", " + date.sql + ")", SqlType::Number};
+        return {fn("ora_extract") + "(" + quoteString(e.text) + ", " + date.sql + ")", SqlType::Number};
     }
 
     Typed caseExpression(const Expr& e, Scope& scope)
@@ -1747,19 +1734,19 @@ private:
             if (args.size() == 1)
                 args.push_back({"' '", SqlType::Text});
             args.push_back({quoteString(e.text), SqlType::Text});
-            return {"ora_trim(" + argumentList(args) + ")", SqlType::Text};
+            return {fn("ora_trim") + "(" + argumentList(args) + ")", SqlType::Text};
         }
         if (f == "TO_CHAR") {
             arity(e, 1, 2);
             if (args[0].type == SqlType::Date)
-                return {"ora_to_char_date(" + argumentList(args) + ")", SqlType::Text};
+                return {fn("ora_to_char_date") + "(" + argumentList(args) + ")", SqlType::Text};
             if (isTextLike(args[0].type))
                 return {args[0].sql, SqlType::Text};
-            return {"ora_to_char_number(" + argumentList(args) + ")", SqlType::Text};
+            return {fn("ora_to_char_number") + "(" + argumentList(args) + ")", SqlType::Text};
         }
         if (f == "POWER") {  // ORA-01426 past NUMBER's range
             arity(e, 2, 2);
-            return {"ora_number(power(" + toNumber(args[0], e.position).sql + ", " + toNumber(args[1], e.position).sql +
+            return {fn("ora_number") + "(power(" + toNumber(args[0], e.position).sql + ", " + toNumber(args[1], e.position).sql +
                         "))",
                     SqlType::Number};
         }
@@ -1768,7 +1755,7 @@ private:
             const bool date = args[0].type == SqlType::Date;
             if (!date)
                 args[0] = toNumber(args[0], e.position);
-            return {std::string(f == "TRUNC" ? "ora_trunc_" : "ora_round_") + (date ? "date(" : "number(") +
+            return {fn(std::string(f == "TRUNC" ? "ora_trunc_" : "ora_round_") + (date ? "date" : "number")) + "(" +
                         argumentList(args) + ")",
                     date ? SqlType::Date : SqlType::Number};
         }
@@ -1823,7 +1810,7 @@ private:
                 arity(e, s.fewest, s.most);
             if (s.textFirst)
                 args[0] = toText(args[0]);
-            return {std::string(s.sqlName) + "(" + argumentList(args) + ")", s.result};
+            return {fn(s.sqlName) + "(" + argumentList(args) + ")", s.result};
         }
         if (std::optional<int> id = registry_.functionId("KELMO." + f))
             return extensionCall(*id, args);
@@ -1846,7 +1833,7 @@ private:
             Typed arg = expr(*e.args[0], scope);
             if (f == "SUM" || f == "AVG")
                 arg = toNumber(arg, e.position);
-            return Typed{(f == "SUM" ? std::string("ora_sum(") : f == "AVG" ? "ora_avg(" : f == "MIN" ? "min(" : "max(") +
+            return Typed{(f == "SUM" ? (fn("ora_sum") + "(") : f == "AVG" ? fn("ora_avg") + "(" : f == "MIN" ? "min(" : "max(") +
                              (e.distinct ? "DISTINCT " : "") + arg.sql + ")",
                          arg.type};
         }
@@ -1930,7 +1917,7 @@ private:
             throw oraError(936, "missing expression", e.position);
         arity(e, 1, 2);
         const WindowsAllowed noWindows(*this, false);
-        std::string sql = "ora_listagg(" + toText(expr(*e.args[0], scope)).sql + ", " +
+        std::string sql = fn("ora_listagg") + "(" + toText(expr(*e.args[0], scope)).sql + ", " +
                           (e.args.size() > 1 ? toText(expr(*e.args[1], scope)).sql : "NULL");
         for (const sql::OrderItem& item : e.withinGroup->orderBy)
             sql += ", " + expr(*item.expr, scope).sql + ", '" + (item.descending ? "D" : "A") +
@@ -1978,16 +1965,18 @@ private:
     }
 };
 
-SqliteStatement queryStatement(const sql::Query& q, const Catalogue& catalogue, const Registry& registry)
+BackendStatement queryStatement(const sql::Query& q, const Catalogue& catalogue, const Registry& registry,
+                                 const Dialect& dialect)
 {
-    Translator t(catalogue, registry);
+    Translator t(catalogue, registry, dialect);
     TranslatedQuery result = t.query(q, nullptr);
     return {result.sql, t.parameters(), result.columns, t.advancedSequence()};
 }
 
-SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue, const Registry& registry)
+BackendStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue, const Registry& registry,
+                                 const Dialect& dialect)
 {
-    Translator t(catalogue, registry);
+    Translator t(catalogue, registry, dialect);
     const CatalogueTable& table = t.table(s.table, 0);
     std::vector<std::string> columns = s.columns;
     if (columns.empty())
@@ -2032,7 +2021,7 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
         columns.push_back(c.name);
         values.push_back(t.storedIn(t.expr(value, none), c, 0).sql);
     }
-    std::string sql = source + "INSERT INTO " + quoteIdentifier(table.name) + " (";
+    std::string sql = source + "INSERT INTO " + t.tableSql(table.name) + " (";
     for (size_t i = 0; i < columns.size(); ++i)
         sql += (i ? ", " : "") + quoteIdentifier(columns[i]);
     sql += s.query ? ") SELECT " : ") VALUES (";
@@ -2042,12 +2031,13 @@ SqliteStatement insertStatement(const sql::Insert& s, const Catalogue& catalogue
     return {sql, t.parameters(), {}, t.advancedSequence()};
 }
 
-SqliteStatement updateStatement(const sql::Update& s, const Catalogue& catalogue, const Registry& registry)
+BackendStatement updateStatement(const sql::Update& s, const Catalogue& catalogue, const Registry& registry,
+                                 const Dialect& dialect)
 {
-    Translator t(catalogue, registry);
+    Translator t(catalogue, registry, dialect);
     Scope scope = t.tableScope(s.table, s.alias, 0, nullptr);
     const CatalogueTable& table = t.table(s.table, 0);
-    std::string sql = "UPDATE " + quoteIdentifier(table.name) + " AS " + quoteIdentifier(scope.sources[0].sqlAlias) + " SET ";
+    std::string sql = "UPDATE " + t.tableSql(table.name) + " AS " + quoteIdentifier(scope.sources[0].sqlAlias) + " SET ";
     for (size_t i = 0; i < s.assignments.size(); ++i) {
         const CatalogueColumn* column = table.find(s.assignments[i].column);
         if (!column)
@@ -2061,20 +2051,22 @@ SqliteStatement updateStatement(const sql::Update& s, const Catalogue& catalogue
     return {sql, t.parameters(), {}, t.advancedSequence()};
 }
 
-SqliteStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogue, const Registry& registry)
+BackendStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogue, const Registry& registry,
+                                 const Dialect& dialect)
 {
-    Translator t(catalogue, registry);
+    Translator t(catalogue, registry, dialect);
     Scope scope = t.tableScope(s.table, s.alias, 0, nullptr);
-    std::string sql = "DELETE FROM " + quoteIdentifier(t.table(s.table, 0).name) + " AS " +
+    std::string sql = "DELETE FROM " + t.tableSql(t.table(s.table, 0).name) + " AS " +
                       quoteIdentifier(scope.sources[0].sqlAlias);
     if (s.where)
         sql += " WHERE " + t.writeCondition(*s.where, scope);
     return {sql, t.parameters(), {}, t.advancedSequence()};
 }
 
-SqliteStatement callArguments(const sql::Call& call, const Catalogue& catalogue, const Registry& registry)
+BackendStatement callArguments(const sql::Call& call, const Catalogue& catalogue, const Registry& registry,
+                                 const Dialect& dialect)
 {
-    Translator t(catalogue, registry);
+    Translator t(catalogue, registry, dialect);
     Scope none;
     std::string sql = "SELECT ";
     std::vector<OutputColumn> columns;
@@ -2088,7 +2080,7 @@ SqliteStatement callArguments(const sql::Call& call, const Catalogue& catalogue,
     return {sql, t.parameters(), columns, t.advancedSequence()};
 }
 
-void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Registry& registry,
+void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Registry& registry, const Dialect& dialect,
                 std::vector<BlockStep>& steps)
 {
     for (const sql::Statement& statement : block.statements) {
@@ -2099,19 +2091,19 @@ void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Regis
                 throw oraError(6550, "PLS-00201: identifier '" + joinName(call->procedure) + "' must be declared");
             step.kind = BlockStep::Kind::Call;
             step.procedure = *id;
-            step.statement = callArguments(*call, catalogue, registry);
+            step.statement = callArguments(*call, catalogue, registry, dialect);
         } else if (const auto* insert = std::get_if<sql::Insert>(&statement)) {
-            step.statement = insertStatement(*insert, catalogue, registry);
+            step.statement = insertStatement(*insert, catalogue, registry, dialect);
         } else if (const auto* update = std::get_if<sql::Update>(&statement)) {
-            step.statement = updateStatement(*update, catalogue, registry);
+            step.statement = updateStatement(*update, catalogue, registry, dialect);
         } else if (const auto* remove = std::get_if<sql::Delete>(&statement)) {
-            step.statement = deleteStatement(*remove, catalogue, registry);
+            step.statement = deleteStatement(*remove, catalogue, registry, dialect);
         } else if (std::holds_alternative<sql::Commit>(statement)) {
             step.kind = BlockStep::Kind::Commit;
         } else if (std::holds_alternative<sql::Rollback>(statement)) {
             step.kind = BlockStep::Kind::Rollback;
         } else if (const auto* nested = std::get_if<std::unique_ptr<sql::Block>>(&statement)) {
-            blockSteps(**nested, catalogue, registry, steps);
+            blockSteps(**nested, catalogue, registry, dialect, steps);
             continue;
         } else {
             throw oraError(6550, "PLS-00103: statement not allowed in a block");
@@ -2148,27 +2140,27 @@ std::string changedObject(const sql::Statement& statement)
 }  // namespace
 
 Translation translate(std::shared_ptr<const sql::Statement> statement, const Catalogue& catalogue,
-                      const Registry& registry)
+                      const Registry& registry, const Dialect& dialect)
 {
     Translation result;
     const sql::Statement& s = *statement;
     result.object = changedObject(s);
     if (const auto* q = std::get_if<sql::Query>(&s)) {
         result.kind = Translation::Kind::Query;
-        result.statement = queryStatement(*q, catalogue, registry);
+        result.statement = queryStatement(*q, catalogue, registry, dialect);
         result.object = result.statement.advancedSequence;
     } else if (const auto* insert = std::get_if<sql::Insert>(&s)) {
         result.kind = Translation::Kind::Write;
-        result.statement = insertStatement(*insert, catalogue, registry);
+        result.statement = insertStatement(*insert, catalogue, registry, dialect);
     } else if (const auto* update = std::get_if<sql::Update>(&s)) {
         result.kind = Translation::Kind::Write;
-        result.statement = updateStatement(*update, catalogue, registry);
+        result.statement = updateStatement(*update, catalogue, registry, dialect);
     } else if (const auto* remove = std::get_if<sql::Delete>(&s)) {
         result.kind = Translation::Kind::Write;
-        result.statement = deleteStatement(*remove, catalogue, registry);
+        result.statement = deleteStatement(*remove, catalogue, registry, dialect);
     } else if (const auto* block = std::get_if<std::unique_ptr<sql::Block>>(&s)) {
         result.kind = Translation::Kind::Block;
-        blockSteps(**block, catalogue, registry, result.steps);
+        blockSteps(**block, catalogue, registry, dialect, result.steps);
     } else if (std::holds_alternative<sql::Call>(s)) {
         throw oraError(900, "invalid SQL statement");  // a procedure runs only inside a block
     } else if (std::holds_alternative<sql::Commit>(s)) {

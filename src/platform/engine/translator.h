@@ -1,9 +1,10 @@
-// Binds a parsed statement to the catalogue and writes it in SQLite's dialect
-// with Oracle's semantics (see the notes in translator.cpp).
+// Binds a parsed statement to the catalogue and writes it in a back-end's
+// dialect with Oracle's semantics (see the notes in translator.cpp).
 #pragma once
 
 #include "platform/engine/ast.h"
 #include "platform/engine/catalogue.h"
+#include "platform/engine/dialect.h"
 #include "platform/engine/registry.h"
 
 #include <memory>
@@ -21,23 +22,23 @@ struct OutputColumn {
 inline const std::string sysdateParameter = "\x01SYSDATE";
 inline const std::string userParameter = "\x01USER";
 
-// One SQLite statement: its text, which bind variable each ?N takes, its result.
-struct SqliteStatement {
+// One back-end statement: its text, which bind variable each marker takes, its result.
+struct BackendStatement {
     std::string sql;
-    std::vector<std::string> parameters;  // ?1 is parameters[0]
+    std::vector<std::string> parameters;  // the first marker (?1, $1) is parameters[0]
     std::vector<OutputColumn> columns;    // empty for writes
     std::string advancedSequence;         // one sequence whose NEXTVAL it calls; empty when none
 };
 
 struct BlockStep {
     enum class Kind { Write, Call, Commit, Rollback } kind = Kind::Write;
-    SqliteStatement statement;  // Write: the DML; Call: SELECT of the arguments
+    BackendStatement statement;  // Write: the DML; Call: SELECT of the arguments
     int procedure = -1;         // Call: the registry id
 };
 
 struct Translation {
     enum class Kind { Query, Write, Block, Ddl, SetRole, Commit, Rollback } kind = Kind::Query;
-    SqliteStatement statement;       // Query, Write
+    BackendStatement statement;       // Query, Write
     std::vector<BlockStep> steps;    // Block
     std::shared_ptr<const sql::Statement> tree;  // Ddl, SetRole: run from the tree
     // What a write, DDL or NEXTVAL query changes ("KELMO.T"), named when its lock cannot be had.
@@ -46,9 +47,6 @@ struct Translation {
 
 // Throws the Oracle error for a statement it cannot bind (ORA-00942, ORA-00904, ...).
 Translation translate(std::shared_ptr<const sql::Statement> statement, const Catalogue& catalogue,
-                      const Registry& registry);
-
-// Quotes an identifier for SQLite.
-std::string quoteIdentifier(const std::string& name);
+                      const Registry& registry, const Dialect& dialect);
 
 }  // namespace engine
