@@ -1,0 +1,252 @@
+// libpq underneath Connection: opening with the plant's login, statements,
+// COPY and the errors of a server that refused or went away.
+#include "platform/engine/postgres/connection.h"
+
+#include "platform/engine/engine.h"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+
+namespace engine::postgres {
+
+namespace {
+
+constexpr size_t copyChunk = 1 << 16;
+
+bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string field(const PGresult* result, int code)
+{
+    const char* value = PQresultErrorField(result, code);
+    return value ? value : "";
+}
+
+// Why a connection could not be made, told from libpq's message (it carries no
+// SQLSTATE then): the server named, the password never.
+data::DatabaseError connectError(const std::string& message, const std::string& server)
+{
+    if (contains(message, "password authentication failed") || contains(message, "no password supplied") ||
+        (contains(message, "role \"") && contains(message, "does not exist")))
+        return oraError(1017, "invalid username/password; logon denied");
+    if (contains(message, "database \"") && contains(message, "does not exist"))
+        return oraError(12514, "TNS:listener does not currently know of service requested in connect descriptor (" +
+                                   server + ")");
+    if (contains(message, "too many clients") || contains(message, "connection slots"))
+        return oraError(18, "maximum number of sessions exceeded (" + server + ")");
+    if (contains(message, "starting up") || contains(message, "shutting down"))
+        return oraError(1033, "ORACLE initialization or shutdown in progress (" + server + ")");
+    return oraError(12541, "TNS:no listener: cannot reach the plant server " + server + " (" + firstLine(message) + ")");
+}
+
+// COPY's text format: backslash escapes, \N for NULL.
+void appendCopyField(std::string& out, const Text& value)
+{
+    if (!value) {
+        out += "\\N";
+        return;
+    }
+    for (const char c : *value) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+}  // namespace
+
+bool isServerAddress(std::string_view text)
+{
+    return text.substr(0, 13) == "postgresql://" || text.substr(0, 11) == "postgres://";
+}
+
+std::string serverName(const std::string& address)
+{
+    char* ignored = nullptr;
+    PQconninfoOption* options = PQconninfoParse(address.c_str(), &ignored);
+    PQfreemem(ignored);  // its text may quote the password
+    if (!options || !isServerAddress(address)) {
+        PQconninfoFree(options);
+        throw oraError(12154, "TNS:could not resolve the connect identifier specified: not a plant server address");
+    }
+    std::string host = "localhost", port = "5432", database;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val)
+            continue;
+        const std::string keyword = o->keyword;
+        if (keyword == "host")
+            host = o->val;
+        else if (keyword == "port")
+            port = o->val;
+        else if (keyword == "dbname")
+            database = o->val;
+    }
+    PQconninfoFree(options);
+    return host + ":" + port + "/" + database;
+}
+
+// ---- Result ----
+
+void Result::Free::operator()(pg_result* result) const { PQclear(result); }
+int Result::rows() const { return PQntuples(result_.get()); }
+int Result::columns() const { return PQnfields(result_.get()); }
+std::string Result::columnName(int column) const { return PQfname(result_.get(), column); }
+unsigned Result::columnType(int column) const { return PQftype(result_.get(), column); }
+bool Result::isNull(int row, int column) const { return PQgetisnull(result_.get(), row, column); }
+
+std::string_view Result::text(int row, int column) const
+{
+    return {PQgetvalue(result_.get(), row, column),
+            static_cast<size_t>(PQgetlength(result_.get(), row, column))};
+}
+
+Text Result::value(int row, int column) const
+{
+    return isNull(row, column) ? Text() : Text(std::string(text(row, column)));
+}
+
+std::int64_t Result::rowsAffected() const
+{
+    const char* count = PQcmdTuples(result_.get());
+    return *count ? std::strtoll(count, nullptr, 10) : 0;
+}
+
+// ---- Connection ----
+
+Connection::Connection(pg_conn* connection, std::string server)
+    : connection_(connection), server_(std::move(server))
+{}
+
+Connection::~Connection() { PQfinish(connection_); }
+
+std::unique_ptr<Connection> Connection::open(const std::string& address, const std::string& user,
+                                             const std::string& password)
+{
+    std::string server = serverName(address);
+    // Later keywords override what the address says.
+    std::vector<const char*> keys{"dbname", "connect_timeout", "application_name", "client_encoding"};
+    std::vector<const char*> values{address.c_str(), "10", "labellookup", "UTF8"};
+    if (!user.empty()) {
+        keys.push_back("user");
+        values.push_back(user.c_str());
+    }
+    if (!password.empty()) {
+        keys.push_back("password");
+        values.push_back(password.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* connection = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (PQstatus(connection) != CONNECTION_OK) {
+        const std::string message = connection ? PQerrorMessage(connection) : "out of memory";
+        PQfinish(connection);
+        throw connectError(message, server);
+    }
+    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    return std::unique_ptr<Connection>(new Connection(connection, std::move(server)));
+}
+
+bool Connection::lost() const { return PQstatus(connection_) != CONNECTION_OK; }
+int Connection::serverProcess() const { return PQbackendPID(connection_); }
+
+void Connection::requireConnected() const
+{
+    if (lost())
+        throw oraError(3114, "not connected to ORACLE (" + server_ + ")");
+}
+
+void Connection::fail(pg_result* result)
+{
+    Result owned(result);
+    if (!result || lost() || field(result, PG_DIAG_SQLSTATE).empty())
+        throw oraError(3113, "end-of-file on communication channel (" + server_ + ": " +
+                                 firstLine(PQerrorMessage(connection_)) + ")");
+    throw oracleError(ServerError{field(result, PG_DIAG_SQLSTATE), field(result, PG_DIAG_MESSAGE_PRIMARY),
+                                  field(result, PG_DIAG_SCHEMA_NAME), field(result, PG_DIAG_TABLE_NAME),
+                                  field(result, PG_DIAG_COLUMN_NAME), field(result, PG_DIAG_CONSTRAINT_NAME)});
+}
+
+pg_result* Connection::check(pg_result* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN &&
+        status != PGRES_EMPTY_QUERY)
+        fail(result);
+    return result;
+}
+
+Result Connection::execute(const std::string& sql, const std::vector<Text>& parameters)
+{
+    requireConnected();
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const Text& p : parameters)
+        values.push_back(p ? p->c_str() : nullptr);
+    return Result(check(PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0)));
+}
+
+void Connection::run(const std::string& sql)
+{
+    requireConnected();
+    Result(check(PQexec(connection_, sql.c_str())));
+}
+
+// ---- Copy ----
+
+Connection::Copy::Copy(Connection& connection, const std::string& copyStatement) : connection_(connection)
+{
+    connection_.requireConnected();
+    Result started(connection_.check(PQexec(connection_.connection_, copyStatement.c_str())));
+    if (PQresultStatus(started.result_.get()) != PGRES_COPY_IN)
+        throw oraError(600, "internal error code, arguments: [not a COPY FROM STDIN statement]");
+}
+
+Connection::Copy::~Copy()
+{
+    if (!open_)
+        return;
+    PQputCopyEnd(connection_.connection_, "abandoned");
+    while (PGresult* result = PQgetResult(connection_.connection_))
+        PQclear(result);
+}
+
+void Connection::Copy::row(const std::vector<Text>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            buffer_ += '\t';
+        appendCopyField(buffer_, values[i]);
+    }
+    buffer_ += '\n';
+    if (buffer_.size() >= copyChunk)
+        flush();
+}
+
+void Connection::Copy::flush()
+{
+    if (!buffer_.empty() &&
+        PQputCopyData(connection_.connection_, buffer_.data(), static_cast<int>(buffer_.size())) != 1)
+        connection_.fail(nullptr);
+    buffer_.clear();
+}
+
+std::int64_t Connection::Copy::finish()
+{
+    flush();
+    open_ = false;
+    if (PQputCopyEnd(connection_.connection_, nullptr) != 1)
+        connection_.fail(nullptr);
+    PGresult* last = PQgetResult(connection_.connection_);
+    while (PGresult* more = PQgetResult(connection_.connection_))
+        PQclear(more);
+    return Result(connection_.check(last)).rowsAffected();
+}
+
+}  // namespace engine::postgres

@@ -1,0 +1,110 @@
+// A connection to a plant server (PostgreSQL through libpq): statements with
+// text parameters, COPY, and every failure as the Oracle error a terminal
+// would have seen from the plant's Oracle server.
+#pragma once
+
+#include "platform/data/driver.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace engine::postgres {
+
+// A value as libpq sends and receives it; nullopt is NULL.
+using Text = std::optional<std::string>;
+
+// True for "postgresql://..." and "postgres://..." (a plant server rather than a file).
+bool isServerAddress(std::string_view text);
+
+// The server as errors and logs name it: "host:port/database", never the user
+// or a password. Throws ORA-12154 for an address libpq cannot read.
+std::string serverName(const std::string& address);
+
+// One finished statement's rows, all in memory.
+class Result {
+public:
+    int rows() const;
+    int columns() const;
+    std::string columnName(int column) const;
+    unsigned columnType(int column) const;  // the type's oid
+    bool isNull(int row, int column) const;
+    std::string_view text(int row, int column) const;
+    Text value(int row, int column) const;
+    std::int64_t rowsAffected() const;  // INSERT, UPDATE, DELETE, COPY
+
+private:
+    friend class Connection;
+    struct Free {
+        void operator()(pg_result* result) const;
+    };
+    explicit Result(pg_result* result) : result_(result) {}
+    std::unique_ptr<pg_result, Free> result_;
+};
+
+class Connection {
+public:
+    // Opens the server at `address`; `user` and `password`, when given, replace
+    // what the address holds. Unreachable server: ORA-12541 naming it; unknown
+    // database: ORA-12514; refused login: ORA-01017.
+    static std::unique_ptr<Connection> open(const std::string& address, const std::string& user = {},
+                                            const std::string& password = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // One statement, parameters as $1, $2, ... of server-inferred types.
+    Result execute(const std::string& sql, const std::vector<Text>& parameters = {});
+    // Statements without parameters or result, ';'-separated.
+    void run(const std::string& sql);
+
+    // True once the server went away; every later call fails with ORA-03114.
+    bool lost() const;
+    int serverProcess() const;  // the server process of this connection (Oracle's session id)
+    const std::string& server() const { return server_; }
+
+    // Sends rows to `COPY ... FROM STDIN` in text format, buffered.
+    class Copy {
+    public:
+        Copy(Connection& connection, const std::string& copyStatement);
+        ~Copy();  // unfinished: the server drops what was sent
+        Copy(const Copy&) = delete;
+        Copy& operator=(const Copy&) = delete;
+        void row(const std::vector<Text>& values);
+        std::int64_t finish();  // the rows the server took
+
+    private:
+        void flush();
+        Connection& connection_;
+        std::string buffer_;
+        bool open_ = true;
+    };
+
+private:
+    Connection(pg_conn* connection, std::string server);
+    [[noreturn]] void fail(pg_result* result);
+    void requireConnected() const;
+    pg_result* check(pg_result* result);
+    pg_conn* connection_;
+    std::string server_;
+};
+
+// The Oracle error for what the server reported: SQLSTATE, its message and,
+// where the server gives them, the object's schema, table, column and constraint.
+struct ServerError {
+    std::string sqlState;
+    std::string message;
+    std::string schema;
+    std::string table;
+    std::string column;
+    std::string constraint;
+};
+data::DatabaseError oracleError(const ServerError& error);
+
+}  // namespace engine::postgres

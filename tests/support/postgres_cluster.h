@@ -1,0 +1,43 @@
+// A throwaway PostgreSQL server for the tests: its own data folder in a
+// temporary folder, a free port on 127.0.0.1, SCRAM passwords, orafce in every
+// new database. One per test process, started on first use; it goes away with
+// the process, even one that crashes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace test_plant {
+
+class PostgresCluster {
+public:
+    // Throws std::runtime_error with the server's log when it cannot start: a
+    // test without its server fails, it never skips.
+    PostgresCluster();
+    ~PostgresCluster();
+    PostgresCluster(const PostgresCluster&) = delete;
+    PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+    // A new empty database of its own; returns its address (no user, no password).
+    std::string createDatabase();
+    // "postgresql://127.0.0.1:port/database".
+    std::string address(const std::string& database) const;
+
+    int port() const { return port_; }
+    static const char* superuser() { return "postgres"; }
+    const std::string& superuserPassword() const { return password_; }
+
+private:
+    bool start();
+    void stop();
+    std::string folder_;  // data folder and log
+    std::string password_;
+    int port_ = 0;
+    pid_t server_ = -1;
+    int databases_ = 0;
+};
+
+// The cluster of this test process.
+PostgresCluster& postgresCluster();
+
+}  // namespace test_plant
