@@ -4,6 +4,8 @@
 // ORA-00600 (an internal error: SQLite's failure passed through) is a finding.
 #include "platform/engine/engine.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,32 +27,74 @@ insert into kelmo_pcp.lote_entrada values (2, 1002, NULL, NULL, 2, NULL);
 insert into kelmo_pcp.lote_entrada values (3, NULL, 0.001, to_date('01/01/2000', 'DD/MM/YYYY'), NULL, 'x%_y');
 )";
 
-// The pristine plant, made once; every input runs on a fresh copy of it.
-struct Plant {
-    std::filesystem::path folder;
-    std::string pristine;
-    std::string working;
-
+// The plant, made once and kept open. Each input runs in a transaction rolled
+// back at its end; only an input that committed (COMMIT, DDL) costs a fresh
+// copy of the pristine file.
+class Plant {
+public:
     Plant()
     {
         char pattern[] = "/tmp/execute-fuzzer-XXXXXX";
-        folder = mkdtemp(pattern);
-        pristine = (folder / "pristine.db").string();
-        working = (folder / "plant.db").string();
-        auto database = engine::Database::open(pristine, {.create = true});
-        database->connectAsOwner()->runScript(kSchema);
+        folder_ = mkdtemp(pattern);
+        pristine_ = (folder_ / "pristine.db").string();
+        working_ = (folder_ / "plant.db").string();
+        engine::Database::open(pristine_, {.create = true})->connectAsOwner()->runScript(kSchema);
+        restore();
     }
-    ~Plant() { std::filesystem::remove_all(folder); }
-
-    std::shared_ptr<engine::Database> fresh() const
+    ~Plant()
     {
-        for (const char* suffix : {"-wal", "-shm"})
-            std::filesystem::remove(working + suffix);
-        std::filesystem::copy_file(pristine, working, std::filesystem::copy_options::overwrite_existing);
-        auto database = engine::Database::open(working);
-        database->setClock([] { return 45366.4375; });
-        return database;
+        database_.reset();
+        sqlite3_close_v2(watcher_);
+        std::filesystem::remove_all(folder_);
     }
+
+    std::unique_ptr<engine::Session> session()
+    {
+        auto session = database_->connectAsOwner();
+        session->setAutoCommit(false);
+        return session;
+    }
+
+    // Call once the input's session is gone.
+    void undoCommits()
+    {
+        if (dataVersion() != cleanVersion_)
+            restore();
+    }
+
+private:
+    void restore()
+    {
+        database_.reset();
+        sqlite3_close_v2(watcher_);
+        for (const char* suffix : {"-wal", "-shm"})
+            std::filesystem::remove(working_ + suffix);
+        std::filesystem::copy_file(pristine_, working_, std::filesystem::copy_options::overwrite_existing);
+        database_ = engine::Database::open(working_);
+        database_->setClock([] { return 45366.4375; });
+        // Another connection's view of the file: its data version moves when any session commits.
+        if (sqlite3_open_v2(working_.c_str(), &watcher_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            std::abort();
+        cleanVersion_ = dataVersion();
+    }
+
+    int dataVersion() const
+    {
+        sqlite3_stmt* statement = nullptr;
+        int version = -1;
+        if (sqlite3_prepare_v2(watcher_, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            version = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return version;
+    }
+
+    std::filesystem::path folder_;
+    std::string pristine_;
+    std::string working_;
+    std::shared_ptr<engine::Database> database_;
+    sqlite3* watcher_ = nullptr;
+    int cleanVersion_ = 0;
 };
 
 void checkRefusal(const std::string& statement, const data::DatabaseError& error)
@@ -66,7 +110,7 @@ void checkRefusal(const std::string& statement, const data::DatabaseError& error
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Plant plant;
+    static Plant plant;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> statements;
     try {
@@ -75,17 +119,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkRefusal(text, error);
         return 0;
     }
-    auto database = plant.fresh();
-    auto session = database->connectAsOwner();
-    for (const std::string& statement : statements) {
-        try {
-            auto cursor = session->execute(statement);
-            std::vector<data::Value> row;
-            for (int rows = 0; rows < 1000 && cursor->fetch(row); ++rows) {
+    {
+        auto session = plant.session();
+        for (const std::string& statement : statements) {
+            try {
+                auto cursor = session->execute(statement);
+                std::vector<data::Value> row;
+                for (int rows = 0; rows < 1000 && cursor->fetch(row); ++rows) {
+                }
+            } catch (const data::DatabaseError& error) {
+                checkRefusal(statement, error);
             }
-        } catch (const data::DatabaseError& error) {
-            checkRefusal(statement, error);
         }
     }
+    plant.undoCommits();
     return 0;
 }
