@@ -4,9 +4,13 @@
 
 #include "platform/engine/functions/oracle_values.h"
 
+#include <unicode/coll.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <cstdio>
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace engine {
@@ -45,6 +49,83 @@ std::uint32_t flagsOf(std::string_view matchParameter)
     default:
         throw OracleError(std::string("ORA-12722: regular expression internal error: ") + u_errorName(status));
     }
+}
+
+// The characters equivalent to `letter` as a set's items (\x{...} each): those
+// that sort as it when accents and case are ignored, as Oracle's [=a=] matches
+// a, á, à, â, ã, ä, A, Á ...
+std::string equivalentCharacters(std::string_view letter)
+{
+    const icu::UnicodeString base =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(letter.data(), static_cast<int32_t>(letter.size())));
+    if (base.countChar32() != 1)
+        throw OracleError("ORA-12730: invalid equivalence class in regular expression");
+    static std::mutex mutex;
+    static std::map<UChar32, std::string> known;
+    static std::unique_ptr<icu::Collator> collator;
+    std::lock_guard lock(mutex);
+    auto [found, added] = known.try_emplace(base.char32At(0));
+    if (!added)
+        return found->second;
+    if (!collator) {
+        UErrorCode status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            throw OracleError(std::string("ORA-12722: regular expression internal error: ") + u_errorName(status));
+        collator->setStrength(icu::Collator::PRIMARY);
+    }
+    for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+        if (U_IS_SURROGATE(c) || !u_isdefined(c))
+            continue;
+        UErrorCode status = U_ZERO_ERROR;
+        if (c == base.char32At(0) || collator->compare(icu::UnicodeString(c), base, status) == UCOL_EQUAL) {
+            char item[16];
+            std::snprintf(item, sizeof item, "\\x{%04X}", static_cast<unsigned>(c));
+            found->second += item;
+        }
+    }
+    return found->second;
+}
+
+// The pattern as ICU reads it: each equivalence class [=x=] of a bracket
+// expression spelled out, since ICU has none.
+std::string withEquivalenceClasses(std::string_view pattern)
+{
+    if (pattern.find("[=") == std::string_view::npos)
+        return std::string(pattern);
+    std::string out;
+    bool inBracket = false;
+    for (size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (c == '\\' && next != '\0') {
+            out += pattern.substr(i, 2);
+            i += 2;
+        } else if (!inBracket && c == '[') {
+            inBracket = true;
+            out += c;
+            ++i;
+            // A ']' first in the list (after '^') is one of its characters.
+            if (i < pattern.size() && pattern[i] == '^')
+                out += pattern[i++];
+            if (i < pattern.size() && pattern[i] == ']')
+                out += pattern[i++];
+        } else if (inBracket && c == '[' && (next == '=' || next == ':' || next == '.')) {
+            const size_t end = pattern.find(std::string{next, ']'}, i + 2);
+            if (end == std::string_view::npos)
+                throw OracleError("ORA-12726: unmatched bracket in regular expression");
+            if (next == '=')
+                out += equivalentCharacters(pattern.substr(i + 2, end - i - 2));
+            else
+                out += pattern.substr(i, end + 2 - i);
+            i = end + 2;
+        } else {
+            inBracket = inBracket && c != ']';
+            out += c;
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::string utf8(const icu::UnicodeString& text)
@@ -123,8 +204,9 @@ struct RegularExpression::Compiled {
 RegularExpression::RegularExpression(std::string_view pattern, std::string_view matchParameter)
     : compiled_(std::make_unique<Compiled>()), pattern_(pattern), matchParameter_(matchParameter)
 {
+    const std::string readable = withEquivalenceClasses(pattern);
     const icu::UnicodeString source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
+        icu::UnicodeString::fromUTF8(icu::StringPiece(readable.data(), static_cast<int32_t>(readable.size())));
     UParseError where;
     UErrorCode status = U_ZERO_ERROR;
     compiled_->pattern.reset(icu::RegexPattern::compile(source, flagsOf(matchParameter), where, status));

@@ -1,6 +1,7 @@
 // Oracle's regular expressions (REGEXP_LIKE, _SUBSTR, _INSTR, _REPLACE, _COUNT)
 // on ICU's engine: POSIX ERE with Oracle's Perl extensions (\d, \w, \s, lazy
-// quantifiers, back references), positions counted in characters.
+// quantifiers, back references), positions counted in characters. An equivalence
+// class [=a=] in a bracket expression matches the letter with any accent or case.
 #pragma once
 
 #include <cstdint>
