@@ -1,0 +1,133 @@
+// Aggregates and analytic functions, LISTAGG among them.
+#include "platform/engine/translator_internal.h"
+
+#include <algorithm>
+
+namespace engine::translation {
+
+bool Translator::isAggregateCall(const Expr& e)
+{
+    static const std::set<std::string> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG"};
+    return e.kind == ExprKind::Call && !e.over && e.name.size() == 1 && aggregates.count(e.name[0]) != 0;
+}
+
+bool Translator::containsAggregate(const Expr& e)
+{
+    if (isAggregateCall(e))
+        return true;
+    return std::any_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a && containsAggregate(*a); });
+}
+
+bool Translator::hasAggregate(const sql::QueryBlock& b)
+{
+    return std::any_of(b.items.begin(), b.items.end(),
+                       [](const sql::SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
+}
+
+std::optional<Typed> Translator::aggregate(const Expr& e, Scope& scope)
+{
+    const WindowsAllowed noWindows(*this, false);  // not inside an aggregate's argument
+    const std::string& f = e.name[0];
+    if (f == "COUNT") {
+        if (e.star)
+            return Typed{"count(*)", SqlType::Number};
+        arity(e, 1, 1);
+        return Typed{std::string("count(") + (e.distinct ? "DISTINCT " : "") + expr(*e.args[0], scope).sql + ")",
+                     SqlType::Number};
+    }
+    if (f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
+        arity(e, 1, 1);
+        Typed arg = expr(*e.args[0], scope);
+        if (f == "SUM" || f == "AVG")
+            arg = toNumber(arg, e.position);
+        return Typed{(f == "SUM" ? (fn("ora_sum") + "(") : f == "AVG" ? fn("ora_avg") + "(" : f == "MIN" ? "min(" : "max(") +
+                         (e.distinct ? "DISTINCT " : "") + arg.sql + ")",
+                     arg.type};
+    }
+    return std::nullopt;
+}
+
+Typed Translator::analytic(const Expr& e, Scope& scope)
+{
+    if (!windowsAllowed_)
+        throw oraError(30483, "window functions are not allowed here", e.position);
+    const std::string& f = e.name[0];
+    const sql::Window& w = *e.over;
+    static const std::set<std::string> ordered = {"ROW_NUMBER", "RANK", "DENSE_RANK", "PERCENT_RANK",
+                                                  "CUME_DIST", "NTILE", "LAG", "LEAD"};
+    if (ordered.count(f) && w.orderBy.empty())
+        throw oraError(30485, "missing ORDER BY expression of the OVER clause", e.position);
+    if (e.distinct)
+        throw oraError(30487, "ORDER BY not allowed here: DISTINCT in an analytic function", e.position);
+    std::vector<Typed> args;
+    {
+        const WindowsAllowed noWindows(*this, false);  // nor inside another analytic function
+        for (const sql::ExprPtr& a : e.args)
+            args.push_back(expr(*a, scope));
+    }
+    Typed function;
+    if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "PERCENT_RANK" || f == "CUME_DIST") {
+        arity(e, 0, 0);
+        function = {lowerAscii(f) + "()", SqlType::Number};
+    } else if (f == "NTILE") {
+        arity(e, 1, 1);
+        function = {"ntile(" + toNumber(args[0], e.position).sql + ")", SqlType::Number};
+    } else if (f == "LAG" || f == "LEAD") {
+        arity(e, 1, 3);
+        if (args.size() > 1)
+            args[1] = toNumber(args[1], e.position);
+        if (args.size() > 2)
+            args[2] = storedAs(args[2], args[0].type, e.position);
+        function = {lowerAscii(f) + "(" + argumentList(args) + ")", args[0].type};
+    } else if (f == "FIRST_VALUE" || f == "LAST_VALUE") {
+        arity(e, 1, 1);
+        function = {lowerAscii(f) + "(" + args[0].sql + ")", args[0].type};
+    } else if (std::optional<Typed> total = aggregate(e, scope)) {
+        function = *total;
+    } else {
+        throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+    }
+    return {function.sql + overClause(w, scope), function.type};
+}
+
+std::string Translator::overClause(const sql::Window& w, Scope& scope)
+{
+    std::string window;
+    for (const sql::ExprPtr& p : w.partitionBy)
+        window += (window.empty() ? "PARTITION BY " : ", ") + expr(*p, scope).sql;
+    for (size_t i = 0; i < w.orderBy.size(); ++i)
+        window += std::string(i ? ", " : window.empty() ? "ORDER BY " : " ORDER BY ") +
+                  expr(*w.orderBy[i].expr, scope).sql + orderDirection(w.orderBy[i]);
+    if (!w.frame.empty())
+        window += " " + w.frame;
+    return " OVER (" + window + ")";
+}
+
+std::string Translator::lowerAscii(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+Typed Translator::listAggregate(const Expr& e, Scope& scope)
+{
+    if (!e.withinGroup)
+        throw oraError(2000, "missing WITHIN keyword", e.position);
+    if (e.over && !windowsAllowed_)
+        throw oraError(30483, "window functions are not allowed here", e.position);
+    if (e.over && !e.over->orderBy.empty())
+        throw oraError(30487, "ORDER BY not allowed here", e.position);
+    if (e.distinct || e.star)
+        throw oraError(936, "missing expression", e.position);
+    arity(e, 1, 2);
+    const WindowsAllowed noWindows(*this, false);
+    std::string sql = fn("ora_listagg") + "(" + toText(expr(*e.args[0], scope)).sql + ", " +
+                      (e.args.size() > 1 ? toText(expr(*e.args[1], scope)).sql : "NULL");
+    for (const sql::OrderItem& item : e.withinGroup->orderBy)
+        sql += ", " + expr(*item.expr, scope).sql + ", '" + (item.descending ? "D" : "A") +
+               (item.nullsFirst.value_or(item.descending) ? "F" : "L") + "'";
+    return {sql + ")" + (e.over ? overClause(*e.over, scope) : ""), SqlType::Text};
+}
+
+}  // namespace engine::translation

@@ -1,0 +1,240 @@
+// Calls of Oracle's scalar functions and of the stored packages' functions.
+#include "platform/engine/translator_internal.h"
+
+#include "platform/engine/functions/oracle_functions.h"
+#include "platform/engine/sqlite_values.h"
+
+
+namespace engine::translation {
+
+Typed Translator::extensionCall(int id, const std::vector<Typed>& args)
+{
+    std::string types;
+    for (const Typed& a : args)
+        types += typeLetter(a.type);
+    std::string sql = fn("plant_call") + "(" + std::to_string(id) + ", '" + types + "'";
+    for (const Typed& a : args)
+        sql += ", " + a.sql;
+    switch (registry_.function(id).type) {
+    case ColumnType::Float:
+    case ColumnType::Integer:
+        return {sql + ")", SqlType::Number};
+    case ColumnType::DateTime:
+        return {sql + ")", SqlType::Date};
+    default:
+        return {sql + ")", SqlType::Text};
+    }
+}
+
+void Translator::arity(const Expr& e, size_t low, size_t high)
+{
+    if (e.args.size() < low || e.args.size() > high)
+        throw oraError(909, "invalid number of arguments", e.position);
+}
+
+std::string Translator::argumentList(const std::vector<Typed>& args, size_t from)
+{
+    std::string out;
+    for (size_t i = from; i < args.size(); ++i)
+        out += (i > from ? ", " : "") + args[i].sql;
+    return out;
+}
+
+Typed Translator::call(const Expr& e, Scope& scope)
+{
+    if (e.name.size() > 1) {
+        std::optional<int> id = registry_.functionId(joinName(e.name));
+        if (!id)
+            throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+        std::vector<Typed> args;
+        for (const sql::ExprPtr& a : e.args)
+            args.push_back(expr(*a, scope));
+        return extensionCall(*id, args);
+    }
+    const std::string& f = e.name[0];
+    if (f == "LISTAGG")
+        return listAggregate(e, scope);
+    if (e.over)
+        return analytic(e, scope);
+    if (e.withinGroup)
+        throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+    if (std::optional<Typed> total = aggregate(e, scope))
+        return *total;
+    if (e.star || e.distinct)
+        throw oraError(936, "missing expression", e.position);
+    std::vector<Typed> args;
+    for (const sql::ExprPtr& a : e.args)
+        args.push_back(expr(*a, scope));
+    if (f == "DECODE")
+        return decode(e, args);
+    if (f == "NVL") {
+        arity(e, 2, 2);
+        const SqlType type = args[0].type != SqlType::Unknown ? args[0].type : args[1].type;
+        return {"coalesce(" + args[0].sql + ", " + storedAs(args[1], type, e.position).sql + ")", type};
+    }
+    if (f == "NVL2") {
+        arity(e, 3, 3);
+        const SqlType type = args[1].type != SqlType::Unknown ? args[1].type : args[2].type;
+        return {"CASE WHEN " + operand(args[0], comparisonLevel + 1) + " IS NOT NULL THEN " + args[1].sql +
+                    " ELSE " + storedAs(args[2], type, e.position).sql + " END",
+                type};
+    }
+    if (f == "COALESCE" || f == "GREATEST" || f == "LEAST") {
+        arity(e, f == "COALESCE" ? 1 : 2, 255);
+        SqlType type = SqlType::Unknown;
+        for (const Typed& a : args)
+            if (type == SqlType::Unknown)
+                type = a.type;
+        for (Typed& a : args)
+            a = storedAs(a, type, e.position);
+        const char* sqlName = f == "COALESCE" ? "coalesce(" : f == "GREATEST" ? "max(" : "min(";
+        if (args.size() == 1)
+            return args[0];
+        return {sqlName + argumentList(args) + ")", type};
+    }
+    if (f == "SYS_CONNECT_BY_PATH")
+        return carriedColumn(e, scope);
+    if (f == "NULLIF") {
+        arity(e, 2, 2);
+        if (e.args[0]->kind == ExprKind::Null)
+            throw oraError(932, "inconsistent datatypes: expected - got CHAR", e.position);
+        Typed compared = args[1];
+        if (args[0].type != SqlType::Unknown && compared.type != SqlType::Unknown && args[0].type != compared.type &&
+            !(isTextLike(args[0].type) && isTextLike(compared.type)))
+            throw oraError(932, "inconsistent datatypes", e.position);
+        Typed subject = args[0];
+        comparable(subject, compared, e.position);
+        return {"CASE WHEN " + operand(subject, comparisonLevel + 1) + " = " + operand(compared, comparisonLevel + 1) +
+                    " THEN NULL ELSE " + args[0].sql + " END",
+                args[0].type};
+    }
+    if (f == "TRIM") {
+        // TRIM(text[, set]) with the side the parser read from LEADING, TRAILING or BOTH.
+        for (Typed& a : args)
+            a = toText(a);
+        if (args.size() == 1)
+            args.push_back({"' '", SqlType::Text});
+        args.push_back({quoteString(e.text), SqlType::Text});
+        return {fn("ora_trim") + "(" + argumentList(args) + ")", SqlType::Text};
+    }
+    if (f == "TO_CHAR") {
+        arity(e, 1, 2);
+        if (args[0].type == SqlType::Date)
+            return {fn("ora_to_char_date") + "(" + argumentList(args) + ")", SqlType::Text};
+        if (isTextLike(args[0].type))
+            return {args[0].sql, SqlType::Text};
+        return {fn("ora_to_char_number") + "(" + argumentList(args) + ")", SqlType::Text};
+    }
+    if (f == "POWER") {  // ORA-01426 past NUMBER's range
+        arity(e, 2, 2);
+        return {fn("ora_number") + "(power(" + toNumber(args[0], e.position).sql + ", " + toNumber(args[1], e.position).sql +
+                    "))",
+                SqlType::Number};
+    }
+    if (f == "TRUNC" || f == "ROUND") {
+        arity(e, 1, 2);
+        const bool date = args[0].type == SqlType::Date;
+        if (!date)
+            args[0] = toNumber(args[0], e.position);
+        return {fn(std::string(f == "TRUNC" ? "ora_trunc_" : "ora_round_") + (date ? "date" : "number")) + "(" +
+                    argumentList(args) + ")",
+                date ? SqlType::Date : SqlType::Number};
+    }
+    struct Simple {
+        const char* name;
+        const char* sqlName;
+        SqlType result;
+        bool textFirst;  // the first argument is read as text
+        // SQLite's own functions only: the ora_* ones take theirs from the function library.
+        size_t fewest = 0, most = 0;
+    };
+    static const Simple simple[] = {
+        {"SUBSTR", "ora_substr", SqlType::Text, true},
+        {"INSTR", "ora_instr", SqlType::Number, true},
+        {"LENGTH", "ora_length", SqlType::Number, true},
+        {"LENGTHB", "ora_lengthb", SqlType::Number, true},
+        {"ASCII", "ora_ascii", SqlType::Number, true},
+        {"CHR", "ora_chr", SqlType::Text, false},
+        {"UPPER", "ora_upper", SqlType::Text, true},
+        {"LOWER", "ora_lower", SqlType::Text, true},
+        {"INITCAP", "ora_initcap", SqlType::Text, true},
+        {"LPAD", "ora_lpad", SqlType::Text, true},
+        {"RPAD", "ora_rpad", SqlType::Text, true},
+        {"LTRIM", "ora_ltrim", SqlType::Text, true},
+        {"RTRIM", "ora_rtrim", SqlType::Text, true},
+        {"REPLACE", "ora_replace", SqlType::Text, true},
+        {"TRANSLATE", "ora_translate", SqlType::Text, true},
+        {"REGEXP_LIKE", "ora_regexp_like", SqlType::Number, true},
+        {"REGEXP_COUNT", "ora_regexp_count", SqlType::Number, true},
+        {"REGEXP_SUBSTR", "ora_regexp_substr", SqlType::Text, true},
+        {"REGEXP_INSTR", "ora_regexp_instr", SqlType::Number, true},
+        {"REGEXP_REPLACE", "ora_regexp_replace", SqlType::Text, true},
+        {"TO_NUMBER", "ora_to_number", SqlType::Number, false},
+        {"TO_DATE", "ora_to_date", SqlType::Date, true},
+        {"MOD", "ora_mod", SqlType::Number, false},
+        {"SIGN", "ora_sign", SqlType::Number, false},
+        {"CONCAT", "ora_concat", SqlType::Text, false},
+        {"ADD_MONTHS", "ora_add_months", SqlType::Date, false},
+        {"MONTHS_BETWEEN", "ora_months_between", SqlType::Number, false},
+        {"LAST_DAY", "ora_last_day", SqlType::Date, false},
+        {"ABS", "abs", SqlType::Number, false, 1, 1},
+        {"CEIL", "ceil", SqlType::Number, false, 1, 1},
+        {"FLOOR", "floor", SqlType::Number, false, 1, 1},
+        {"SQRT", "sqrt", SqlType::Number, false, 1, 1},
+    };
+    for (const Simple& s : simple) {
+        if (f != s.name)
+            continue;
+        if (const std::optional<ArgumentRange> range = oracleFunctionArguments(s.sqlName))
+            arity(e, static_cast<size_t>(range->fewest), static_cast<size_t>(range->most));
+        else
+            arity(e, s.fewest, s.most);
+        if (s.textFirst)
+            args[0] = toText(args[0]);
+        return {fn(s.sqlName) + "(" + argumentList(args) + ")", s.result};
+    }
+    if (std::optional<int> id = registry_.functionId("KELMO." + f))
+        return extensionCall(*id, args);
+    throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
+}
+
+Typed Translator::decode(const Expr& e, std::vector<Typed>& args)
+{
+    if (args.size() < 3)
+        throw oraError(938, "not enough arguments for function", e.position);
+    Typed subject = args[0];
+    const SqlType searchType = args[1].type;
+    if (searchType == SqlType::Number)
+        subject = toNumber(subject, e.position);
+    else if (isTextLike(searchType))
+        subject = toText(subject);
+    SqlType resultType = args[2].type;
+    for (size_t i = 4; i < args.size() && resultType == SqlType::Unknown; i += 2)
+        resultType = args[i].type;
+    if (resultType == SqlType::Unknown && args.size() % 2 == 0)
+        resultType = args.back().type;
+    std::string out = "CASE";
+    size_t i = 1;
+    for (; i + 1 < args.size(); i += 2) {
+        Typed search = args[i];
+        if (searchType == SqlType::Number)
+            search = toNumber(search, e.position);
+        else if (isTextLike(searchType))
+            search = toText(search);
+        const std::string x = operand(subject, comparisonLevel + 1);
+        const std::string y = operand(search, comparisonLevel + 1);
+        std::string match;
+        if (search.sql == "NULL")
+            match = x + " IS NULL";
+        else if (e.args[i]->kind == ExprKind::Number || e.args[i]->kind == ExprKind::String)
+            match = x + " = " + y;
+        else
+            match = x + " = " + y + " OR " + x + " IS NULL AND " + y + " IS NULL";
+        out += " WHEN " + match + " THEN " + storedAs(args[i + 1], resultType, e.position).sql;
+    }
+    if (i < args.size())
+        out += " ELSE " + storedAs(args[i], resultType, e.position).sql;
+    return {out + " END", resultType};
+}
+
+}  // namespace engine::translation

@@ -1,0 +1,149 @@
+// START WITH ... CONNECT BY as a recursive WITH, and what it carries down the walk.
+#include "platform/engine/translator_internal.h"
+
+#include <algorithm>
+
+namespace engine::translation {
+
+std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& scope,
+                                               const std::vector<sql::OrderItem>* siblingOrder)
+{
+    if (scope.sources.size() != 1)
+        throw oraError(900, "invalid SQL statement: CONNECT BY over more than one table", b.position);
+    Source& source = scope.sources[0];
+    const std::string n = std::to_string(++viewCounter_);
+    const std::string rows = quoteIdentifier("plant_rows" + n);
+    const std::string tree = quoteIdentifier("plant_tree" + n);
+    const std::string row = quoteIdentifier(source.sqlAlias);
+    const std::string parentAlias = quoteIdentifier("plant_parent");
+    const std::string childAlias = quoteIdentifier("plant_child");
+
+    Scope roots{scope.parent, {source}, "", "1"};
+    Scope parents{scope.parent, {source}, "", parentAlias + ".plant_level"};
+    parents.sources[0].sqlAlias = "plant_parent";
+    Scope children{scope.parent, {source}, "", parentAlias + ".plant_level + 1"};
+    children.sources[0].sqlAlias = "plant_child";
+
+    // Without PRIOR (the row generator CONNECT BY LEVEL <= n) only the level ends the
+    // walk, and rows come level by level: a path per row would cost the square of the depth.
+    const bool readsPrior = mentionsPrior(*b.connectBy);
+    const std::string rootKey = readsPrior ? "'/' || printf('%010d/', " + row + ".plant_row)" : "printf('%010d', 1)";
+    const std::string childKey = readsPrior
+                                     ? parentAlias + ".plant_key || printf('%010d/', " + childAlias + ".plant_row)"
+                                     : "printf('%010d', " + parentAlias + ".plant_level + 1)";
+    std::string rootSql = "SELECT " + row + ".*, 1 AS plant_level, " + rootKey + " AS plant_key";
+    std::string childSql = "SELECT " + childAlias + ".*, " + parentAlias + ".plant_level + 1, " + childKey;
+    // Values carried down the walk: each row's path, its root's value, its parent's value.
+    std::vector<const Expr*> carried;
+    for (const sql::SelectItem& item : b.items)
+        if (item.expr)
+            collectCarried(*item.expr, carried);
+    for (const Expr* e : carried) {
+        const std::string column = "plant_carried" + std::to_string(carriedColumns_.size());
+        const std::string fromParent = parentAlias + "." + column;
+        Typed root, child;
+        if (e->kind == ExprKind::Call) {
+            arity(*e, 2, 2);
+            const std::string separator = toText(expr(*e->args[1], roots)).sql;
+            root = {fn("ora_concat") + "(" + separator + ", " + toText(expr(*e->args[0], roots)).sql + ")", SqlType::Text};
+            child = {fn("ora_concat") + "(" + fromParent + ", " + fn("ora_concat") + "(" + separator + ", " +
+                         toText(expr(*e->args[0], children)).sql + "))",
+                     SqlType::Text};
+        } else if (e->text == "CONNECT_BY_ROOT") {
+            root = expr(*e->args[0], roots);
+            child = {fromParent, root.type};
+        } else {
+            child = expr(*e->args[0], parents);
+            root = {"NULL", child.type};
+        }
+        rootSql += ", " + root.sql + " AS " + column;
+        childSql += ", " + child.sql;
+        carriedColumns_[e] = {column, root.type != SqlType::Unknown ? root.type : child.type};
+    }
+    // CONNECT_BY_ISLEAF: whether the CONNECT BY finds no child of the row.
+    const bool leaves = std::any_of(b.items.begin(), b.items.end(), [](const sql::SelectItem& item) {
+        return item.expr && mentionsName(*item.expr, "CONNECT_BY_ISLEAF");
+    }) || (b.where && mentionsName(*b.where, "CONNECT_BY_ISLEAF"));
+    rootSql += " FROM " + rows + " AS " + row;
+    if (b.startWith)
+        rootSql += " WHERE " + expr(*b.startWith, roots).sql;
+
+    priorScope_ = &parents;
+    std::string condition;
+    try {
+        condition = expr(*b.connectBy, children).sql;
+    } catch (...) {
+        priorScope_ = nullptr;
+        throw;
+    }
+    priorScope_ = nullptr;
+    const std::string leafSql = leaves ? ", NOT EXISTS (SELECT 1 FROM " + rows + " AS " + childAlias + " WHERE " +
+                                             condition + ") AS plant_leaf"
+                                       : "";
+    if (readsPrior) {
+        const std::string onPath = "instr(" + parentAlias + ".plant_key, '/' || printf('%010d/', " + childAlias +
+                                   ".plant_row)) > 0";
+        condition = "(" + condition + ") AND " +
+                    (b.noCycle ? "NOT " + onPath
+                               : "CASE WHEN " + onPath +
+                                     " THEN " + fn("ora_error") + "('ORA-01436: CONNECT BY loop in user data') ELSE 1 END");
+    } else {
+        condition = "(" + condition + ") AND CASE WHEN " + parentAlias + ".plant_level >= " +
+                    std::to_string(deepestGeneratedLevel) +
+                    " THEN " + fn("ora_error") + "('ORA-30009: Not enough memory for CONNECT BY operation') ELSE 1 END";
+    }
+    childSql += " FROM " + tree + " AS " + parentAlias + " JOIN " + rows + " AS " + childAlias + " ON " + condition;
+
+    // Rows numbered in the sibling order number each row's children in that order too.
+    std::string numbering;
+    if (siblingOrder)
+        for (const sql::OrderItem& item : *siblingOrder)
+            numbering += (numbering.empty() ? "ORDER BY " : ", ") + expr(*item.expr, roots).sql + orderDirection(item);
+    source.fromSql = "(WITH RECURSIVE " + rows + " AS (SELECT *, row_number() OVER (" + numbering +
+                     ") AS plant_row FROM " + source.fromSql + " AS " + row + "), " + tree + " AS (" + rootSql + " UNION ALL " + childSql +
+                     ") SELECT " + parentAlias + ".*" + leafSql + " FROM " + tree + " AS " + parentAlias + ")";
+    scope.levelSql = row + ".plant_level";
+    std::vector<std::string> added{"plant_level", "plant_key"};
+    for (const Expr* e : carried)
+        added.push_back(carriedColumns_[e].name);
+    if (leaves)
+        added.push_back("plant_leaf");
+    return added;
+}
+
+void Translator::collectCarried(const Expr& e, std::vector<const Expr*>& carried)
+{
+    if ((e.kind == ExprKind::Call && e.name.size() == 1 && e.name[0] == "SYS_CONNECT_BY_PATH") ||
+        (e.kind == ExprKind::Unary && (e.text == "CONNECT_BY_ROOT" || e.text == "PRIOR"))) {
+        carried.push_back(&e);
+        return;
+    }
+    for (const sql::ExprPtr& a : e.args)
+        if (a)
+            collectCarried(*a, carried);
+}
+
+bool Translator::mentionsName(const Expr& e, const std::string& name)
+{
+    if (e.kind == ExprKind::Name && e.name.size() == 1 && e.name[0] == name)
+        return true;
+    return std::any_of(e.args.begin(), e.args.end(),
+                       [&](const sql::ExprPtr& a) { return a && mentionsName(*a, name); });
+}
+
+Typed Translator::carriedColumn(const Expr& e, const Scope& scope)
+{
+    const auto found = carriedColumns_.find(&e);
+    if (found == carriedColumns_.end() || scope.levelSql.empty())
+        throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
+    return {quoteIdentifier(scope.sources[0].sqlAlias) + "." + found->second.name, found->second.type};
+}
+
+bool Translator::mentionsPrior(const Expr& e)
+{
+    if (e.kind == ExprKind::Unary && e.text == "PRIOR")
+        return true;
+    return std::any_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a && mentionsPrior(*a); });
+}
+
+}  // namespace engine::translation
