@@ -82,9 +82,9 @@ void publish(const std::string& made, const std::string& path)
 
 }  // namespace
 
-std::shared_ptr<engine::Database> openPlantDatabase(const std::string& path)
+std::shared_ptr<engine::Database> openPlantDatabase(const std::string& path, int lockTimeoutMs)
 {
-    auto database = engine::Database::open(path);
+    auto database = engine::Database::open(path, {.create = false, .lockTimeoutMs = lockTimeoutMs});
     if (!finished(*database))
         throw engine::oraError(1122, "database file failed verification check: " + halfMadeProblem(path));
     installServer(*database);

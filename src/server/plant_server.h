@@ -2,14 +2,11 @@
 // stored packages and the login and role checks of the plant.
 #pragma once
 
+#include "platform/engine/engine.h"
 #include "server/security/password_hash.h"
 
 #include <memory>
 #include <string>
-
-namespace engine {
-class Database;
-}
 
 namespace server {
 
@@ -17,8 +14,10 @@ inline constexpr const char* kAdminUser = "kelmo$admin";
 inline constexpr const char* kUserRole = "KELMO_USER";
 
 // Opens an existing plant database with the packages and checks installed.
-// Engine errors (ORA-...) for a missing, foreign or damaged file.
-std::shared_ptr<engine::Database> openPlantDatabase(const std::string& path);
+// Engine errors (ORA-...) for a missing, foreign or damaged file. A write waits
+// up to `lockTimeoutMs` for another's lock before it fails with ORA-00054.
+std::shared_ptr<engine::Database> openPlantDatabase(const std::string& path,
+                                                    int lockTimeoutMs = engine::OpenOptions{}.lockTimeoutMs);
 
 struct PlantPasswords {
     std::string admin;  // of the login kelmo$admin

@@ -11,7 +11,7 @@
 // The login comes from the installation settings file (installation_settings.h);
 // the database defaults to its SERVER NAME. A database file that does not exist
 // yet is made with `plantdb create` and filled with `plantdb demo`.
-#include "host/label_library.h"
+#include "host/loaded_label_library.h"
 #include "platform/settings/installation_settings.h"
 
 #include "platform/data/session.h"
@@ -24,8 +24,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -177,41 +175,6 @@ data::DatabaseHandle openHostConnection(const InstallationSettings& settings, co
     }
 }
 
-class Library {
-public:
-    explicit Library(const QString& file) : handle_(dlopen(file.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
-    {
-        if (!handle_)
-            throw std::runtime_error(std::string("cannot load the label library: ") + dlerror());
-        DBSync = symbol<DBSyncFunction>("DBSync");
-        Ex_F_ConsultaEtiqueta = symbol<Ex_F_ConsultaEtiquetaFunction>("Ex_F_ConsultaEtiqueta");
-        LibExit = symbol<LibExitFunction>("LibExit");
-    }
-    ~Library()
-    {
-        LibExit();
-        dlclose(handle_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    DBSyncFunction DBSync = nullptr;
-    Ex_F_ConsultaEtiquetaFunction Ex_F_ConsultaEtiqueta = nullptr;
-    LibExitFunction LibExit = nullptr;
-
-private:
-    template <class F>
-    F symbol(const char* name)
-    {
-        if (void* address = dlsym(handle_, name))
-            return reinterpret_cast<F>(address);
-        dlclose(handle_);
-        throw std::runtime_error(std::string("the label library has no export ") + name);
-    }
-
-    void* handle_;
-};
-
 // Runs the event loop until no window of the process is visible any more.
 void runUntilAllWindowsClosed(QApplication& app)
 {
@@ -243,7 +206,7 @@ int run(QApplication& app)
     const data::DatabaseHandle handle = openHostConnection(settings, login, options.database.isEmpty());
 
     {
-        Library library(options.library);
+        host::LoadedLabelLibrary library(options.library.toStdString());
         prepareSession(session.connection(handle), settings, company);
         writeSessionRows(session.connection(handle), login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
         library.DBSync(0, static_cast<std::uintptr_t>(handle), 0);
