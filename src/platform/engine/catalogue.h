@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine/ast.h"
+#include "platform/engine/sql_type.h"
 
 #include <functional>
 #include <map>
@@ -14,8 +15,6 @@
 struct sqlite3;
 
 namespace engine {
-
-enum class SqlType { Unknown, Number, Text, Date, Rowid };
 
 struct CatalogueColumn {
     std::string name;

@@ -1,6 +1,8 @@
 // The two back-ends' spellings of what a translated statement names.
 #include "platform/engine/dialect.h"
 
+#include "platform/engine/functions/function_table.h"
+
 namespace engine {
 
 namespace {
@@ -86,6 +88,8 @@ std::string PostgresDialect::parameter(size_t number) const
 
 std::string PostgresDialect::supportFunction(std::string_view name) const
 {
+    if (const SupportFunction* function = engine::supportFunction(name); function && !function->postgresName.empty())
+        return std::string(function->postgresName);
     return quoteIdentifier(std::string(postgresSupportSchema)) + "." + std::string(name);
 }
 

@@ -1,7 +1,7 @@
 // Calls of Oracle's scalar functions and of the stored packages' functions.
 #include "platform/engine/translator_internal.h"
 
-#include "platform/engine/functions/oracle_functions.h"
+#include "platform/engine/functions/function_table.h"
 #include "platform/engine/sqlite_values.h"
 
 
@@ -140,58 +140,11 @@ Typed Translator::call(const Expr& e, Scope& scope)
                     argumentList(args) + ")",
                 date ? SqlType::Date : SqlType::Number};
     }
-    struct Simple {
-        const char* name;
-        const char* sqlName;
-        SqlType result;
-        bool textFirst;  // the first argument is read as text
-        // SQLite's own functions only: the ora_* ones take theirs from the function library.
-        size_t fewest = 0, most = 0;
-    };
-    static const Simple simple[] = {
-        {"SUBSTR", "ora_substr", SqlType::Text, true},
-        {"INSTR", "ora_instr", SqlType::Number, true},
-        {"LENGTH", "ora_length", SqlType::Number, true},
-        {"LENGTHB", "ora_lengthb", SqlType::Number, true},
-        {"ASCII", "ora_ascii", SqlType::Number, true},
-        {"CHR", "ora_chr", SqlType::Text, false},
-        {"UPPER", "ora_upper", SqlType::Text, true},
-        {"LOWER", "ora_lower", SqlType::Text, true},
-        {"INITCAP", "ora_initcap", SqlType::Text, true},
-        {"LPAD", "ora_lpad", SqlType::Text, true},
-        {"RPAD", "ora_rpad", SqlType::Text, true},
-        {"LTRIM", "ora_ltrim", SqlType::Text, true},
-        {"RTRIM", "ora_rtrim", SqlType::Text, true},
-        {"REPLACE", "ora_replace", SqlType::Text, true},
-        {"TRANSLATE", "ora_translate", SqlType::Text, true},
-        {"REGEXP_LIKE", "ora_regexp_like", SqlType::Number, true},
-        {"REGEXP_COUNT", "ora_regexp_count", SqlType::Number, true},
-        {"REGEXP_SUBSTR", "ora_regexp_substr", SqlType::Text, true},
-        {"REGEXP_INSTR", "ora_regexp_instr", SqlType::Number, true},
-        {"REGEXP_REPLACE", "ora_regexp_replace", SqlType::Text, true},
-        {"TO_NUMBER", "ora_to_number", SqlType::Number, false},
-        {"TO_DATE", "ora_to_date", SqlType::Date, true},
-        {"MOD", "ora_mod", SqlType::Number, false},
-        {"SIGN", "ora_sign", SqlType::Number, false},
-        {"CONCAT", "ora_concat", SqlType::Text, false},
-        {"ADD_MONTHS", "ora_add_months", SqlType::Date, false},
-        {"MONTHS_BETWEEN", "ora_months_between", SqlType::Number, false},
-        {"LAST_DAY", "ora_last_day", SqlType::Date, false},
-        {"ABS", "abs", SqlType::Number, false, 1, 1},
-        {"CEIL", "ceil", SqlType::Number, false, 1, 1},
-        {"FLOOR", "floor", SqlType::Number, false, 1, 1},
-        {"SQRT", "sqrt", SqlType::Number, false, 1, 1},
-    };
-    for (const Simple& s : simple) {
-        if (f != s.name)
-            continue;
-        if (const std::optional<ArgumentRange> range = oracleFunctionArguments(s.sqlName))
-            arity(e, static_cast<size_t>(range->fewest), static_cast<size_t>(range->most));
-        else
-            arity(e, s.fewest, s.most);
-        if (s.textFirst)
+    if (const SupportFunction* function = oracleFunction(f)) {
+        arity(e, static_cast<size_t>(function->fewestArguments), static_cast<size_t>(function->mostArguments));
+        if (function->textFirst)
             args[0] = toText(args[0]);
-        return {fn(s.sqlName) + "(" + argumentList(args) + ")", s.result};
+        return {fn(function->sqliteName) + "(" + argumentList(args) + ")", function->result};
     }
     if (std::optional<int> id = registry_.functionId("KELMO." + f))
         return extensionCall(*id, args);

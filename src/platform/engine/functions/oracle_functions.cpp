@@ -6,6 +6,7 @@
 
 #include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/decimal.h"
+#include "platform/engine/functions/function_table.h"
 #include "platform/engine/functions/oracle_aggregates.h"
 #include "platform/engine/functions/oracle_regexp.h"
 #include "platform/engine/functions/oracle_text.h"
@@ -520,10 +521,9 @@ void entry(sqlite3_context* context, int count, sqlite3_value** values)
     }
 }
 
+// The C++ body of each ora_* function; its argument range comes from the function table.
 struct Definition {
     const char* name;
-    int fewestArguments;
-    int mostArguments;
     bool readsSession;  // the session's date format or clock: not deterministic
     Entry function;
 };
@@ -531,50 +531,50 @@ struct Definition {
 constexpr Nulls G = Nulls::GiveNull;
 
 const Definition kDefinitions[] = {
-    {"ora_concat", 2, 2, false, entry<concat, Nulls::Handled>},
-    {"ora_number_text", 1, 1, false, entry<numberToText, G>},
-    {"ora_substr", 2, 3, false, entry<substr, G>},
-    {"ora_instr", 2, 4, false, entry<instr, G>},
-    {"ora_length", 1, 1, false, entry<length, G>},
-    {"ora_chr", 1, 1, false, entry<chr, G>},
-    {"ora_ascii", 1, 1, false, entry<ascii, G>},
-    {"ora_upper", 1, 1, false, entry<upper, G>},
-    {"ora_lower", 1, 1, false, entry<lower, G>},
-    {"ora_initcap", 1, 1, false, entry<initcap, G>},
-    {"ora_lpad", 2, 3, false, entry<padded<padLeft>, G>},
-    {"ora_rpad", 2, 3, false, entry<padded<padRight>, G>},
-    {"ora_ltrim", 1, 2, false, entry<trimmed<trimLeft>, G>},
-    {"ora_rtrim", 1, 2, false, entry<trimmed<trimRight>, G>},
-    {"ora_trim", 1, 3, false, entry<trim, G>},
-    {"ora_translate", 3, 3, false, entry<translate, G>},
-    {"ora_lengthb", 1, 1, false, entry<lengthInBytes, G>},
-    {"ora_cast_text", 2, 2, false, entry<castText, G>},
-    {"ora_cast_number", 3, 3, false, entry<castNumber, G>},
-    {"ora_replace", 2, 3, false, entry<replace, Nulls::Handled>},
-    {"ora_like", 2, 3, false, entry<like, G>},
-    {"ora_regexp_like", 2, 3, false, entry<regexpLike, G>},
-    {"ora_regexp_count", 2, 4, false, entry<regexpCount, G>},
-    {"ora_regexp_substr", 2, 6, false, entry<regexpSubstr, G>},
-    {"ora_regexp_instr", 2, 7, false, entry<regexpInstr, G>},
-    {"ora_regexp_replace", 2, 6, false, entry<regexpReplace, Nulls::Handled>},
-    {"ora_to_char_number", 1, 2, false, entry<toCharNumber, G>},
-    {"ora_to_number", 1, 2, false, entry<toNumber, G>},
-    {"ora_trunc_number", 1, 2, false, entry<rounded<truncateNumber>, G>},
-    {"ora_round_number", 1, 2, false, entry<rounded<roundNumber>, G>},
-    {"ora_mod", 2, 2, false, entry<mod, G>},
-    {"ora_sign", 1, 1, false, entry<sign, G>},
-    {"ora_number", 1, 1, false, entry<number, G>},
-    {"ora_date", 1, 1, false, entry<dateValue, G>},
-    {"ora_to_char_date", 1, 2, true, entry<toCharDate, G>},
-    {"ora_to_date", 1, 2, true, entry<toDate, G>},
-    {"ora_trunc_date", 1, 2, true, entry<dateUnit<truncateDate>, G>},
-    {"ora_round_date", 1, 2, true, entry<dateUnit<roundDate>, G>},
-    {"ora_add_months", 2, 2, true, entry<addMonthsTo, G>},
-    {"ora_months_between", 2, 2, true, entry<monthsBetweenDates, G>},
-    {"ora_last_day", 1, 1, true, entry<lastDay, G>},
-    {"ora_error", 1, 1, true, entry<raiseError, Nulls::Handled>},  // never folded into a constant
-    {"ora_add_interval_months", 2, 2, true, entry<addYearMonthInterval, G>},
-    {"ora_extract", 2, 2, true, entry<extract, G>},
+    {"ora_concat", false, entry<concat, Nulls::Handled>},
+    {"ora_number_text", false, entry<numberToText, G>},
+    {"ora_substr", false, entry<substr, G>},
+    {"ora_instr", false, entry<instr, G>},
+    {"ora_length", false, entry<length, G>},
+    {"ora_chr", false, entry<chr, G>},
+    {"ora_ascii", false, entry<ascii, G>},
+    {"ora_upper", false, entry<upper, G>},
+    {"ora_lower", false, entry<lower, G>},
+    {"ora_initcap", false, entry<initcap, G>},
+    {"ora_lpad", false, entry<padded<padLeft>, G>},
+    {"ora_rpad", false, entry<padded<padRight>, G>},
+    {"ora_ltrim", false, entry<trimmed<trimLeft>, G>},
+    {"ora_rtrim", false, entry<trimmed<trimRight>, G>},
+    {"ora_trim", false, entry<trim, G>},
+    {"ora_translate", false, entry<translate, G>},
+    {"ora_lengthb", false, entry<lengthInBytes, G>},
+    {"ora_cast_text", false, entry<castText, G>},
+    {"ora_cast_number", false, entry<castNumber, G>},
+    {"ora_replace", false, entry<replace, Nulls::Handled>},
+    {"ora_like", false, entry<like, G>},
+    {"ora_regexp_like", false, entry<regexpLike, G>},
+    {"ora_regexp_count", false, entry<regexpCount, G>},
+    {"ora_regexp_substr", false, entry<regexpSubstr, G>},
+    {"ora_regexp_instr", false, entry<regexpInstr, G>},
+    {"ora_regexp_replace", false, entry<regexpReplace, Nulls::Handled>},
+    {"ora_to_char_number", false, entry<toCharNumber, G>},
+    {"ora_to_number", false, entry<toNumber, G>},
+    {"ora_trunc_number", false, entry<rounded<truncateNumber>, G>},
+    {"ora_round_number", false, entry<rounded<roundNumber>, G>},
+    {"ora_mod", false, entry<mod, G>},
+    {"ora_sign", false, entry<sign, G>},
+    {"ora_number", false, entry<number, G>},
+    {"ora_date", false, entry<dateValue, G>},
+    {"ora_to_char_date", true, entry<toCharDate, G>},
+    {"ora_to_date", true, entry<toDate, G>},
+    {"ora_trunc_date", true, entry<dateUnit<truncateDate>, G>},
+    {"ora_round_date", true, entry<dateUnit<roundDate>, G>},
+    {"ora_add_months", true, entry<addMonthsTo, G>},
+    {"ora_months_between", true, entry<monthsBetweenDates, G>},
+    {"ora_last_day", true, entry<lastDay, G>},
+    {"ora_error", true, entry<raiseError, Nulls::Handled>},  // never folded into a constant
+    {"ora_add_interval_months", true, entry<addYearMonthInterval, G>},
+    {"ora_extract", true, entry<extract, G>},
 };
 
 void releaseSettings(void* settings)
@@ -584,14 +584,6 @@ void releaseSettings(void* settings)
 
 }  // namespace
 
-std::optional<ArgumentRange> oracleFunctionArguments(std::string_view name)
-{
-    for (const Definition& definition : kDefinitions)
-        if (name == definition.name)
-            return ArgumentRange{definition.fewestArguments, definition.mostArguments};
-    return std::nullopt;
-}
-
 void registerOracleFunctions(sqlite3* db)
 {
     registerOracleFunctions(db, std::make_shared<const FunctionSettings>());
@@ -600,8 +592,12 @@ void registerOracleFunctions(sqlite3* db)
 void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings> settings)
 {
     for (const Definition& definition : kDefinitions) {
+        const SupportFunction* described = supportFunction(definition.name);
+        if (!described)
+            throw OracleError(std::string("ORA-00600: internal error code, arguments: [") + definition.name +
+                              "], [not in the function table]");
         const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (definition.readsSession ? 0 : SQLITE_DETERMINISTIC);
-        for (int arguments = definition.fewestArguments; arguments <= definition.mostArguments; ++arguments) {
+        for (int arguments = described->fewestArguments; arguments <= described->mostArguments; ++arguments) {
             const int rc = sqlite3_create_function_v2(db, definition.name, arguments, flags,
                                                       new std::shared_ptr<const FunctionSettings>(settings),
                                                       definition.function, nullptr, nullptr, releaseSettings);

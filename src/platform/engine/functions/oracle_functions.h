@@ -32,11 +32,4 @@ void registerOracleFunctions(sqlite3* db, std::shared_ptr<const FunctionSettings
 // LISTAGG's aggregate, ora_listagg (registered with the others).
 void registerListAggregate(sqlite3* db);
 
-struct ArgumentRange {
-    int fewest = 0;
-    int most = 0;
-};
-// How many arguments the ora_* function of that name takes; nothing when there is no such function.
-std::optional<ArgumentRange> oracleFunctionArguments(std::string_view name);
-
 }  // namespace engine
