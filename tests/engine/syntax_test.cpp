@@ -306,6 +306,17 @@ TEST_P(Areas, WalkTheHierarchy)
     EXPECT_EQ(show(query(GetParam().sql)), GetParam().expected);
 }
 
+// Oracle streams a row generator: its first rows come however far it would go.
+TEST_F(Areas, AnEndlessRowGeneratorGivesItsFirstRows)
+{
+    auto cursor = session_->execute("select level from dual connect by level > 0");
+    Rows rows;
+    std::vector<Value> row;
+    while (rows.size() < 3 && cursor->fetch(row))
+        rows.push_back(row);
+    EXPECT_EQ(show(rows), "[1]\n[2]\n[3]\n");
+}
+
 const QueryCase kHierarchy[] = {
     {"depth_first_with_level",
      "select level, lpad(' ', 2 * (level - 1)) || nome from kelmo_pcp.area start with pai is null "

@@ -335,7 +335,10 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
         out += " HAVING " + expr(*b.having, scope).sql;
     out += orderSql;
     // Without an ORDER BY, a hierarchy comes out depth first, as Oracle walks it.
-    hierarchyOrder_ = b.connectBy && b.groupBy.empty() && !b.distinct && orderSql.empty()
+    // A row generator (no PRIOR) is made level by level, already in that order:
+    // unsorted, its first rows come before the last is made.
+    hierarchyOrder_ = b.connectBy && mentionsPrior(*b.connectBy) && b.groupBy.empty() && !b.distinct &&
+                              orderSql.empty()
                           ? quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_key"
                           : "";
     if (wholeQuery) {
