@@ -238,6 +238,18 @@ const QueryCase kAnalytic[] = {
     {"aggregate_inside_analytic", "select lote, sum(sum(peso)) over () from kelmo_pcp.caixa group by lote order by lote",
      "['A', 62]\n['B', 62]\n[NULL, 62]\n"},
     {"window_without_order_keys", "select row_number() over (order by) from kelmo_pcp.caixa", "ORA-00936"},
+    {"distinct_per_partition",
+     "select id, count(distinct peso) over (partition by lote), sum(distinct peso) over (partition by lote), "
+     "avg(distinct peso) over (partition by lote), max(distinct peso) over (partition by lote) "
+     "from kelmo_pcp.caixa order by id",
+     "[1, 2, 30, 15, 20]\n[2, 2, 30, 15, 20]\n[3, 2, 30, 15, 20]\n[4, 1, 5, 5, 5]\n[5, 1, 5, 5, 5]\n"
+     "[6, 1, 7, 7, 7]\n"},
+    {"count_distinct_text_whole_result", "select distinct count(distinct lote) over () from kelmo_pcp.caixa",
+     "[2]\n"},
+    {"distinct_of_nulls_only",
+     "select count(distinct peso) over (), sum(distinct peso) over () from kelmo_pcp.caixa where id = 5",
+     "[0, NULL]\n"},
+    {"distinct_refuses_order", "select count(distinct peso) over (order by id) from kelmo_pcp.caixa", "ORA-30487"},
 };
 INSTANTIATE_TEST_SUITE_P(Analytic, CartonQueries, ::testing::ValuesIn(kAnalytic), queryName);
 
@@ -261,6 +273,18 @@ const QueryCase kListagg[] = {
     {"needs_within_group", "select listagg(lote, ',') from kelmo_pcp.caixa", "ORA-02000"},
     {"longer_than_4000_bytes",
      "select listagg(rpad('x', 1000, 'x'), ',') within group (order by id) from kelmo_pcp.caixa", "ORA-01489"},
+    {"distinct_lists_each_value_once",
+     "select lote, listagg(distinct peso, ',') within group (order by peso desc) from kelmo_pcp.caixa group by lote "
+     "order by lote",
+     "['A', '20,10']\n['B', '5']\n[NULL, '7']\n"},
+    {"distinct_skips_nulls", "select listagg(distinct lote, '-') within group (order by lote) from kelmo_pcp.caixa",
+     "['A-B']\n"},
+    {"distinct_only_nulls", "select listagg(distinct peso, ',') within group (order by peso) from kelmo_pcp.caixa "
+     "where id = 5", "[NULL]\n"},
+    {"distinct_over_partition",
+     "select id, listagg(distinct lote || peso, '+') within group (order by id) over (partition by lote) "
+     "from kelmo_pcp.caixa order by id",
+     "[1, 'A10+A20']\n[2, 'A10+A20']\n[3, 'A10+A20']\n[4, 'B5+B']\n[5, 'B5+B']\n[6, '7']\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Listagg, CartonQueries, ::testing::ValuesIn(kListagg), queryName);
 

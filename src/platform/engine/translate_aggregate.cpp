@@ -57,7 +57,7 @@ Typed Translator::analytic(const Expr& e, Scope& scope)
                                                   "CUME_DIST", "NTILE", "LAG", "LEAD"};
     if (ordered.count(f) && w.orderBy.empty())
         throw oraError(30485, "missing ORDER BY expression of the OVER clause", e.position);
-    if (e.distinct)
+    if (e.distinct && !w.orderBy.empty())
         throw oraError(30487, "ORDER BY not allowed here: DISTINCT in an analytic function", e.position);
     std::vector<Typed> args;
     {
@@ -82,12 +82,27 @@ Typed Translator::analytic(const Expr& e, Scope& scope)
     } else if (f == "FIRST_VALUE" || f == "LAST_VALUE") {
         arity(e, 1, 1);
         function = {lowerAscii(f) + "(" + args[0].sql + ")", args[0].type};
+    } else if (e.distinct) {
+        arity(e, 1, 1);
+        function = distinctWindowAggregate(f, args[0], e.position);
     } else if (std::optional<Typed> total = aggregate(e, scope)) {
         function = *total;
     } else {
         throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
     }
     return {function.sql + overClause(w, scope), function.type};
+}
+
+Typed Translator::distinctWindowAggregate(const std::string& f, Typed arg, int position)
+{
+    if (f == "COUNT")
+        return {fn("ora_count_distinct") + "(" + arg.sql + ")", SqlType::Number};
+    if (f == "MIN" || f == "MAX")  // the least and greatest of the distinct values are the same
+        return {lowerAscii(f) + "(" + arg.sql + ")", arg.type};
+    if (f == "SUM" || f == "AVG")
+        return {fn(f == "SUM" ? "ora_sum_distinct" : "ora_avg_distinct") + "(" + toNumber(arg, position).sql + ")",
+                SqlType::Number};
+    throw oraError(30482, "DISTINCT option not allowed for this function", position);
 }
 
 std::string Translator::overClause(const sql::Window& w, Scope& scope)
@@ -118,11 +133,11 @@ Typed Translator::listAggregate(const Expr& e, Scope& scope)
         throw oraError(30483, "window functions are not allowed here", e.position);
     if (e.over && !e.over->orderBy.empty())
         throw oraError(30487, "ORDER BY not allowed here", e.position);
-    if (e.distinct || e.star)
+    if (e.star)
         throw oraError(936, "missing expression", e.position);
     arity(e, 1, 2);
     const WindowsAllowed noWindows(*this, false);
-    std::string sql = fn("ora_listagg") + "(" + toText(expr(*e.args[0], scope)).sql + ", " +
+    std::string sql = fn(e.distinct ? "ora_listagg_distinct" : "ora_listagg") + "(" + toText(expr(*e.args[0], scope)).sql + ", " +
                       (e.args.size() > 1 ? toText(expr(*e.args[1], scope)).sql : "NULL");
     for (const sql::OrderItem& item : e.withinGroup->orderBy)
         sql += ", " + expr(*item.expr, scope).sql + ", '" + (item.descending ? "D" : "A") +

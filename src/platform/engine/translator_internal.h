@@ -370,11 +370,15 @@ private:
     // f(...) OVER (PARTITION BY ... ORDER BY ... frame), on SQLite's window functions.
     Typed analytic(const Expr& e, Scope& scope);
 
+    // COUNT, SUM, AVG, MIN, MAX (DISTINCT x) OVER (PARTITION BY ...): SQLite's
+    // windows take no DISTINCT.
+    Typed distinctWindowAggregate(const std::string& f, Typed arg, int position);
+
     std::string overClause(const sql::Window& w, Scope& scope);
 
     static std::string lowerAscii(std::string text);
 
-    // LISTAGG(value[, separator]) WITHIN GROUP (ORDER BY ...) through ora_listagg.
+    // LISTAGG([DISTINCT] value[, separator]) WITHIN GROUP (ORDER BY ...) through ora_listagg.
     Typed listAggregate(const Expr& e, Scope& scope);
 
     Typed decode(const Expr& e, std::vector<Typed>& args);

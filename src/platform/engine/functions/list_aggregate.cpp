@@ -3,15 +3,17 @@
 // 3.44 cannot order an aggregate's input, so the rows are kept and sorted here.
 // Each order is 'A' or 'D' followed by 'F' (NULLs first) or 'L' (NULLs last).
 // It is a window function too, for LISTAGG ... OVER (PARTITION BY ...).
+// ora_listagg_distinct, for LISTAGG(DISTINCT ...), lists each value once.
 #include "platform/engine/functions/oracle_functions.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <deque>
-#include <optional>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ struct Row {
 };
 
 struct List {
+    bool distinct = false;
     std::string separator;
     std::string orders;  // two letters a key
     std::deque<Row> rows;  // in the order they came, so that a window's oldest row leaves first
@@ -93,6 +96,7 @@ void step(sqlite3_context* context, int count, sqlite3_value** values)
         List*& list = listOf(context);
         if (!list) {
             list = new List;
+            list->distinct = sqlite3_user_data(context) != nullptr;
             if (sqlite3_value_type(values[1]) != SQLITE_NULL)
                 list->separator = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
             for (int i = 3; i < count; i += 2)
@@ -120,7 +124,10 @@ std::optional<std::string> joined(const List& list)
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](const Row* a, const Row* b) { return before(*a, *b, list.orders); });
     std::string result;
+    std::set<std::string_view> listed;
     for (const Row* row : sorted) {
+        if (list.distinct && !listed.insert(row->value).second)
+            continue;
         if (row != sorted.front())
             result += list.separator;
         result += row->value;
@@ -177,11 +184,16 @@ void leave(sqlite3_context* context, int, sqlite3_value** values)
 
 void registerListAggregate(sqlite3* db)
 {
-    const int rc = sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  step, finish, current, leave, nullptr);
-    if (rc != SQLITE_OK)
-        throw OracleError(std::string("ORA-00600: internal error code, arguments: [ora_listagg], [") +
-                          sqlite3_errstr(rc) + "]");
+    // Any non-null user data marks the distinct variant.
+    static int distinct = 1;
+    for (const auto& [name, data] : {std::pair<const char*, void*>{"ora_listagg", nullptr},
+                                     std::pair<const char*, void*>{"ora_listagg_distinct", &distinct}}) {
+        const int rc = sqlite3_create_window_function(db, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, data, step,
+                                                      finish, current, leave, nullptr);
+        if (rc != SQLITE_OK)
+            throw OracleError(std::string("ORA-00600: internal error code, arguments: [") + name + "], [" +
+                              sqlite3_errstr(rc) + "]");
+    }
 }
 
 }  // namespace engine

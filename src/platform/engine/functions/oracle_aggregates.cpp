@@ -1,6 +1,7 @@
 // SUM and AVG as Oracle computes them on NUMBER: whole numbers add exactly,
 // fractions without the binary noise a running double sum gathers (ten times
-// 0.1 is 1). Both also serve as window functions.
+// 0.1 is 1). Both also serve as window functions, as do COUNT, SUM and AVG
+// (DISTINCT ...), which SQLite's own windows cannot take.
 #include "platform/engine/functions/oracle_aggregates.h"
 
 #include "platform/engine/functions/decimal.h"
@@ -10,7 +11,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <new>
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace engine {
 
@@ -117,17 +122,108 @@ void averageValue(sqlite3_context* context)
     setNumber(context, sum->value() / static_cast<double>(sum->count));
 }
 
+// The values a window holds, each with how many of its rows hold it. Numbers
+// compare as numbers (1 and 1.0 are one value), text byte for byte.
+using DistinctValues = std::map<std::variant<double, std::string>, std::int64_t>;
+
+DistinctValues*& distinctValuesOf(sqlite3_context* context)
+{
+    return *static_cast<DistinctValues**>(sqlite3_aggregate_context(context, sizeof(DistinctValues*)));
+}
+
+std::optional<std::variant<double, std::string>> distinctKey(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_value_double(value);
+    default: {
+        std::string text(static_cast<const char*>(sqlite3_value_blob(value)),
+                         static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        if (text.empty())
+            return std::nullopt;  // '' is NULL
+        return text;
+    }
+    }
+}
+
+void distinctStep(sqlite3_context* context, int, sqlite3_value** values)
+{
+    try {
+        const auto key = distinctKey(values[0]);
+        if (!key)
+            return;
+        DistinctValues*& held = distinctValuesOf(context);
+        if (!held)
+            held = new DistinctValues;
+        ++(*held)[*key];
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void distinctLeave(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const auto key = distinctKey(values[0]);
+    DistinctValues* held = distinctValuesOf(context);
+    if (!key || !held)
+        return;
+    const auto found = held->find(*key);
+    if (found != held->end() && --found->second == 0)
+        held->erase(found);
+}
+
+enum class OverDistinct { Count, Sum, Average };
+
+template <OverDistinct what>
+void distinctValue(sqlite3_context* context)
+{
+    const DistinctValues* held = distinctValuesOf(context);
+    const auto values = static_cast<std::int64_t>(held ? held->size() : 0);
+    if (what == OverDistinct::Count)
+        return sqlite3_result_int64(context, values);
+    if (values == 0)
+        return sqlite3_result_null(context);
+    Sum sum{};
+    sum.goFractional();
+    for (const auto& [value, rows] : *held)
+        if (const double* number = std::get_if<double>(&value))
+            sum.addDouble(*number);
+    setNumber(context, what == OverDistinct::Sum ? sum.value() : sum.value() / static_cast<double>(values));
+}
+
+template <OverDistinct what>
+void distinctFinal(sqlite3_context* context)
+{
+    distinctValue<what>(context);
+    delete distinctValuesOf(context);
+}
+
 }  // namespace
 
 void registerOracleAggregates(sqlite3* db)
 {
+    using Step = void (*)(sqlite3_context*, int, sqlite3_value**);
     struct Definition {
         const char* name;
+        Step step;
+        void (*final)(sqlite3_context*);
         void (*value)(sqlite3_context*);
+        Step leave;
     };
-    for (const Definition& d : {Definition{"ora_sum", sumValue}, Definition{"ora_avg", averageValue}}) {
+    const Definition definitions[] = {
+        {"ora_sum", step<1>, sumValue, sumValue, step<-1>},
+        {"ora_avg", step<1>, averageValue, averageValue, step<-1>},
+        {"ora_count_distinct", distinctStep, distinctFinal<OverDistinct::Count>, distinctValue<OverDistinct::Count>,
+         distinctLeave},
+        {"ora_sum_distinct", distinctStep, distinctFinal<OverDistinct::Sum>, distinctValue<OverDistinct::Sum>,
+         distinctLeave},
+        {"ora_avg_distinct", distinctStep, distinctFinal<OverDistinct::Average>,
+         distinctValue<OverDistinct::Average>, distinctLeave},
+    };
+    for (const Definition& d : definitions) {
         const int rc = sqlite3_create_window_function(db, d.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                                      nullptr, step<1>, d.value, d.value, step<-1>, nullptr);
+                                                      nullptr, d.step, d.final, d.value, d.leave, nullptr);
         if (rc != SQLITE_OK)
             throw OracleError(std::string("ORA-00600: internal error code, arguments: [") + d.name + "], [" +
                               sqlite3_errstr(rc) + "]");

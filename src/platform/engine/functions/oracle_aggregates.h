@@ -1,5 +1,6 @@
 // Oracle's SUM and AVG for SQLite, as the aggregate and window functions
-// ora_sum and ora_avg.
+// ora_sum and ora_avg, and ora_count_distinct, ora_sum_distinct and ora_avg_distinct
+// for COUNT, SUM and AVG (DISTINCT ...) OVER (...).
 #pragma once
 
 struct sqlite3;
