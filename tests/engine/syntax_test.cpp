@@ -299,6 +299,45 @@ const QueryCase kRegexp[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Regexp, CartonQueries, ::testing::ValuesIn(kRegexp), queryName);
 
+// Weighings with a TIMESTAMP column, whose time EXTRACT reads, and a DATE column, whose time it does not.
+class Weighings : public EngineTest, public ::testing::WithParamInterface<QueryCase> {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        script(R"(
+            create table kelmo_pcp.pesagem (id number primary key, pesado_em timestamp, dia date);
+            insert into kelmo_pcp.pesagem values (1, timestamp '2024-03-15 10:30:45',
+                                                  to_date('15/03/2024 08:15:00', 'DD/MM/YYYY HH24:MI:SS'));
+            insert into kelmo_pcp.pesagem values (2, null, null);
+        )");
+    }
+};
+
+TEST_P(Weighings, ExtractFields)
+{
+    const int code = errorCode(GetParam().sql);
+    if (code != 0) {
+        EXPECT_EQ(oraCode(code), GetParam().expected) << lastError_;
+        return;
+    }
+    EXPECT_EQ(show(query(GetParam().sql)), GetParam().expected);
+}
+
+const QueryCase kExtractFromColumns[] = {
+    {"time_of_a_timestamp_column",
+     "select extract(hour from pesado_em), extract(minute from pesado_em), extract(second from pesado_em), "
+     "extract(year from pesado_em) from kelmo_pcp.pesagem order by id",
+     "[10, 30, 45, 2024]\n[NULL, NULL, NULL, NULL]\n"},
+    {"through_an_inline_view",
+     "select extract(hour from p.quando) from (select pesado_em quando from kelmo_pcp.pesagem where id = 1) p",
+     "[10]\n"},
+    {"qualified_column", "select extract(minute from p.pesado_em) from kelmo_pcp.pesagem p where id = 1", "[30]\n"},
+    {"day_of_a_date_column", "select extract(day from dia) from kelmo_pcp.pesagem where id = 1", "[15]\n"},
+    {"hour_of_a_date_column_refused", "select extract(hour from dia) from kelmo_pcp.pesagem", "ORA-30076"},
+};
+INSTANTIATE_TEST_SUITE_P(Extract, Weighings, ::testing::ValuesIn(kExtractFromColumns), queryName);
+
 // A plant's areas: two trees (1 and 6), area 5 without a parent name, area 8 in a loop with 9.
 class Areas : public EngineTest, public ::testing::WithParamInterface<QueryCase> {
 protected:

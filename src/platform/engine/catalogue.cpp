@@ -55,14 +55,17 @@ std::string typeName(const CatalogueColumn& column)
         return column.precision == 0 ? "NUMBER"
                                      : "NUMBER(" + std::to_string(column.precision) + "," +
                                            std::to_string(column.scale) + ")";
-    case SqlType::Date: return "DATE";
+    case SqlType::Date: return column.timestamp ? "TIMESTAMP" : "DATE";
     default: return "VARCHAR2";
     }
 }
 
 void readType(const std::string& name, CatalogueColumn& column)
 {
-    column.type = name.rfind("NUMBER", 0) == 0 ? SqlType::Number : name == "DATE" ? SqlType::Date : SqlType::Text;
+    column.timestamp = name == "TIMESTAMP";
+    column.type = name.rfind("NUMBER", 0) == 0            ? SqlType::Number
+                  : name == "DATE" || column.timestamp ? SqlType::Date
+                                                       : SqlType::Text;
     if (std::sscanf(name.c_str(), "NUMBER(%d,%d)", &column.precision, &column.scale) != 2)
         column.precision = column.scale = 0;
 }

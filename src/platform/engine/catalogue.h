@@ -24,6 +24,7 @@ struct CatalogueColumn {
     std::string defaultSql;  // Oracle text of the DEFAULT, empty when none
     int precision = 0;       // NUMBER(p,s): digits, 0 when unbounded
     int scale = 0;           // NUMBER(p,s): places after the point
+    bool timestamp = false;  // a Date declared TIMESTAMP: EXTRACT reads its time
 };
 
 struct CatalogueTable {

@@ -61,8 +61,8 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
         if (!c.defaultSql.empty())  // a DEFAULT must translate now, not at the first insert
             translate(std::make_shared<const sql::Statement>(sql::parse("SELECT " + c.defaultSql + " FROM DUAL")),
                       catalogue, Registry(), sqliteDialect());
-        table.columns.push_back(
-            CatalogueColumn{c.name, sqlType(c.type), c.length, c.notNull, c.defaultSql, c.precision, c.scale});
+        table.columns.push_back(CatalogueColumn{c.name, sqlType(c.type), c.length, c.notNull, c.defaultSql,
+                                                c.precision, c.scale, upperAscii(c.typeText).starts_with("TIMESTAMP")});
         sql += (table.columns.size() > 1 ? ", " : "") + quoteIdentifier(c.name) + " " + affinity(c.type);
         if (c.notNull)
             sql += " NOT NULL";

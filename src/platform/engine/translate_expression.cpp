@@ -241,8 +241,10 @@ std::optional<Typed> Translator::resolveColumn(const Name& n, const Scope& scope
         if (column == "ROWID" && s.isTable)
             hit = Typed{s.rowidSql(), SqlType::Rowid};
         for (const OutputColumn& c : s.columns)
-            if (c.name == column)
+            if (c.name == column) {
                 hit = Typed{s.columnSql(c.name), c.type};
+                hit->timestamp = c.timestamp;
+            }
         if (!hit)
             continue;
         if (found)

@@ -199,7 +199,7 @@ Source Translator::tableSource(const Name& name, const std::optional<std::string
         s.shortName = name.back();
         s.fromSql = dialect_.table(t.name);
         for (const CatalogueColumn& c : t.columns)
-            s.columns.push_back({c.name, c.type});
+            s.columns.push_back({c.name, c.type, c.timestamp});
     }
     s.sqlAlias = alias ? *alias : s.shortName;
     return s;
@@ -319,7 +319,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
                                  : item.expr->kind == ExprKind::Name ? item.expr->name.back()
                                                                      : expressionName(item.expr->source);
         selectSql += (selectSql.empty() ? "" : ", ") + value.sql + " AS " + quoteIdentifier(outputName);
-        columns.push_back({outputName, value.type});
+        columns.push_back({outputName, value.type, value.timestamp});
     }
 
     windowsAllowed_ = false;

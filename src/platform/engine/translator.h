@@ -16,6 +16,7 @@ namespace engine {
 struct OutputColumn {
     std::string name;  // as Oracle reports it
     SqlType type = SqlType::Unknown;
+    bool timestamp = false;  // a Date declared TIMESTAMP: EXTRACT may read its time
 };
 
 // Bind variables the engine supplies itself, named so no statement can spell them.
