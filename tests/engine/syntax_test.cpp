@@ -161,6 +161,22 @@ const SyntaxCase kIntervals[] = {
      "'15/09/2025'"},
     {"numtodsinterval_unknown_unit", "sysdate + numtodsinterval(1, 'week')", "ORA-01760"},
     {"numtodsinterval_null_amount", "sysdate + numtodsinterval(null, 'day')", "NULL"},
+    {"day_plus_hours", "interval '1' day + interval '2' hour", "'+000000001 02:00:00.000000000'"},
+    {"minutes_minus_hours", "interval '30' minute - interval '2' hour", "'-000000000 01:30:00.000000000'"},
+    {"seconds_with_fraction", "interval '0.5' second + interval '1' second", "'+000000000 00:00:01.500000000'"},
+    {"years_plus_months", "interval '1' year + interval '6' month", "'+000000001-06'"},
+    {"year_to_month_minus_months", "interval '1-2' year to month - interval '3' month", "'+000000000-11'"},
+    {"year_month_plus_day_second_refused", "interval '1' year + interval '1' day", "ORA-30081"},
+    {"date_minus_interval_sum",
+     "to_char(date '2024-03-15' - (interval '1' day + interval '12' hour), 'DD/MM/YYYY HH24:MI')",
+     "'13/03/2024 12:00'"},
+    {"date_minus_year_month_sum", "to_char(date '2024-03-15' - (interval '1' year + interval '2' month), 'DD/MM/YYYY')",
+     "'15/01/2023'"},
+    {"interval_sum_plus_date", "to_char(interval '1' month + interval '1' year + date '2024-01-15', 'DD/MM/YYYY')",
+     "'15/02/2025'"},
+    {"numtodsinterval_shown", "numtodsinterval(36, 'hour')", "'+000000001 12:00:00.000000000'"},
+    {"numtoyminterval_shown", "numtoyminterval(1.5, 'year')", "'+000000001-06'"},
+    {"null_amount_in_a_sum", "numtodsinterval(null, 'day') + interval '1' day", "NULL"},
 };
 INSTANTIATE_TEST_SUITE_P(Intervals, Syntax, ::testing::ValuesIn(kIntervals), caseName);
 

@@ -136,6 +136,23 @@ const SqlCase kDateArithmetic[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DateArithmetic, ::testing::ValuesIn(kDateArithmetic), caseName);
 
+// Intervals arithmetic gives are shown with nine digits of days or years and of
+// fractional seconds.
+using IntervalText = SqlCaseTest;
+TEST_P(IntervalText, ShowsOraclesWidths) { check(); }
+const SqlCase kIntervalText[] = {
+    {"day_and_hours", "ora_day_second_interval(1 + 2 / 24.0)", "'+000000001 02:00:00.000000000'"},
+    {"negative_minutes", "ora_day_second_interval(-90 / 1440.0)", "'-000000000 01:30:00.000000000'"},
+    {"fraction_of_a_second", "ora_day_second_interval(1.5 / 86400)", "'+000000000 00:00:01.500000000'"},
+    {"rounding_reaches_a_day", "ora_day_second_interval(0.99999999999999999)", "'+000000001 00:00:00.000000000'"},
+    {"zero_has_no_sign_of_its_own", "ora_day_second_interval(-0.0)", "'+000000000 00:00:00.000000000'"},
+    {"years_and_months", "ora_year_month_interval(18)", "'+000000001-06'"},
+    {"negative_months", "ora_year_month_interval(-7)", "'-000000000-07'"},
+    {"null_days", "ora_day_second_interval(NULL)", "NULL"},
+    {"null_months", "ora_year_month_interval(NULL)", "NULL"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, IntervalText, ::testing::ValuesIn(kIntervalText), caseName);
+
 // The session's NLS_DATE_FORMAT is read at every call, not at registration.
 TEST_F(OracleFunctionsTest, SessionDateFormatChangesBetweenStatements)
 {

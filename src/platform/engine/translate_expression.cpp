@@ -155,7 +155,7 @@ Typed Translator::expr(const Expr& e, Scope& scope)
     case ExprKind::Datetime:
         return datetimeLiteral(e);
     case ExprKind::Interval:
-        return {quoteString(intervalLiteral(e).text), SqlType::Text};
+        return intervalValue(e, scope);
     }
     throw oraError(900, "invalid SQL statement", e.position);
 }
@@ -419,13 +419,34 @@ Typed Translator::concatenation(const Expr& e, Scope& scope)
 
 bool Translator::isInterval(const Expr& e)
 {
+    if (e.kind == ExprKind::Binary && (e.text == "+" || e.text == "-"))
+        return isInterval(*e.args[0]) && isInterval(*e.args[1]);
     return e.kind == ExprKind::Interval ||
            (e.kind == ExprKind::Call && e.name.size() == 1 &&
             (e.name[0] == "NUMTODSINTERVAL" || e.name[0] == "NUMTOYMINTERVAL"));
 }
 
+Typed Translator::intervalValue(const Expr& e, Scope& scope)
+{
+    if (e.kind == ExprKind::Interval)
+        return {quoteString(intervalLiteral(e).text), SqlType::Text};
+    const IntervalAmount interval = intervalAmount(e, scope);
+    return {fn(interval.yearToMonth ? "ora_year_month_interval" : "ora_day_second_interval") + "(" +
+                interval.amount.sql + ")",
+            SqlType::Text};
+}
+
 Translator::IntervalAmount Translator::intervalAmount(const Expr& e, Scope& scope)
 {
+    if (e.kind == ExprKind::Binary) {
+        const IntervalAmount left = intervalAmount(*e.args[0], scope);
+        const IntervalAmount right = intervalAmount(*e.args[1], scope);
+        if (left.yearToMonth != right.yearToMonth)
+            throw oraError(30081, "invalid data type for datetime/interval arithmetic", e.position);
+        return {left.yearToMonth,
+                {operand(left.amount, additiveLevel) + " " + e.text + " " + operand(right.amount, additiveLevel + 1),
+                 SqlType::Number, additiveLevel}};
+    }
     if (e.kind == ExprKind::Interval) {
         const Interval interval = intervalLiteral(e);
         const double amount = interval.yearToMonth ? static_cast<double>(interval.months) : interval.days;
@@ -451,6 +472,8 @@ Translator::IntervalAmount Translator::intervalAmount(const Expr& e, Scope& scop
 
 Typed Translator::movedByInterval(const Expr& e, Scope& scope)
 {
+    if (isInterval(e))
+        return intervalValue(e, scope);
     const bool intervalFirst = isInterval(*e.args[0]);
     const Expr& intervalSide = *e.args[intervalFirst ? 0 : 1];
     const Expr& dateSide = *e.args[intervalFirst ? 1 : 0];

@@ -62,6 +62,8 @@ Typed Translator::call(const Expr& e, Scope& scope)
         return *total;
     if (e.star || e.distinct)
         throw oraError(936, "missing expression", e.position);
+    if (isInterval(e))
+        return intervalValue(e, scope);
     std::vector<Typed> args;
     for (const sql::ExprPtr& a : e.args)
         args.push_back(expr(*a, scope));

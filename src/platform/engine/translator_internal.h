@@ -333,9 +333,13 @@ private:
     // ora_concat calls keeps long chains shallow.
     Typed concatenation(const Expr& e, Scope& scope);
 
-    // date + INTERVAL, INTERVAL + date, date - INTERVAL.
-    // An INTERVAL literal, or NUMTODSINTERVAL / NUMTOYMINTERVAL of an amount.
+    // date + INTERVAL, INTERVAL + date, date - INTERVAL, INTERVAL +/- INTERVAL.
+    // An INTERVAL literal, NUMTODSINTERVAL / NUMTOYMINTERVAL of an amount, or a
+    // sum or difference of intervals.
     static bool isInterval(const Expr& e);
+
+    // An interval standing alone, shown as Oracle shows its type; a literal as written.
+    Typed intervalValue(const Expr& e, Scope& scope);
 
     struct IntervalAmount {
         bool yearToMonth = false;
@@ -344,7 +348,7 @@ private:
 
     IntervalAmount intervalAmount(const Expr& e, Scope& scope);
 
-    // date + interval, interval + date, date - interval.
+    // date + interval, interval + date, date - interval, interval +/- interval.
     Typed movedByInterval(const Expr& e, Scope& scope);
 
     static Typed datetimeLiteral(const Expr& e);

@@ -58,6 +58,8 @@ constexpr SupportFunction kFunctions[] = {
     {"", "ora_date", "", T::Date, 1, 1, false},
     {"", "ora_error", "", T::Unknown, 1, 1, true},
     {"", "ora_add_interval_months", "", T::Date, 2, 2, false},
+    {"", "ora_day_second_interval", "", T::Text, 1, 1, false},
+    {"", "ora_year_month_interval", "", T::Text, 1, 1, false},
     {"", "ora_extract", "", T::Number, 2, 2, false},
 };
 

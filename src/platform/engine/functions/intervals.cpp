@@ -120,4 +120,29 @@ Interval parseInterval(std::string_view text, std::string_view leadingName, std:
     return interval;
 }
 
+std::string daySecondIntervalText(double days)
+{
+    constexpr std::int64_t nanosecondsADay = 86'400'000'000'000;
+    const long double whole = std::floor(std::fabs(static_cast<long double>(days)));
+    auto nanoseconds = static_cast<std::int64_t>(std::llround((std::fabs(static_cast<long double>(days)) - whole) *
+                                                             nanosecondsADay));
+    auto wholeDays = static_cast<std::int64_t>(whole);
+    if (nanoseconds == nanosecondsADay) {
+        ++wholeDays;
+        nanoseconds = 0;
+    }
+    const std::int64_t seconds = nanoseconds / 1'000'000'000;
+    char rest[40];
+    std::snprintf(rest, sizeof rest, " %02lld:%02lld:%02lld.%09lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
+                  static_cast<long long>(nanoseconds % 1'000'000'000));
+    return displayed(days < 0 && (wholeDays != 0 || nanoseconds != 0), wholeDays, 9, rest);
+}
+
+std::string yearMonthIntervalText(std::int64_t months)
+{
+    const std::int64_t size = months < 0 ? -months : months;
+    return displayed(months < 0, size / 12, 9, "-" + twoDigits(size % 12));
+}
+
 }  // namespace engine

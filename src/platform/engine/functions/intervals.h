@@ -21,4 +21,9 @@ struct Interval {
 // second out of range.
 Interval parseInterval(std::string_view text, std::string_view leading, std::string_view trailing, int leadingPrecision);
 
+// An interval that arithmetic gave, as Oracle shows its type INTERVAL DAY(9) TO
+// SECOND(9) (+000000001 02:00:00.000000000) or INTERVAL YEAR(9) TO MONTH (+000000001-06).
+std::string daySecondIntervalText(double days);
+std::string yearMonthIntervalText(std::int64_t months);
+
 }  // namespace engine

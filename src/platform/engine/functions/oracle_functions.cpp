@@ -7,6 +7,7 @@
 #include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/decimal.h"
 #include "platform/engine/functions/function_table.h"
+#include "platform/engine/functions/intervals.h"
 #include "platform/engine/functions/oracle_aggregates.h"
 #include "platform/engine/functions/oracle_regexp.h"
 #include "platform/engine/functions/oracle_text.h"
@@ -478,6 +479,16 @@ void addYearMonthInterval(Call& call)
     call.setNumber(addIntervalMonths(call.date(0), call.integer(1)));
 }
 
+void daySecondInterval(Call& call)
+{
+    call.setText(daySecondIntervalText(call.number(0)));
+}
+
+void yearMonthInterval(Call& call)
+{
+    call.setText(yearMonthIntervalText(call.integer(0)));
+}
+
 // EXTRACT(field FROM date); the translator lets only YEAR ... SECOND through.
 void extract(Call& call)
 {
@@ -574,6 +585,8 @@ const Definition kDefinitions[] = {
     {"ora_last_day", true, entry<lastDay, G>},
     {"ora_error", true, entry<raiseError, Nulls::Handled>},  // never folded into a constant
     {"ora_add_interval_months", true, entry<addYearMonthInterval, G>},
+    {"ora_day_second_interval", false, entry<daySecondInterval, G>},
+    {"ora_year_month_interval", false, entry<yearMonthInterval, G>},
     {"ora_extract", true, entry<extract, G>},
 };
 
