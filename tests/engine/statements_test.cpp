@@ -228,6 +228,7 @@ TEST_F(Statements, DdlUpdatesTheCatalogueAndTheTranslations)
     EXPECT_EQ(errorCode("create table kelmo.temp (x number)"), 955);
     EXPECT_EQ(errorCode("create table nobody.temp (x number)"), 1918);
     EXPECT_EQ(errorCode("create table kelmo.bad (x blob)"), 902);
+    EXPECT_EQ(errorCode("create table kelmo.bad (x timestamp(10))"), 30088);
     EXPECT_EQ(errorCode("drop index kelmo_pcp.nope"), 1418);
 }
 

@@ -322,7 +322,7 @@ protected:
     {
         EngineTest::SetUp();
         script(R"(
-            create table kelmo_pcp.pesagem (id number primary key, pesado_em timestamp, dia date);
+            create table kelmo_pcp.pesagem (id number primary key, pesado_em timestamp(6), dia date);
             insert into kelmo_pcp.pesagem values (1, timestamp '2024-03-15 10:30:45',
                                                   to_date('15/03/2024 08:15:00', 'DD/MM/YYYY HH24:MI:SS'));
             insert into kelmo_pcp.pesagem values (2, null, null);

@@ -84,6 +84,11 @@ void Parser::columnType(ColumnDefinition& c)
         }
     } else if (type == "DATE" || type == "TIMESTAMP") {
         c.type = BaseType::Date;
+        if (type == "TIMESTAMP" && accept("(")) {  // digits of the fraction of a second
+            if (integer() > 9)
+                fail(30088, "datetime/interval precision is out of range");
+            expectClose();
+        }
     } else {
         throw oraError(902, "invalid datatype", start);
     }
