@@ -128,7 +128,9 @@ public:
     void waitUntilReady()
     {
         while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(120'000)) throw std::runtime_error("a load process never got ready");
+            if (!process_.waitForReadyRead(120'000))
+                throw std::runtime_error(process_.state() == QProcess::NotRunning ? "a load process failed to set up"
+                                                                                  : "a load process never got ready");
         if (process_.readLine() != "ready\n") throw std::runtime_error("a load process failed to set up");
     }
 

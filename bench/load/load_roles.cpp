@@ -85,6 +85,30 @@ double single(data::Connection& connection, const std::string& sql)
     return 0;
 }
 
+struct LockWaits {
+    int count = 0;  // attempts that met a lock another held
+    double ms = 0;  // time they waited, all together
+};
+
+// Runs `attempt` again while it meets a lock another holds, as the engine's own
+// wait would, but counted. A lock not had within the patience is thrown.
+template <class Attempt>
+void patiently(Attempt attempt, LockWaits& waits)
+{
+    const auto start = Clock::now();
+    for (bool waited = false;; waited = true) {
+        try {
+            attempt();
+            if (waited) waits.ms += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            return;
+        } catch (const data::DatabaseError& e) {
+            if (e.code() != 54 || Clock::now() - start > kLockPatience) throw;
+            if (!waited) ++waits.count;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
 }  // namespace
 
 long long firstReceivedSequence(int index)
@@ -142,7 +166,9 @@ int runTerminal(const RoleOptions& options, const std::string& library, long lon
 int runReceiver(const RoleOptions& options)
 {
     // No wait inside the engine: each refused lock is counted, then tried again.
-    auto database = server::openPlantDatabase(options.plant, 0);
+    std::shared_ptr<engine::Database> database;
+    LockWaits openingWaits;
+    patiently([&] { database = server::openPlantDatabase(options.plant, 0); }, openingWaits);
     auto session = database->connect(server::kAdminUser, secret("LOAD_PLANT_PASSWORD"));
     prepareSession(*session);
     const double modelLabel = single(*session, "select min(id_lote_entrada) from kelmo_pcp.lote_entrada");
@@ -163,27 +189,18 @@ int runReceiver(const RoleOptions& options)
     const std::string move = oneBlock(movePalletSteps());
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<std::size_t> anyAddress(0, addresses.size() - 1);
-    int writes = 0, errors = 0, lockWaits = 0, received = 0;
-    double waitedMs = 0;
+    int writes = 0, errors = 0, received = 0;
+    LockWaits lockWaits;
     std::map<long long, double> lastAddress;
 
-    // True once written; a lock not had within the patience is an error.
     auto write = [&](const std::string& block, const data::Parameters& parameters) {
-        const auto start = Clock::now();
-        for (bool waited = false;; waited = true) {
-            try {
-                session->execute(block, parameters);
-                if (waited) waitedMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                ++writes;
-                return true;
-            } catch (const data::DatabaseError& e) {
-                if (e.code() != 54 || Clock::now() - start > kLockPatience) {
-                    if (errors++ == 0) std::fprintf(stderr, "%s: %s\n", user.c_str(), e.what());
-                    return false;
-                }
-                if (!waited) ++lockWaits;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+        try {
+            patiently([&] { session->execute(block, parameters); }, lockWaits);
+            ++writes;
+            return true;
+        } catch (const data::DatabaseError& e) {
+            if (errors++ == 0) std::fprintf(stderr, "%s: %s\n", user.c_str(), e.what());
+            return false;
         }
     };
 
@@ -207,8 +224,8 @@ int runReceiver(const RoleOptions& options)
     std::string moved;
     for (const auto& [pallet, address] : lastAddress)
         moved += (moved.empty() ? "" : ",") + std::to_string(pallet) + ":" + std::to_string(std::int64_t(address));
-    std::printf("writes=%d errors=%d lockwaits=%d waitms=%.1f received=%d pallets=%s\n", writes, errors, lockWaits,
-                waitedMs, received, moved.c_str());
+    std::printf("writes=%d errors=%d lockwaits=%d waitms=%.1f received=%d pallets=%s\n", writes, errors,
+                lockWaits.count, lockWaits.ms, received, moved.c_str());
     std::fflush(stdout);
     return 0;
 }
