@@ -136,7 +136,9 @@ public:
 
     void start()
     {
+        // Without an event loop nothing is sent until asked for.
         process_.write("go\n");
+        process_.waitForBytesWritten();
         process_.closeWriteChannel();
     }
 

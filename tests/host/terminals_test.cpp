@@ -43,6 +43,7 @@ TEST(TerminalsStartingTogether, EachTakesOnlyItsOwnParameters)
     }
     for (auto& terminal : terminals) {
         terminal->write("go\n");
+        ASSERT_TRUE(terminal->waitForBytesWritten());
         terminal->closeWriteChannel();
     }
 
