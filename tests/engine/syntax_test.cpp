@@ -371,6 +371,12 @@ protected:
             insert into kelmo_pcp.area values (7, 6, 'Doca');
             insert into kelmo_pcp.area values (8, 9, 'Volta');
             insert into kelmo_pcp.area values (9, 8, 'Ida');
+            create table kelmo_pcp.chefe (area number primary key, nome varchar2(20));
+            insert into kelmo_pcp.chefe values (1, 'Ana');
+            insert into kelmo_pcp.chefe values (2, 'Bia');
+            insert into kelmo_pcp.chefe values (3, 'Caio');
+            insert into kelmo_pcp.chefe values (4, 'Duda');
+            insert into kelmo_pcp.chefe values (6, 'Eva');
         )");
     }
 };
@@ -440,6 +446,25 @@ const QueryCase kHierarchy[] = {
     {"start_with_needs_connect_by", "select id from kelmo_pcp.area start with id = 1", "ORA-01788"},
     {"prior_outside_connect_by", "select prior id from kelmo_pcp.area", "ORA-00976"},
     {"root_outside_connect_by", "select connect_by_root id from kelmo_pcp.area", "ORA-01788"},
+    {"over_a_join_walks_the_joined_rows",
+     "select a.id, c.nome, level from kelmo_pcp.area a join kelmo_pcp.chefe c on c.area = a.id "
+     "start with a.id = 1 connect by prior a.id = a.pai",
+     "[1, 'Ana', 1]\n[2, 'Bia', 2]\n[3, 'Caio', 3]\n[4, 'Duda', 2]\n"},
+    {"join_terms_first_other_terms_after_the_walk",
+     "select a.id, level from kelmo_pcp.area a, kelmo_pcp.chefe c where c.area = a.id and c.nome <> 'Bia' "
+     "start with a.id = 1 connect by prior a.id = a.pai",
+     "[1, 1]\n[3, 3]\n[4, 2]\n"},
+    {"over_an_outer_join", "select a.id, c.nome from kelmo_pcp.area a, kelmo_pcp.chefe c where c.area(+) = a.id "
+     "start with a.id = 4 connect by prior a.id = a.pai",
+     "[4, 'Duda']\n[5, NULL]\n"},
+    {"path_over_a_join",
+     "select sys_connect_by_path(c.nome, '/') from kelmo_pcp.area a join kelmo_pcp.chefe c on c.area = a.id "
+     "start with a.id = 1 connect by prior a.id = a.pai",
+     "['/Ana']\n['/Ana/Bia']\n['/Ana/Bia/Caio']\n['/Ana/Duda']\n"},
+    {"rownum_over_a_join",
+     "select a.id, c.nome from kelmo_pcp.area a join kelmo_pcp.chefe c on c.area = a.id "
+     "where rownum <= 2 start with a.pai is null connect by prior a.id = a.pai",
+     "[1, 'Ana']\n[2, 'Bia']\n"},
 };
 INSTANTIATE_TEST_SUITE_P(ConnectBy, Areas, ::testing::ValuesIn(kHierarchy), queryName);
 

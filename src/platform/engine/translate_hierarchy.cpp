@@ -2,15 +2,14 @@
 #include "platform/engine/translator_internal.h"
 
 #include <algorithm>
+#include <set>
 
 namespace engine::translation {
 
 std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& scope,
                                                const std::vector<sql::OrderItem>* siblingOrder)
 {
-    if (scope.sources.size() != 1)
-        throw oraError(900, "invalid SQL statement: CONNECT BY over more than one table", b.position);
-    Source& source = scope.sources[0];
+    Source& source = scope.sources[0];  // the others, if any, are parts of it (joinBeforeHierarchy)
     const std::string n = std::to_string(++viewCounter_);
     const std::string rows = quoteIdentifier("plant_rows" + n);
     const std::string tree = quoteIdentifier("plant_tree" + n);
@@ -18,11 +17,13 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
     const std::string parentAlias = quoteIdentifier("plant_parent");
     const std::string childAlias = quoteIdentifier("plant_child");
 
-    Scope roots{scope.parent, {source}, "", "1"};
-    Scope parents{scope.parent, {source}, "", parentAlias + ".plant_level"};
-    parents.sources[0].sqlAlias = "plant_parent";
-    Scope children{scope.parent, {source}, "", parentAlias + ".plant_level + 1"};
-    children.sources[0].sqlAlias = "plant_child";
+    Scope roots{scope.parent, scope.sources, "", "1"};
+    Scope parents{scope.parent, scope.sources, "", parentAlias + ".plant_level"};
+    for (Source& s : parents.sources)
+        s.sqlAlias = "plant_parent";
+    Scope children{scope.parent, scope.sources, "", parentAlias + ".plant_level + 1"};
+    for (Source& s : children.sources)
+        s.sqlAlias = "plant_child";
 
     // Without PRIOR (the row generator CONNECT BY LEVEL <= n) only the level ends the
     // walk, and rows come level by level: a path per row would cost the square of the depth.
@@ -109,6 +110,30 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
     if (leaves)
         added.push_back("plant_leaf");
     return added;
+}
+
+void Translator::joinBeforeHierarchy(const sql::QueryBlock& b, Scope& scope, std::vector<const Expr*>& conjuncts,
+                                     bool ansiJoins)
+{
+    std::vector<const Expr*> joinTerms;
+    std::vector<const Expr*> rest;
+    for (const Expr* c : conjuncts) {
+        References refs;
+        collectReferences(*c, scope, refs, false);
+        std::set<size_t> tables = refs.plain;
+        tables.insert(refs.marked.begin(), refs.marked.end());
+        const bool joins = (tables.size() > 1 || !refs.marked.empty()) && !refs.subquery && !mentionsRownum(*c) &&
+                           !mentionsName(*c, "LEVEL") && !mentionsName(*c, "CONNECT_BY_ISLEAF");
+        (joins ? joinTerms : rest).push_back(c);
+    }
+    conjuncts = rest;
+    const std::string from = ansiJoins ? ansiFrom(b, scope, joinTerms) : joinPlan(scope, joinTerms, b.position);
+    std::string where;
+    for (const Expr* c : joinTerms)
+        where += (where.empty() ? "" : " AND ") + operand(expr(*c, scope), andLevel);
+    const std::string name = "j" + std::to_string(++viewCounter_);
+    const std::string columns = readThrough(scope, name);
+    scope.sources[0].fromSql = "(SELECT " + columns + " FROM " + from + (where.empty() ? "" : " WHERE " + where) + ")";
 }
 
 void Translator::collectCarried(const Expr& e, std::vector<const Expr*>& carried)

@@ -246,6 +246,14 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     // reads it first), else in the order they are produced; a hierarchy's
     // depth first, as Oracle walks it.
     std::string numberingOrder = viewOrder ? orderClause(scope.sources[viewOrderSource], *viewOrder) : "";
+    std::vector<const Expr*> conjuncts;
+    if (b.where)
+        splitConjuncts(*b.where, conjuncts);
+    const bool ansiJoins = std::any_of(b.from.begin(), b.from.end(),
+                                       [](const sql::TableRef& r) { return r.join != sql::TableRef::Join::Comma; });
+    const bool joinedFirst = b.connectBy && scope.sources.size() > 1;
+    if (joinedFirst)
+        joinBeforeHierarchy(b, scope, conjuncts, ansiJoins);
     std::vector<std::string> hierarchyColumns;
     if (b.connectBy) {
         const bool siblingsOrdered = wholeQuery && wholeQuery->orderSiblings;
@@ -258,9 +266,6 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
         scope.rownumSql = numbering;
 
     // WHERE: ROWNUM terms, then (+) terms, then the rest.
-    std::vector<const Expr*> conjuncts;
-    if (b.where)
-        splitConjuncts(*b.where, conjuncts);
     std::vector<const Expr*> remaining;
     std::vector<RownumBound> bounds;
     std::vector<const Expr*> rownumTerms;  // those no bound expresses
@@ -272,9 +277,9 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
         else
             rownumTerms.push_back(c);
     }
-    const bool ansiJoins = std::any_of(b.from.begin(), b.from.end(),
-                                       [](const sql::TableRef& r) { return r.join != sql::TableRef::Join::Comma; });
-    std::string fromSql = ansiJoins ? ansiFrom(b, scope, remaining) : joinPlan(scope, remaining, b.position);
+    std::string fromSql = joinedFirst ? fromItem(scope.sources[0])
+                          : ansiJoins ? ansiFrom(b, scope, remaining)
+                                      : joinPlan(scope, remaining, b.position);
     std::string where;
     for (const Expr* c : remaining)
         where += (where.empty() ? "" : " AND ") + operand(expr(*c, scope), andLevel);

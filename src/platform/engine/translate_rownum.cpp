@@ -24,18 +24,25 @@ std::string Translator::numberedRows(Scope& scope, const std::string& name, cons
         columns += quoteIdentifier(scope.sources[0].sqlAlias) + "." + c + " AS " + c + ", ";
     if (!hierarchyColumns.empty())
         scope.levelSql = quoteIdentifier(name) + ".plant_level";
+    columns += readThrough(scope, name);
+    return "(SELECT " + columns + ", " + numbering + " AS plant_rownum FROM " + fromSql +
+           (where.empty() ? "" : " WHERE " + where) + ") AS " + quoteIdentifier(name);
+}
+
+std::string Translator::readThrough(Scope& scope, const std::string& name)
+{
+    std::string columns;
     for (size_t i = 0; i < scope.sources.size(); ++i) {
         Source& s = scope.sources[i];
         const std::string prefix = std::to_string(i) + ".";
         for (const OutputColumn& c : s.columns)
-            columns += s.columnSql(c.name) + " AS " + quoteIdentifier(prefix + c.name) + ", ";
+            columns += (columns.empty() ? "" : ", ") + s.columnSql(c.name) + " AS " + quoteIdentifier(prefix + c.name);
         if (s.isTable)
-            columns += s.rowidSql() + " AS " + quoteIdentifier(prefix + "ROWID") + ", ";
+            columns += ", " + s.rowidSql() + " AS " + quoteIdentifier(prefix + "ROWID");
         s.sqlAlias = name;
         s.columnPrefix = prefix;
     }
-    return "(SELECT " + columns + numbering + " AS plant_rownum FROM " + fromSql +
-           (where.empty() ? "" : " WHERE " + where) + ") AS " + quoteIdentifier(name);
+    return columns;
 }
 
 bool Translator::mentionsRownum(const Expr& e)

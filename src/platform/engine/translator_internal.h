@@ -216,6 +216,12 @@ private:
     std::vector<std::string> hierarchy(const sql::QueryBlock& b, Scope& scope,
                                        const std::vector<sql::OrderItem>* siblingOrder);
 
+    // A hierarchy over a join walks the joined rows: Oracle joins first (in FROM
+    // or by WHERE terms naming two tables), then walks, then applies the rest of
+    // WHERE, which stays in `conjuncts`. The join becomes the block's one source.
+    void joinBeforeHierarchy(const sql::QueryBlock& b, Scope& scope, std::vector<const Expr*>& conjuncts,
+                             bool ansiJoins);
+
     static void collectCarried(const Expr& e, std::vector<const Expr*>& carried);
 
     static bool mentionsName(const Expr& e, const std::string& name);
@@ -226,6 +232,10 @@ private:
     static bool mentionsPrior(const Expr& e);
 
     static std::string orderClause(const Source& view, const std::vector<std::pair<size_t, std::string>>& keys);
+
+    // Points every source of the scope at the subquery `name`, which gives source
+    // i's columns as "i.COLUMN" (and "i.ROWID"); the select list of that subquery.
+    static std::string readThrough(Scope& scope, const std::string& name);
 
     // The block's rows after WHERE, numbered, as one subquery `name`; the scope's
     // sources then read their columns from it, a hierarchy its own columns too.
