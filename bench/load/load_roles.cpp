@@ -3,6 +3,7 @@
 #include "terminal_work.h"
 
 #include "demo/barcodes.h"
+#include "host/host_session_rows.h"
 #include "host/loaded_label_library.h"
 #include "platform/data/session.h"
 #include "platform/engine/engine.h"
@@ -126,10 +127,8 @@ int runTerminal(const RoleOptions& options, const std::string& library, long lon
     data::Connection& connection = session.connection(handle);
     prepareSession(connection);
     const std::string terminal = "LOAD-" + std::to_string(options.index);
-    double position = 0;
-    for (const auto& [name, value] : {std::pair{"TERMINAL", terminal}, {"LANGUAGE", std::to_string(options.index % 3 + 1)}})
-        connection.execute("insert into kelmo.kelmo_session (name, c_value, n_value) values (:name, :value, :position)",
-                           {{"name", std::string("*BDE*") + name}, {"value", value}, {"position", ++position}});
+    host::writeSessionRows(connection, {QStringLiteral("TERMINAL=") + QString::fromStdString(terminal),
+                                        QStringLiteral("LANGUAGE=") + QString::number(options.index % 3 + 1)});
     host::LoadedLabelLibrary labelLibrary(library);
     labelLibrary.DBSync(0, static_cast<std::uintptr_t>(handle), 0);
     int errors = 0;

@@ -4,6 +4,7 @@
 // the parameter lines and the language the library took over.
 //
 //   terminal_host PLANT_FILE TERMINAL LANGUAGE
+#include "host/host_session_rows.h"
 #include "host/library.h"
 
 #include "session/U_Datamodule_Library.h"
@@ -21,18 +22,6 @@
 
 namespace {
 
-void writeSessionRows(data::Connection& connection, const QStringList& parameters)
-{
-    double position = 0;
-    for (const QString& line : parameters) {
-        const qsizetype equals = line.indexOf(u'=');
-        connection.execute("insert into kelmo.kelmo_session (name, c_value, n_value) values (:name, :value, :position)",
-                           {{"name", ("*BDE*" + line.left(equals)).toStdString()},
-                            {"value", line.mid(equals + 1).toStdString()},
-                            {"position", ++position}});
-    }
-}
-
 int run(const QString& plantFile, const QString& terminal, const QString& language)
 {
     spine_test::ensureTestDriver();
@@ -42,7 +31,7 @@ int run(const QString& plantFile, const QString& terminal, const QString& langua
     data::Session& session = data::Session::defaultSession();
     const data::DatabaseHandle handle = session.openConnection(QStringLiteral("PLANT_TEST"), login);
     label_library::load();
-    writeSessionRows(session.connection(handle), {QStringLiteral("TERMINAL=") + terminal,
+    host::writeSessionRows(session.connection(handle), {QStringLiteral("TERMINAL=") + terminal,
                                                   QStringLiteral("LANGUAGE=") + language});
     std::printf("ready\n");
     std::fflush(stdout);

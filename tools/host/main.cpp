@@ -11,6 +11,7 @@
 // The login comes from the installation settings file (installation_settings.h);
 // the database defaults to its SERVER NAME. A database file that does not exist
 // yet is made with `plantdb create` and filled with `plantdb demo`.
+#include "host/host_session_rows.h"
 #include "host/loaded_label_library.h"
 #include "platform/settings/installation_settings.h"
 
@@ -118,20 +119,6 @@ void createDemoDatabase(const Options& options, const InstallationSettings& sett
     }
 }
 
-// The parameters the library takes over. The password stays out of the table:
-// the library runs on this connection and never logs in with it.
-void writeSessionRows(data::Connection& connection, const QStringList& parameters)
-{
-    double position = 0;
-    for (const QString& line : parameters) {
-        const qsizetype equals = line.indexOf(u'=');
-        connection.execute("insert into kelmo.kelmo_session (name, c_value, n_value) values (:name, :value, :position)",
-                           {{"name", ("*BDE*" + line.left(equals)).toStdString()},
-                            {"value", line.mid(equals + 1).toStdString()},
-                            {"position", ++position}});
-    }
-}
-
 // What a plant host does with every connection it opens: enable the role, set the
 // session's formats and select the installation's company. The library then runs
 // on this connection as it is (the company decides how label numbers are read).
@@ -208,7 +195,10 @@ int run(QApplication& app)
     {
         host::LoadedLabelLibrary library(options.library.toStdString());
         prepareSession(session.connection(handle), settings, company);
-        writeSessionRows(session.connection(handle), login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
+        // The password stays out of the table: the library runs on this
+        // connection and never logs in with it.
+        host::writeSessionRows(session.connection(handle),
+                               login + QStringList{QStringLiteral("LANGUAGE=") + options.language});
         library.DBSync(0, static_cast<std::uintptr_t>(handle), 0);
         library.Ex_F_ConsultaEtiqueta(0, options.modal ? 1 : 0);
         if (!options.modal)
