@@ -55,9 +55,10 @@ std::string rowsOf(engine::Session& session, const std::string& sql)
                 [](const auto& v) -> std::string {
                     using V = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<V, std::string>) return v;
-                    else if constexpr (std::is_same_v<V, double> || std::is_same_v<V, std::int64_t>)
-                        return std::to_string(v);
-                    else if constexpr (std::is_same_v<V, data::DateTimeValue>) return std::to_string(v.days);
+                    else if constexpr (std::is_same_v<V, std::int64_t>) return std::to_string(v);
+                    else if constexpr (std::is_same_v<V, double>) return QString::number(v, 'g', 17).toStdString();
+                    else if constexpr (std::is_same_v<V, data::DateTimeValue>)
+                        return QString::number(v.days, 'g', 17).toStdString();
                     else return "null";
                 },
                 value) + " ";
@@ -130,7 +131,7 @@ TEST_P(KilledTerminalTest, LeavesNothingHalfWrittenAndTheOthersGoOn)
     other->execute(load::oneBlock(load::movePalletSteps()),
                    {{"pallet", 7.0}, {"endereco", 3.0}, {"usuario", std::string("RECEBIMENTO-1")}});
     EXPECT_EQ(rowsOf(*other, "select distinct id_endereco_almoxarifado from kelmo_pcp.lote_entrada where id_pallet = 7"),
-              "3.000000 \n");
+              "3 \n");
     EXPECT_EQ(halfWrittenLabels(*other), "");
 }
 
