@@ -232,7 +232,7 @@ protected:
         EngineTest::SetUp();
         run("create table kelmo.lote (id number, peso number)");
         run("insert into kelmo.lote values (1, 10)");
-        other_ = Database::open(directory_.file("plant.db"));
+        other_ = Database::open(plantLocation());
         otherSession_ = other_->connectAsOwner();
         EXPECT_EQ(show(scalar("select count(*) from kelmo.lote")), "1");  // translated and prepared
     }

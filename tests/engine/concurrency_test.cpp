@@ -27,7 +27,7 @@ protected:
     // Another program on the same file, with its own lock timeout.
     std::unique_ptr<Session> otherSession(int lockTimeoutMs = 5000)
     {
-        others_.push_back(Database::open(directory_.file("plant.db"), {.lockTimeoutMs = lockTimeoutMs}));
+        others_.push_back(Database::open(plantLocation(), {.lockTimeoutMs = lockTimeoutMs}));
         return others_.back()->connectAsOwner();
     }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/engine/engine.h"
+#include "support/postgres_cluster.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -90,11 +92,19 @@ private:
     std::filesystem::path path_;
 };
 
+// The back-end the tests run on: the embedded file, or with
+// PLANT_TEST_BACKEND=postgres the plant server (this process's own).
+inline bool onServer()
+{
+    const char* backend = std::getenv("PLANT_TEST_BACKEND");
+    return backend && std::string(backend) == "postgres";
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        database_ = Database::open(directory_.file("plant.db"), OpenOptions{true});
+        database_ = Database::open(plantLocation(), OpenOptions{true});
         database_->setClock([] { return frozenNow; });
         session_ = database_->connectAsOwner();
     }
@@ -126,7 +136,16 @@ protected:
         return 0;
     }
 
+    // The test's plant: a file, or a database of its own on the server.
+    const std::string& plantLocation()
+    {
+        if (location_.empty())
+            location_ = onServer() ? test_plant::postgresCluster().createOwnedDatabase() : directory_.file("plant.db");
+        return location_;
+    }
+
     TempDirectory directory_;
+    std::string location_;
     std::shared_ptr<Database> database_;
     std::unique_ptr<Session> session_;
     std::string lastError_;

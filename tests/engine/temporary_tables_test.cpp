@@ -19,7 +19,7 @@ protected:
                " on commit preserve rows;"
                "create index kelmo.ix_guarda_nome on kelmo.guarda (nome);"
                "create global temporary table kelmo.rascunho (nome varchar2(10)) on commit delete rows;");
-        other_ = Database::open(directory_.file("plant.db"))->connectAsOwner();
+        other_ = Database::open(plantLocation())->connectAsOwner();
     }
     std::unique_ptr<Session> other_;
 };

@@ -303,6 +303,13 @@ std::string PostgresCluster::createDatabase()
     return address(name);
 }
 
+std::string PostgresCluster::createOwnedDatabase()
+{
+    const std::string plain = createDatabase();
+    const std::string scheme = "postgresql://";
+    return scheme + superuser() + ":" + password_ + "@" + plain.substr(scheme.size());
+}
+
 PostgresCluster& postgresCluster()
 {
     static PostgresCluster cluster;

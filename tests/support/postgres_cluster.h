@@ -22,6 +22,9 @@ public:
     std::string createDatabase();
     // "postgresql://127.0.0.1:port/database".
     std::string address(const std::string& database) const;
+    // A new empty database's address holding the superuser's login, as a
+    // plant's owner opens it.
+    std::string createOwnedDatabase();
 
     int port() const { return port_; }
     static const char* superuser() { return "postgres"; }

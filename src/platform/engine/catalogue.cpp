@@ -47,8 +47,10 @@ std::string text(sqlite3_stmt* stmt, int column)
     return p ? std::string(p) : std::string();
 }
 
+}  // namespace
+
 // NUMBER keeps its precision and scale: "NUMBER(12,3)".
-std::string typeName(const CatalogueColumn& column)
+std::string storedTypeName(const CatalogueColumn& column)
 {
     switch (column.type) {
     case SqlType::Number:
@@ -60,7 +62,7 @@ std::string typeName(const CatalogueColumn& column)
     }
 }
 
-void readType(const std::string& name, CatalogueColumn& column)
+void readStoredType(const std::string& name, CatalogueColumn& column)
 {
     column.timestamp = name == "TIMESTAMP";
     column.type = name.rfind("NUMBER", 0) == 0            ? SqlType::Number
@@ -69,8 +71,6 @@ void readType(const std::string& name, CatalogueColumn& column)
     if (std::sscanf(name.c_str(), "NUMBER(%d,%d)", &column.precision, &column.scale) != 2)
         column.precision = column.scale = 0;
 }
-
-}  // namespace
 
 const CatalogueColumn* CatalogueTable::find(const std::string& column) const
 {
@@ -135,10 +135,7 @@ void Catalogue::load(sqlite3* db)
                 // Files made before temporary tables lack it; all their tables are permanent.
                 "CREATE TABLE IF NOT EXISTS plant_temporary_tables (table_name TEXT PRIMARY KEY,"
                 " delete_rows_at_commit INTEGER NOT NULL);");
-    tables_.clear();
-    sequences_.clear();
-    indexes_.clear();
-    schemaGrants_.clear();
+    clear();
     auto columns = prepareInternal(
         db, "SELECT table_name, column_name, data_type, length, not_null, default_sql FROM plant_columns"
             " ORDER BY table_name, position");
@@ -147,7 +144,7 @@ void Catalogue::load(sqlite3* db)
         table.name = text(columns.get(), 0);
         CatalogueColumn column{text(columns.get(), 1), SqlType::Unknown, sqlite3_column_int(columns.get(), 3),
                                sqlite3_column_int(columns.get(), 4) != 0, text(columns.get(), 5)};
-        readType(text(columns.get(), 2), column);
+        readStoredType(text(columns.get(), 2), column);
         table.columns.push_back(std::move(column));
     }
     auto temporary = prepareInternal(db, "SELECT table_name, delete_rows_at_commit FROM plant_temporary_tables");
@@ -166,6 +163,28 @@ void Catalogue::load(sqlite3* db)
     auto grants = prepareInternal(db, "SELECT role_name, schema_name FROM plant_schema_grants");
     while (nextRow(db, grants.get()))
         schemaGrants_[text(grants.get(), 0)].insert(text(grants.get(), 1));
+}
+
+void Catalogue::clear()
+{
+    tables_.clear();
+    sequences_.clear();
+    indexes_.clear();
+    schemaGrants_.clear();
+}
+
+void Catalogue::addTableEntry(CatalogueTable table)
+{
+    const std::string name = table.name;
+    tables_[name] = std::move(table);
+}
+
+void Catalogue::addSequenceEntry(const std::string& qualified) { sequences_[qualified] = true; }
+void Catalogue::addIndexEntry(const std::string& qualified) { indexes_[qualified] = true; }
+
+void Catalogue::addSchemaGrantEntry(const std::string& schema, const std::string& role)
+{
+    schemaGrants_[role].insert(schema);
 }
 
 std::set<std::string> Catalogue::schemasGrantedTo(const std::string& role) const
@@ -217,7 +236,7 @@ void Catalogue::addTable(sqlite3* db, const CatalogueTable& table)
         sqlite3_bind_text(insert.get(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert.get(), 2, c.name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(insert.get(), 3, ++position);
-        sqlite3_bind_text(insert.get(), 4, typeName(c).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.get(), 4, storedTypeName(c).c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(insert.get(), 5, c.length);
         sqlite3_bind_int(insert.get(), 6, c.notNull ? 1 : 0);
         sqlite3_bind_text(insert.get(), 7, c.defaultSql.c_str(), -1, SQLITE_TRANSIENT);

@@ -65,6 +65,13 @@ public:
     // what one kind of session may know of. To it the others do not exist.
     Catalogue visiblePart(const std::function<bool(const std::string& qualified)>& visible) const;
 
+    // For a back-end that reads its catalogue from its own storage.
+    void clear();
+    void addTableEntry(CatalogueTable table);
+    void addSequenceEntry(const std::string& qualified);
+    void addIndexEntry(const std::string& qualified);
+    void addSchemaGrantEntry(const std::string& schema, const std::string& role);
+
     // Record DDL in the file; the caller runs them inside the DDL's transaction.
     static void addTable(sqlite3* db, const CatalogueTable& table);
     static void removeTable(sqlite3* db, const std::string& qualified);
@@ -78,6 +85,11 @@ private:
     std::map<std::string, bool> indexes_;
     std::map<std::string, std::set<std::string>> schemaGrants_;  // role → schemas
 };
+
+// A column's Oracle type as the catalogue stores it ("NUMBER(12,3)", "DATE",
+// "VARCHAR2"), and back.
+std::string storedTypeName(const CatalogueColumn& column);
+void readStoredType(const std::string& name, CatalogueColumn& column);
 
 // Runs SQL that the engine wrote itself; a failure is the Oracle error for it.
 void runInternal(sqlite3* db, const std::string& sql);

@@ -1,4 +1,5 @@
-// DDL execution: CREATE TABLE / INDEX / SEQUENCE and DROP.
+// DDL execution: Oracle's checks for CREATE TABLE / INDEX / SEQUENCE and DROP,
+// and the embedded file's tables.
 #include "platform/engine/ddl.h"
 
 #include "platform/engine/engine.h"
@@ -11,15 +12,6 @@ namespace {
 
 constexpr size_t kMaxColumns = 1000;  // Oracle's limit for a table or view
 
-const char* affinity(sql::BaseType type)
-{
-    switch (type) {
-    case sql::BaseType::Number: return "NUMERIC";
-    case sql::BaseType::Date: return "REAL";
-    default: return "TEXT";
-    }
-}
-
 SqlType sqlType(sql::BaseType type)
 {
     switch (type) {
@@ -29,14 +21,6 @@ SqlType sqlType(sql::BaseType type)
     }
 }
 
-std::string columnList(const std::vector<std::string>& columns)
-{
-    std::string out;
-    for (const std::string& c : columns)
-        out += (out.empty() ? "" : ", ") + quoteIdentifier(c);
-    return out;
-}
-
 void requireColumns(const CatalogueTable& table, const std::vector<std::string>& columns)
 {
     for (const std::string& c : columns)
@@ -44,9 +28,10 @@ void requireColumns(const CatalogueTable& table, const std::vector<std::string>&
             throw oraError(904, "\"" + c + "\": invalid identifier");
 }
 
-void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable& s)
+TableDefinition checkedTable(const Catalogue& catalogue, const sql::CreateTable& s)
 {
-    CatalogueTable table;
+    TableDefinition definition;
+    CatalogueTable& table = definition.table;
     table.name = qualifiedName(s.table);
     table.temporary = s.temporary;
     requirePlantSchema(table.name);
@@ -54,7 +39,6 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
         throw oraError(1792, "maximum number of columns in a table or view is 1000");
     if (catalogue.table(table.name))
         throw oraError(955, "name is already used by an existing object");
-    std::string sql = "CREATE TABLE " + quoteIdentifier(table.name) + " (";
     for (const sql::ColumnDefinition& c : s.columns) {
         if (table.find(c.name))
             throw oraError(957, "duplicate column name");
@@ -63,21 +47,13 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
                       catalogue, Registry(), sqliteDialect());
         table.columns.push_back(CatalogueColumn{c.name, sqlType(c.type), c.length, c.notNull, c.defaultSql,
                                                 c.precision, c.scale, upperAscii(c.typeText).starts_with("TIMESTAMP")});
-        sql += (table.columns.size() > 1 ? ", " : "") + quoteIdentifier(c.name) + " " + affinity(c.type);
-        if (c.notNull)
-            sql += " NOT NULL";
-        // The constraint's name carries the Oracle error the session reports.
-        if (c.length > 0)
-            sql += " CONSTRAINT " + quoteIdentifier("ORA-12899 " + table.name + "." + c.name) + " CHECK (length(" +
-                   quoteIdentifier(c.name) + ") <= " + std::to_string(c.length) + ")";
+        definition.declaredTypes.push_back(c.typeText);
     }
     requireColumns(table, s.primaryKey);
-    if (!s.primaryKey.empty())
-        sql += ", PRIMARY KEY (" + columnList(s.primaryKey) + ")";
-    for (const auto& unique : s.uniqueKeys) {
+    definition.primaryKey = s.primaryKey;
+    for (const auto& unique : s.uniqueKeys)
         requireColumns(table, unique);
-        sql += ", UNIQUE (" + columnList(unique) + ")";
-    }
+    definition.uniqueKeys = s.uniqueKeys;
     for (const sql::ForeignKey& fk : s.foreignKeys) {
         requireColumns(table, fk.columns);
         const std::string parentName = qualifiedName(fk.parent);
@@ -90,15 +66,12 @@ void createTable(sqlite3* db, const Catalogue& catalogue, const sql::CreateTable
         requireColumns(*parent, fk.parentColumns);
         if (!fk.parentColumns.empty() && fk.parentColumns.size() != fk.columns.size())
             throw oraError(2256, "number of referencing columns must match referenced columns");
-        sql += ", FOREIGN KEY (" + columnList(fk.columns) + ") REFERENCES " + quoteIdentifier(parentName);
-        if (!fk.parentColumns.empty())
-            sql += " (" + columnList(fk.parentColumns) + ")";
+        definition.foreignKeys.push_back(ResolvedForeignKey{fk.columns, parentName, fk.parentColumns});
     }
-    runInternal(db, sql + ")");
-    Catalogue::addTable(db, table);
+    return definition;
 }
 
-void createIndex(sqlite3* db, const Catalogue& catalogue, const sql::CreateIndex& s)
+void createIndex(DdlTarget& target, const Catalogue& catalogue, const sql::CreateIndex& s)
 {
     const std::string tableName = qualifiedName(s.table);
     const CatalogueTable* table = catalogue.table(tableName);
@@ -111,56 +84,138 @@ void createIndex(sqlite3* db, const Catalogue& catalogue, const sql::CreateIndex
     requirePlantSchema(indexName);
     if (catalogue.hasIndex(indexName))
         throw oraError(955, "name is already used by an existing object");
-    // In "main": the session's TEMP copy of a temporary table would otherwise take it.
-    runInternal(db, std::string(s.unique ? "CREATE UNIQUE INDEX main." : "CREATE INDEX main.") +
-                        quoteIdentifier(indexName) +
-                        " ON " + quoteIdentifier(tableName) + " (" + columnList(s.columns) + ")");
+    target.createIndex(indexName, tableName, s.columns, s.unique);
 }
 
-void drop(sqlite3* db, const Catalogue& catalogue, const sql::Drop& s)
+void drop(DdlTarget& target, const Catalogue& catalogue, const sql::Drop& s)
 {
     const std::string name = qualifiedName(s.name);
     switch (s.object) {
     case sql::Drop::Object::Table:
         if (!catalogue.table(name))
             throw oraError(942, "table or view does not exist");
-        runInternal(db, "DROP TABLE main." + quoteIdentifier(name) + "; DROP TABLE IF EXISTS temp." +
-                            quoteIdentifier(name));
-        Catalogue::removeTable(db, name);
+        target.dropTable(name);
         break;
     case sql::Drop::Object::Index:
         if (!catalogue.hasIndex(name))
             throw oraError(1418, "specified index does not exist");
-        runInternal(db, "DROP INDEX main." + quoteIdentifier(name) + "; DROP INDEX IF EXISTS temp." +
-                            quoteIdentifier(name));
+        target.dropIndex(name);
         break;
     case sql::Drop::Object::Sequence:
         if (!catalogue.hasSequence(name))
             throw oraError(2289, "sequence does not exist");
-        Catalogue::removeSequence(db, name);
+        target.dropSequence(name);
         break;
     }
 }
 
+std::string columnList(const std::vector<std::string>& columns)
+{
+    std::string out;
+    for (const std::string& c : columns)
+        out += (out.empty() ? "" : ", ") + quoteIdentifier(c);
+    return out;
+}
+
+const char* affinity(SqlType type)
+{
+    switch (type) {
+    case SqlType::Number: return "NUMERIC";
+    case SqlType::Date: return "REAL";
+    default: return "TEXT";
+    }
+}
+
+// One SQLite table per Oracle table, named "SCHEMA.TABLE"; sequences are rows.
+class SqliteDdl final : public DdlTarget {
+public:
+    explicit SqliteDdl(sqlite3* db) : db_(db) {}
+
+    void createTable(const TableDefinition& d) override
+    {
+        const CatalogueTable& table = d.table;
+        std::string sql = "CREATE TABLE " + quoteIdentifier(table.name) + " (";
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            const CatalogueColumn& c = table.columns[i];
+            sql += (i ? ", " : "") + quoteIdentifier(c.name) + " " + affinity(c.type);
+            if (c.notNull)
+                sql += " NOT NULL";
+            // The constraint's name carries the Oracle error the session reports.
+            if (c.length > 0)
+                sql += " CONSTRAINT " + quoteIdentifier("ORA-12899 " + table.name + "." + c.name) +
+                       " CHECK (length(" + quoteIdentifier(c.name) + ") <= " + std::to_string(c.length) + ")";
+        }
+        if (!d.primaryKey.empty())
+            sql += ", PRIMARY KEY (" + columnList(d.primaryKey) + ")";
+        for (const auto& unique : d.uniqueKeys)
+            sql += ", UNIQUE (" + columnList(unique) + ")";
+        for (const ResolvedForeignKey& fk : d.foreignKeys) {
+            sql += ", FOREIGN KEY (" + columnList(fk.columns) + ") REFERENCES " + quoteIdentifier(fk.parent);
+            if (!fk.parentColumns.empty())
+                sql += " (" + columnList(fk.parentColumns) + ")";
+        }
+        runInternal(db_, sql + ")");
+        Catalogue::addTable(db_, table);
+    }
+
+    void createIndex(const std::string& index, const std::string& table, const std::vector<std::string>& columns,
+                     bool unique) override
+    {
+        // In "main": the session's TEMP copy of a temporary table would otherwise take it.
+        runInternal(db_, std::string(unique ? "CREATE UNIQUE INDEX main." : "CREATE INDEX main.") +
+                             quoteIdentifier(index) + " ON " + quoteIdentifier(table) + " (" + columnList(columns) +
+                             ")");
+    }
+
+    void createSequence(const std::string& sequence, double start, double increment) override
+    {
+        Catalogue::addSequence(db_, sequence, start, increment);
+    }
+
+    void dropTable(const std::string& table) override
+    {
+        runInternal(db_, "DROP TABLE main." + quoteIdentifier(table) + "; DROP TABLE IF EXISTS temp." +
+                             quoteIdentifier(table));
+        Catalogue::removeTable(db_, table);
+    }
+
+    void dropIndex(const std::string& index) override
+    {
+        runInternal(db_, "DROP INDEX main." + quoteIdentifier(index) + "; DROP INDEX IF EXISTS temp." +
+                             quoteIdentifier(index));
+    }
+
+    void dropSequence(const std::string& sequence) override { Catalogue::removeSequence(db_, sequence); }
+
+private:
+    sqlite3* db_;
+};
+
 }  // namespace
 
-void executeDdl(sqlite3* db, const Catalogue& catalogue, const sql::Statement& statement)
+void executeDdl(DdlTarget& target, const Catalogue& catalogue, const sql::Statement& statement)
 {
     if (const auto* s = std::get_if<sql::CreateTable>(&statement)) {
-        createTable(db, catalogue, *s);
+        target.createTable(checkedTable(catalogue, *s));
     } else if (const auto* s = std::get_if<sql::CreateIndex>(&statement)) {
-        createIndex(db, catalogue, *s);
+        createIndex(target, catalogue, *s);
     } else if (const auto* s = std::get_if<sql::CreateSequence>(&statement)) {
         const std::string name = qualifiedName(s->sequence);
         requirePlantSchema(name);
         if (catalogue.hasSequence(name))
             throw oraError(955, "name is already used by an existing object");
-        Catalogue::addSequence(db, name, s->start, s->increment);
+        target.createSequence(name, s->start, s->increment);
     } else if (const auto* s = std::get_if<sql::Drop>(&statement)) {
-        drop(db, catalogue, *s);
+        drop(target, catalogue, *s);
     } else {
         throw oraError(900, "invalid SQL statement");
     }
+}
+
+void executeDdl(sqlite3* db, const Catalogue& catalogue, const sql::Statement& statement)
+{
+    SqliteDdl target(db);
+    executeDdl(target, catalogue, statement);
 }
 
 }  // namespace engine

@@ -27,6 +27,7 @@ using data::Value;
 
 class Session;
 class DatabaseState;
+struct Login;
 
 // Local date and time as a day count from 1899-12-30 (the value SYSDATE gives).
 using Clock = std::function<double()>;
@@ -54,13 +55,14 @@ struct OpenOptions {
     int lockTimeoutMs = 5000;   // a write waits this long for another's lock, then fails with ORA-00054
 };
 
-// One plant database file plus what every session on it shares: the stored
+// One plant database (a file or a server) plus what every session on it shares: the stored
 // packages, the login and role checks and the clock.
 class Database : public std::enable_shared_from_this<Database> {
 public:
-    // Opens (or creates) the file. A missing file without `create`, a file that
-    // is not a database, or a damaged one is an ORA- error.
-    static std::shared_ptr<Database> open(const std::string& path, OpenOptions options = {});
+    // Opens (or creates) the file, or the plant server at a "postgresql://"
+    // address. A missing file without `create`, a file that is not a database,
+    // a damaged one or a server that does not answer is an ORA- error.
+    static std::shared_ptr<Database> open(const std::string& location, OpenOptions options = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -86,10 +88,11 @@ public:
     // A session for the owner of the file (tools that create or migrate it); no login.
     std::unique_ptr<Session> connectAsOwner();
 
-    const std::string& path() const;
+    const std::string& path() const;  // the file's path or the server's address
 
 private:
     explicit Database(std::unique_ptr<DatabaseState> state);
+    std::unique_ptr<Session> openSession(const std::string& user, const Login* login);
     std::unique_ptr<DatabaseState> state_;
     friend class Session;
 };

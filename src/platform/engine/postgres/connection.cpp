@@ -91,6 +91,13 @@ std::string serverName(const std::string& address)
     return host + ":" + port + "/" + database;
 }
 
+void requireServer(const std::string& address)
+{
+    const std::string server = serverName(address);
+    if (PQping(address.c_str()) == PQPING_NO_RESPONSE)
+        throw oraError(12541, "TNS:no listener: cannot reach the plant server " + server);
+}
+
 // ---- Result ----
 
 void Result::Free::operator()(pg_result* result) const { PQclear(result); }
@@ -153,6 +160,7 @@ std::unique_ptr<Connection> Connection::open(const std::string& address, const s
 }
 
 bool Connection::lost() const { return PQstatus(connection_) != CONNECTION_OK; }
+bool Connection::inTransaction() const { return PQtransactionStatus(connection_) != PQTRANS_IDLE; }
 int Connection::serverProcess() const { return PQbackendPID(connection_); }
 
 void Connection::requireConnected() const

@@ -27,6 +27,10 @@ bool isServerAddress(std::string_view text);
 // or a password. Throws ORA-12154 for an address libpq cannot read.
 std::string serverName(const std::string& address);
 
+// Fails as opening would when nothing answers at `address` (ORA-12541, or
+// ORA-12154 for an address libpq cannot read), without logging in.
+void requireServer(const std::string& address);
+
 // One finished statement's rows, all in memory.
 class Result {
 public:
@@ -66,6 +70,7 @@ public:
 
     // True once the server went away; every later call fails with ORA-03114.
     bool lost() const;
+    bool inTransaction() const;  // a transaction is open (or failed and not yet ended)
     int serverProcess() const;  // the server process of this connection (Oracle's session id)
     const std::string& server() const { return server_; }
 

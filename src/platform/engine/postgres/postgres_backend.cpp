@@ -1,0 +1,540 @@
+// The plant server's back-end: values as text to and from the server, the
+// catalogue in the engine's own schema, DDL printed for PostgreSQL, temporary
+// tables whose rows each session alone sees, roles checked by the server, and
+// a connection that comes back on the statement after it was lost.
+#include "platform/engine/postgres/postgres_backend.h"
+
+#include "platform/engine/ddl.h"
+#include "platform/engine/functions/calendar.h"
+#include "platform/engine/postgres/connection.h"
+#include "platform/engine/session_impl.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace engine {
+namespace {
+
+using postgres::Connection;
+using postgres::Text;
+
+const std::string engineSchema = quoteIdentifier(std::string(postgresSupportSchema));
+
+std::string engineTable(const std::string& name) { return engineSchema + "." + name; }
+
+// The hidden column of a temporary table that keys each row to its session.
+const char* const sessionColumn = "plant_session";
+
+// "KELMO.T" as "KELMO"."T".
+std::string serverName(const std::string& qualified) { return postgresDialect().table(qualified); }
+
+std::string columnList(const std::vector<std::string>& columns)
+{
+    std::string out;
+    for (const std::string& c : columns)
+        out += (out.empty() ? "" : ", ") + quoteIdentifier(c);
+    return out;
+}
+
+// ---- values ----
+
+std::string numberText(double number)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+std::string dateText(double days)
+{
+    const CivilDateTime t = civilFromSeconds(secondsFromDays(days));
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buffer;
+}
+
+// "2024-03-15 10:30:00[.123456]" as a day count.
+Value dateValue(std::string_view text)
+{
+    CivilDateTime t;
+    double fraction = 0;
+    if (std::sscanf(std::string(text).c_str(), "%d-%d-%d %d:%d:%d%lf", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                    &t.second, &fraction) < 3)
+        return std::string(text);
+    return DateTimeValue{(static_cast<double>(secondsFromCivil(t)) + fraction) / kSecondsPerDay};
+}
+
+// As Oracle stores: an empty text is NULL.
+Text bindText(const Value& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return text->empty() ? Text() : Text(*text);
+    if (const auto* number = std::get_if<double>(&value))
+        return numberText(*number);
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+        return std::to_string(*integer);
+    if (const auto* date = std::get_if<DateTimeValue>(&value))
+        return dateText(date->days);
+    return Text();
+}
+
+Value resultValue(const postgres::Result& result, int row, int column, SqlType type)
+{
+    if (result.isNull(row, column))
+        return std::monostate{};
+    const std::string_view text = result.text(row, column);
+    switch (type) {
+    case SqlType::Number: return std::strtod(std::string(text).c_str(), nullptr);
+    case SqlType::Date: return dateValue(text);
+    default: return std::string(text);
+    }
+}
+
+ColumnType reportedType(SqlType type)
+{
+    switch (type) {
+    case SqlType::Number: return ColumnType::Float;
+    case SqlType::Date: return ColumnType::DateTime;
+    default: return ColumnType::String;
+    }
+}
+
+class ServerCursor final : public ResultCursor {
+public:
+    ServerCursor(postgres::Result result, const std::vector<OutputColumn>& columns) : result_(std::move(result))
+    {
+        for (const OutputColumn& c : columns) {
+            // A column of no known type (NULL, a bind variable) reports and reads as text.
+            const SqlType type = c.type == SqlType::Unknown ? SqlType::Text : c.type;
+            columns_.push_back(data::Column{c.name, reportedType(type)});
+            types_.push_back(type);
+        }
+    }
+
+    const std::vector<Column>& columns() const override { return columns_; }
+
+    bool fetch(std::vector<Value>& row) override
+    {
+        if (next_ >= result_.rows())
+            return false;
+        row.clear();
+        for (size_t i = 0; i < types_.size(); ++i)
+            row.push_back(resultValue(result_, next_, static_cast<int>(i), types_[i]));
+        ++next_;
+        return true;
+    }
+
+    void readAll() override {}  // the server sent every row already
+
+private:
+    postgres::Result result_;
+    std::vector<Column> columns_;
+    std::vector<SqlType> types_;
+    int next_ = 0;
+};
+
+// ---- the engine's schema ----
+
+const char* const engineObjects = R"(
+CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_columns (table_name text NOT NULL, column_name text NOT NULL,
+  position int NOT NULL, data_type text NOT NULL, length int NOT NULL, not_null boolean NOT NULL,
+  default_sql text NOT NULL, PRIMARY KEY (table_name, column_name));
+CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_temporary_tables (table_name text PRIMARY KEY,
+  delete_rows_at_commit boolean NOT NULL);
+CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_sequences (name text PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_indexes (name text PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_schema_grants (schema_name text NOT NULL,
+  role_name text NOT NULL, PRIMARY KEY (schema_name, role_name));
+CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_version (version bigint NOT NULL);
+INSERT INTO "PLANT_ENGINE".catalogue_version SELECT 0 WHERE NOT EXISTS (SELECT FROM "PLANT_ENGINE".catalogue_version);
+GRANT USAGE ON SCHEMA "PLANT_ENGINE" TO PUBLIC;
+GRANT SELECT ON ALL TABLES IN SCHEMA "PLANT_ENGINE" TO PUBLIC;
+)";
+
+// Owner sessions make what is missing; two starting together take turns.
+void ensureEngineSchema(Connection& connection)
+{
+    if (connection.execute("SELECT to_regclass('\"PLANT_ENGINE\".catalogue_version') IS NOT NULL").text(0, 0) == "t")
+        return;
+    std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(7362512); CREATE EXTENSION IF NOT EXISTS orafce;"
+                      "CREATE SCHEMA IF NOT EXISTS " + engineSchema + ";";
+    for (const std::string& schema : plantSchemas())
+        sql += "CREATE SCHEMA IF NOT EXISTS " + quoteIdentifier(schema) + ";";
+    connection.run(sql + engineObjects + "COMMIT");
+}
+
+std::string randomKey()
+{
+    std::random_device random;
+    char key[33];
+    std::snprintf(key, sizeof key, "%08x%08x%08x%08x", random(), random(), random(), random());
+    return key;
+}
+
+// ---- DDL ----
+
+std::string serverType(const CatalogueColumn& c, const std::string& declared)
+{
+    switch (c.type) {
+    case SqlType::Number:
+        return c.precision == 0 ? "numeric"
+                                : "numeric(" + std::to_string(c.precision) + "," + std::to_string(c.scale) + ")";
+    case SqlType::Date: return declared.rfind("TIMESTAMP", 0) == 0 ? "timestamp" : "timestamp(0)";
+    default:
+        if (c.length == 0)
+            return "text";
+        return (declared.rfind("CHAR", 0) == 0 || declared.rfind("NCHAR", 0) == 0 ? "char(" : "varchar(") +
+               std::to_string(c.length) + ")";
+    }
+}
+
+class ServerDdl final : public DdlTarget {
+public:
+    ServerDdl(Connection& connection, const DatabaseState& shared) : connection_(connection), shared_(shared) {}
+
+    void createTable(const TableDefinition& d) override
+    {
+        const CatalogueTable& table = d.table;
+        std::string sql = "CREATE TABLE " + serverName(table.name) + " (";
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            const CatalogueColumn& c = table.columns[i];
+            sql += (i ? ", " : "") + quoteIdentifier(c.name) + " " + serverType(c, d.declaredTypes[i]);
+            if (c.notNull)
+                sql += " NOT NULL";
+        }
+        if (table.temporary != sql::Temporary::No)
+            sql += std::string(", ") + sessionColumn + " text NOT NULL DEFAULT current_setting('plant.session')";
+        if (!d.primaryKey.empty())
+            sql += ", PRIMARY KEY (" + keyColumns(table, d.primaryKey) + ")";
+        for (const auto& unique : d.uniqueKeys)
+            sql += ", UNIQUE (" + keyColumns(table, unique) + ")";
+        for (const ResolvedForeignKey& fk : d.foreignKeys) {
+            sql += ", FOREIGN KEY (" + columnList(fk.columns) + ") REFERENCES " + serverName(fk.parent);
+            if (!fk.parentColumns.empty())
+                sql += " (" + columnList(fk.parentColumns) + ")";
+        }
+        connection_.run(sql + ")");
+        if (table.temporary != sql::Temporary::No) {
+            // Every session, the owner's too, sees and writes only rows of its own.
+            const std::string name = serverName(table.name);
+            connection_.run("ALTER TABLE " + name + " ENABLE ROW LEVEL SECURITY; ALTER TABLE " + name +
+                            " FORCE ROW LEVEL SECURITY; CREATE POLICY own_rows ON " + name + " USING (" +
+                            sessionColumn + " = current_setting('plant.session'))");
+            connection_.execute("INSERT INTO " + engineTable("catalogue_temporary_tables") + " VALUES ($1, $2)",
+                                {table.name, table.temporary == sql::Temporary::DeleteRows ? "t" : "f"});
+        }
+        if (shared_.privateTables.count(table.name))
+            connection_.run("REVOKE ALL ON " + serverName(table.name) + " FROM PUBLIC" + grantedRoles(table.name));
+        int position = 0;
+        for (const CatalogueColumn& c : table.columns)
+            connection_.execute("INSERT INTO " + engineTable("catalogue_columns") +
+                                    " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                                {table.name, c.name, std::to_string(++position), storedTypeName(c),
+                                 std::to_string(c.length), c.notNull ? "t" : "f", c.defaultSql});
+        changed();
+    }
+
+    void createIndex(const std::string& index, const std::string& table, const std::vector<std::string>& columns,
+                     bool unique) override
+    {
+        // The server keeps an index in its table's schema.
+        connection_.run(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                        quoteIdentifier(index.substr(index.find('.') + 1)) + " ON " + serverName(table) + " (" +
+                        columnList(columns) + ")");
+        connection_.execute("INSERT INTO " + engineTable("catalogue_indexes") + " VALUES ($1)", {index});
+        changed();
+    }
+
+    void createSequence(const std::string& sequence, double start, double increment) override
+    {
+        const long long first = std::llround(start), step = std::llround(increment);
+        const std::string bound = step < 0 ? " MAXVALUE " + std::to_string(std::max(first, -1LL))
+                                           : " MINVALUE " + std::to_string(std::min(first, 1LL));
+        connection_.run("CREATE SEQUENCE " + serverName(sequence) + " START WITH " + std::to_string(first) +
+                        " INCREMENT BY " + std::to_string(step) + bound);
+        connection_.execute("INSERT INTO " + engineTable("catalogue_sequences") + " VALUES ($1)", {sequence});
+        changed();
+    }
+
+    void dropTable(const std::string& table) override
+    {
+        connection_.run("DROP TABLE " + serverName(table));
+        for (const char* catalogueTable : {"catalogue_columns", "catalogue_temporary_tables"})
+            connection_.execute("DELETE FROM " + engineTable(catalogueTable) + " WHERE table_name = $1", {table});
+        connection_.execute("DELETE FROM " + engineTable("catalogue_indexes") + " WHERE name LIKE $1 || '.%' AND NOT "
+                                "EXISTS (SELECT FROM pg_indexes WHERE schemaname = $1 AND indexname = "
+                                "substr(name, length($1) + 2))",
+                            {table.substr(0, table.find('.'))});
+        changed();
+    }
+
+    void dropIndex(const std::string& index) override
+    {
+        connection_.run("DROP INDEX " + serverName(index));
+        connection_.execute("DELETE FROM " + engineTable("catalogue_indexes") + " WHERE name = $1", {index});
+        changed();
+    }
+
+    void dropSequence(const std::string& sequence) override
+    {
+        connection_.run("DROP SEQUENCE " + serverName(sequence));
+        connection_.execute("DELETE FROM " + engineTable("catalogue_sequences") + " WHERE name = $1", {sequence});
+        changed();
+    }
+
+private:
+    // A temporary table's keys hold per session: the same key in two sessions is no clash.
+    static std::string keyColumns(const CatalogueTable& table, const std::vector<std::string>& columns)
+    {
+        return columnList(columns) +
+               (table.temporary != sql::Temporary::No ? std::string(", ") + sessionColumn : std::string());
+    }
+
+    std::string grantedRoles(const std::string& table) const
+    {
+        const std::string schema = table.substr(0, table.find('.'));
+        const postgres::Result roles = connection_.execute(
+            "SELECT role_name FROM " + engineTable("catalogue_schema_grants") + " WHERE schema_name = $1", {schema});
+        std::string list;
+        for (int i = 0; i < roles.rows(); ++i)
+            list += ", " + quoteIdentifier(std::string(roles.text(i, 0)));
+        return list;
+    }
+
+    void changed() { connection_.run("UPDATE " + engineTable("catalogue_version") + " SET version = version + 1"); }
+
+    Connection& connection_;
+    const DatabaseState& shared_;
+};
+
+// ---- the back-end ----
+
+class PostgresBackend final : public Backend {
+public:
+    PostgresBackend(Session::Impl& session, std::string address, std::optional<Login> login, int lockTimeoutMs)
+        : session_(session), address_(std::move(address)), login_(std::move(login)), lockTimeoutMs_(lockTimeoutMs)
+    {
+        connect();
+    }
+
+    ~PostgresBackend() override
+    {
+        // Rows a session kept in temporary tables go with it.
+        if (connection_ && !connection_->lost())
+            try {
+                if (connection_->inTransaction())
+                    connection_->run("ROLLBACK");
+                deleteSessionRows(false);
+            } catch (const data::DatabaseError&) {
+                // The server is going away too; nothing of the session's rows is visible to others.
+            }
+    }
+
+    const Dialect& dialect() const override { return postgresDialect(); }
+
+    // The statement after a lost connection runs on a new one, with the role
+    // the session had enabled.
+    void beforeStatement() override
+    {
+        if (!connection_->lost())
+            return;
+        connect();
+        if (!enabledRole_.empty())
+            setRole(enabledRole_, rolePassword_);
+    }
+
+    bool inTransaction() const override { return connection_->inTransaction(); }
+
+    void beginWrite(const std::string&) override { connection_->run("BEGIN"); }
+
+    void run(const std::string& sql) override { connection_->run(sql); }
+
+    void commit() override
+    {
+        deleteSessionRows(true);
+        connection_->run("COMMIT");
+    }
+
+    void rollback() override
+    {
+        if (!connection_->lost() && connection_->inTransaction())
+            connection_->run("ROLLBACK");
+    }
+
+    std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) override
+    {
+        return std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns);
+    }
+
+    std::int64_t write(const BackendStatement& statement, const std::vector<Value>& binds) override
+    {
+        return connection_->execute(statement.sql, texts(binds)).rowsAffected();
+    }
+
+    std::vector<Value> row(const BackendStatement& statement, const std::vector<Value>& binds) override
+    {
+        const postgres::Result result = connection_->execute(statement.sql, texts(binds));
+        std::vector<Value> values;
+        for (size_t i = 0; i < statement.columns.size() && result.rows() > 0; ++i)
+            values.push_back(resultValue(result, 0, static_cast<int>(i), statement.columns[i].type));
+        return values;
+    }
+
+    void executeDdl(const Catalogue& visible, const sql::Statement& ddl) override
+    {
+        ServerDdl target(*connection_, session_.shared);
+        engine::executeDdl(target, visible, ddl);
+    }
+
+    void grantSchema(const std::string& schema, const std::string& role) override
+    {
+        const std::string s = quoteIdentifier(schema), r = quoteIdentifier(role);
+        const bool ownTransaction = !inTransaction();
+        std::string sql = std::string(ownTransaction ? "BEGIN;" : "") + "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = " +
+                          quoteString(role) + ") THEN CREATE ROLE " + r + " NOLOGIN; END IF; END $$;" +
+                          "GRANT USAGE ON SCHEMA " + s + " TO " + r + ";" +
+                          "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + s + " TO " + r + ";" +
+                          "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + s + " TO " + r + ";" +
+                          "ALTER DEFAULT PRIVILEGES IN SCHEMA " + s +
+                          " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + r + ";" +
+                          "ALTER DEFAULT PRIVILEGES IN SCHEMA " + s + " GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO " +
+                          r + ";";
+        for (const std::string& table : session_.shared.privateTables)
+            if (table.compare(0, schema.size() + 1, schema + ".") == 0)
+                sql += "REVOKE ALL ON " + serverName(table) + " FROM " + r + ";";
+        connection_->run(sql);
+        connection_->execute("INSERT INTO " + engineTable("catalogue_schema_grants") +
+                                 " VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                             {schema, role});
+        connection_->run("UPDATE " + engineTable("catalogue_version") + " SET version = version + 1" +
+                         (ownTransaction ? "; COMMIT" : ""));
+    }
+
+    void loadCatalogue(Catalogue& catalogue) override
+    {
+        catalogue.clear();
+        std::map<std::string, CatalogueTable> tables;
+        const postgres::Result columns = connection_->execute(
+            "SELECT table_name, column_name, data_type, length, not_null, default_sql FROM " +
+            engineTable("catalogue_columns") + " ORDER BY table_name, position");
+        for (int i = 0; i < columns.rows(); ++i) {
+            CatalogueTable& table = tables[std::string(columns.text(i, 0))];
+            table.name = columns.text(i, 0);
+            CatalogueColumn column{std::string(columns.text(i, 1)), SqlType::Unknown,
+                                   std::stoi(std::string(columns.text(i, 3))), columns.text(i, 4) == "t",
+                                   std::string(columns.text(i, 5))};
+            readStoredType(std::string(columns.text(i, 2)), column);
+            table.columns.push_back(std::move(column));
+        }
+        const postgres::Result temporary = connection_->execute(
+            "SELECT table_name, delete_rows_at_commit FROM " + engineTable("catalogue_temporary_tables"));
+        for (int i = 0; i < temporary.rows(); ++i) {
+            auto it = tables.find(std::string(temporary.text(i, 0)));
+            if (it != tables.end())
+                it->second.temporary =
+                    temporary.text(i, 1) == "t" ? sql::Temporary::DeleteRows : sql::Temporary::PreserveRows;
+        }
+        for (auto& [name, table] : tables)
+            catalogue.addTableEntry(std::move(table));
+        for (const auto& [table, add] : {std::pair{"catalogue_sequences", &Catalogue::addSequenceEntry},
+                                         std::pair{"catalogue_indexes", &Catalogue::addIndexEntry}}) {
+            const postgres::Result names = connection_->execute("SELECT name FROM " + engineTable(table));
+            for (int i = 0; i < names.rows(); ++i)
+                (catalogue.*add)(std::string(names.text(i, 0)));
+        }
+        const postgres::Result grants =
+            connection_->execute("SELECT schema_name, role_name FROM " + engineTable("catalogue_schema_grants"));
+        for (int i = 0; i < grants.rows(); ++i)
+            catalogue.addSchemaGrantEntry(std::string(grants.text(i, 0)), std::string(grants.text(i, 1)));
+    }
+
+    std::int64_t catalogueVersion() override
+    {
+        return std::stoll(std::string(
+            connection_->execute("SELECT version FROM " + engineTable("catalogue_version")).text(0, 0)));
+    }
+
+    bool checksRoles() const override { return login_.has_value(); }
+
+    // The server checks the role's password: a NOLOGIN role with the right
+    // password is refused only for logging in, after the check.
+    void setRole(const std::string& role, const std::string& password) override
+    {
+        try {
+            Connection::open(address_, role, password.empty() ? "\x01" : password);
+        } catch (const data::DatabaseError& e) {
+            if (e.code() == 1017)
+                throw oraError(1979, "missing or invalid password for role '" + role + "'");
+            if (std::string(e.what()).find("not permitted to log in") == std::string::npos)
+                throw;
+        }
+        try {
+            connection_->run("SET ROLE " + quoteIdentifier(role));
+        } catch (const data::DatabaseError& e) {
+            if (e.code() != 1031 && e.code() != 600)
+                throw;
+            throw oraError(1924, "role '" + role + "' not granted or does not exist");
+        }
+        enabledRole_ = role;
+        rolePassword_ = password;
+    }
+
+    void rightsChanged() override {}
+
+private:
+    void connect()
+    {
+        connection_ = login_ ? Connection::open(address_, login_->user, login_->password) : Connection::open(address_);
+        if (!login_)
+            ensureEngineSchema(*connection_);
+        connection_->run("SET plant.session = '" + randomKey() + "'; SET lock_timeout = " +
+                         std::to_string(lockTimeoutMs_) + "; SET DateStyle = ISO, YMD; SET extra_float_digits = 3");
+    }
+
+    // ON COMMIT DELETE ROWS tables lose the session's rows at commit; all go
+    // when the session ends.
+    void deleteSessionRows(bool atCommit)
+    {
+        std::vector<std::string> tables;
+        {
+            std::lock_guard lock(session_.shared.mutex);
+            for (const CatalogueTable* table : session_.shared.catalogue.temporaryTables())
+                if ((!atCommit || table->temporary == sql::Temporary::DeleteRows) &&
+                    session_.shared.sees(session_.rights, table->name))  // out of sight: no row of this session
+                    tables.push_back(table->name);
+        }
+        for (const std::string& table : tables)
+            connection_->run("DELETE FROM " + serverName(table));
+    }
+
+    static std::vector<Text> texts(const std::vector<Value>& binds)
+    {
+        std::vector<Text> out;
+        out.reserve(binds.size());
+        for (const Value& v : binds)
+            out.push_back(bindText(v));
+        return out;
+    }
+
+    Session::Impl& session_;
+    std::string address_;
+    std::optional<Login> login_;  // none for the owner
+    int lockTimeoutMs_;
+    std::unique_ptr<Connection> connection_;
+    std::string enabledRole_;
+    std::string rolePassword_;  // to enable the role again on a new connection
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> connectPostgres(Session::Impl& session, const std::string& address, const Login* login,
+                                         int lockTimeoutMs)
+{
+    return std::make_unique<PostgresBackend>(session, address,
+                                             login ? std::optional<Login>(*login) : std::nullopt, lockTimeoutMs);
+}
+
+}  // namespace engine
