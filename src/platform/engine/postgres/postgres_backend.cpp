@@ -182,7 +182,7 @@ std::string serverType(const CatalogueColumn& c, const std::string& declared)
     case SqlType::Number:
         return c.precision == 0 ? "numeric"
                                 : "numeric(" + std::to_string(c.precision) + "," + std::to_string(c.scale) + ")";
-    case SqlType::Date: return declared.rfind("TIMESTAMP", 0) == 0 ? "timestamp" : "timestamp(0)";
+    case SqlType::Date: return c.timestamp ? "timestamp" : "timestamp(0)";
     default:
         if (c.length == 0)
             return "text";
