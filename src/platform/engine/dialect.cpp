@@ -1,7 +1,11 @@
 // The two back-ends' spellings of what a translated statement names.
 #include "platform/engine/dialect.h"
 
+#include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/function_table.h"
+
+#include <charconv>
+#include <cstdio>
 
 namespace engine {
 
@@ -44,9 +48,20 @@ std::string SqliteDialect::table(const std::string& qualifiedName) const
     return quoteIdentifier(qualifiedName);
 }
 
-std::string SqliteDialect::parameter(size_t number) const
+std::string SqliteDialect::rowidColumn() const
+{
+    return "rowid";
+}
+
+std::string SqliteDialect::parameter(size_t number, SqlType) const
 {
     return "?" + std::to_string(number);
+}
+
+// SQLite's values carry their own types.
+std::string SqliteDialect::cast(const std::string& sql, SqlType) const
+{
+    return sql;
 }
 
 std::string SqliteDialect::supportFunction(std::string_view name) const
@@ -64,16 +79,57 @@ std::string SqliteDialect::currentValue(const std::string& sequence) const
     return "plant_currval(" + quoteString(sequence) + ")";
 }
 
-std::string SqliteDialect::typeName(SqlType type) const
+// A DATE is its day count.
+std::string SqliteDialect::dateLiteral(double days) const
 {
-    switch (type) {
-    case SqlType::Number:
-        return "NUMERIC";
-    case SqlType::Date:
-        return "REAL";
-    default:
-        return "TEXT";
-    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, days).ptr;
+    return std::string(buffer, end);
+}
+
+std::string SqliteDialect::dateMoved(const std::string& date, const std::string& op, const std::string& days) const
+{
+    return "ora_date(" + date + " " + op + " " + days + ")";
+}
+
+std::string SqliteDialect::daysBetween(const std::string& later, const std::string& earlier) const
+{
+    return "ora_number(" + later + " - " + earlier + ")";
+}
+
+// SQLite's max and min of several values are NULL when any is.
+std::string SqliteDialect::greatest(const std::string& arguments) const
+{
+    return "max(" + arguments + ")";
+}
+
+std::string SqliteDialect::least(const std::string& arguments) const
+{
+    return "min(" + arguments + ")";
+}
+
+std::string SqliteDialect::zeroPadded(const std::string& number, int width) const
+{
+    return "printf('%0" + std::to_string(width) + "d', " + number + ")";
+}
+
+std::string SqliteDialect::contains(const std::string& text, const std::string& part) const
+{
+    return "instr(" + text + ", " + part + ") > 0";
+}
+
+std::string SqliteDialect::raiseWhen(const std::string& failure, const std::string& message) const
+{
+    return "CASE WHEN " + failure + " THEN ora_error(" + quoteString(message) + ") ELSE 1 END";
+}
+
+std::string SqliteDialect::listAggregate(bool distinct, const std::string& value, const std::string& separator,
+                                         const std::vector<std::pair<std::string, std::string>>& keys) const
+{
+    std::string sql = std::string(distinct ? "ora_listagg_distinct(" : "ora_listagg(") + value + ", " + separator;
+    for (const auto& [key, direction] : keys)
+        sql += ", " + key + ", " + quoteString(direction);
+    return sql + ")";
 }
 
 std::string PostgresDialect::table(const std::string& qualifiedName) const
@@ -81,9 +137,30 @@ std::string PostgresDialect::table(const std::string& qualifiedName) const
     return schemaQualified(qualifiedName);
 }
 
-std::string PostgresDialect::parameter(size_t number) const
+std::string PostgresDialect::rowidColumn() const
 {
-    return "$" + std::to_string(number);
+    return "ctid";
+}
+
+// Binds arrive as text of a type the server infers from where they stand; the
+// engine's own (SYSDATE, USER, a package function's result) say theirs.
+std::string PostgresDialect::parameter(size_t number, SqlType type) const
+{
+    return cast("$" + std::to_string(number), type);
+}
+
+std::string PostgresDialect::cast(const std::string& sql, SqlType type) const
+{
+    switch (type) {
+    case SqlType::Number:
+        return "CAST(" + sql + " AS numeric)";
+    case SqlType::Date:
+        return "CAST(" + sql + " AS timestamp(0))";
+    case SqlType::Text:
+        return "CAST(" + sql + " AS text)";
+    default:
+        return sql;
+    }
 }
 
 std::string PostgresDialect::supportFunction(std::string_view name) const
@@ -103,16 +180,60 @@ std::string PostgresDialect::currentValue(const std::string& sequence) const
     return "currval(" + quoteString(schemaQualified(sequence)) + ")";
 }
 
-std::string PostgresDialect::typeName(SqlType type) const
+std::string PostgresDialect::dateLiteral(double days) const
 {
-    switch (type) {
-    case SqlType::Number:
-        return "numeric";
-    case SqlType::Date:
-        return "timestamp(0) without time zone";
-    default:
-        return "text";
-    }
+    const CivilDateTime t = civilFromSeconds(secondsFromDays(days));
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return cast(quoteString(buffer), SqlType::Date);
+}
+
+std::string PostgresDialect::dateMoved(const std::string& date, const std::string& op, const std::string& days) const
+{
+    return supportFunction("ora_date_plus") + "(" + date + ", " + (op == "-" ? "-" : "") + days + ")";
+}
+
+std::string PostgresDialect::daysBetween(const std::string& later, const std::string& earlier) const
+{
+    return supportFunction("ora_days_between") + "(" + later + ", " + earlier + ")";
+}
+
+// The server's greatest and least pass over NULLs; Oracle's give NULL.
+std::string PostgresDialect::greatest(const std::string& arguments) const
+{
+    return "CASE WHEN num_nulls(" + arguments + ") > 0 THEN NULL ELSE greatest(" + arguments + ") END";
+}
+
+std::string PostgresDialect::least(const std::string& arguments) const
+{
+    return "CASE WHEN num_nulls(" + arguments + ") > 0 THEN NULL ELSE least(" + arguments + ") END";
+}
+
+std::string PostgresDialect::zeroPadded(const std::string& number, int width) const
+{
+    return "lpad(CAST(" + number + " AS text), " + std::to_string(width) + ", '0')";
+}
+
+std::string PostgresDialect::contains(const std::string& text, const std::string& part) const
+{
+    return "strpos(" + text + ", " + part + ") > 0";
+}
+
+std::string PostgresDialect::raiseWhen(const std::string& failure, const std::string& message) const
+{
+    return "CASE WHEN " + failure + " THEN CAST(" + supportFunction("ora_error") + "(" + quoteString(message) +
+           ") AS boolean) ELSE true END";
+}
+
+std::string PostgresDialect::listAggregate(bool distinct, const std::string& value, const std::string& separator,
+                                           const std::vector<std::pair<std::string, std::string>>& keys) const
+{
+    std::string order;
+    for (const auto& [key, direction] : keys)
+        order += (order.empty() ? " ORDER BY " : ", ") + key + (direction[0] == 'D' ? " DESC" : " ASC") +
+                 (direction[1] == 'F' ? " NULLS FIRST" : " NULLS LAST");
+    return "nullif(string_agg(" + std::string(distinct ? "DISTINCT " : "") + value + ", coalesce(" + separator + ", '')" + order + "), '')";
 }
 
 const Dialect& sqliteDialect()

@@ -137,12 +137,13 @@ Typed Translator::listAggregate(const Expr& e, Scope& scope)
         throw oraError(936, "missing expression", e.position);
     arity(e, 1, 2);
     const WindowsAllowed noWindows(*this, false);
-    std::string sql = fn(e.distinct ? "ora_listagg_distinct" : "ora_listagg") + "(" + toText(expr(*e.args[0], scope)).sql + ", " +
-                      (e.args.size() > 1 ? toText(expr(*e.args[1], scope)).sql : "NULL");
+    const std::string value = toText(expr(*e.args[0], scope)).sql;
+    const std::string separator = e.args.size() > 1 ? toText(expr(*e.args[1], scope)).sql : "NULL";
+    std::vector<std::pair<std::string, std::string>> keys;
     for (const sql::OrderItem& item : e.withinGroup->orderBy)
-        sql += ", " + expr(*item.expr, scope).sql + ", '" + (item.descending ? "D" : "A") +
-               (item.nullsFirst.value_or(item.descending) ? "F" : "L") + "'";
-    return {sql + ")" + (e.over ? overClause(*e.over, scope) : ""), SqlType::Text};
+        keys.emplace_back(expr(*item.expr, scope).sql, std::string(item.descending ? "D" : "A") +
+                                                           (item.nullsFirst.value_or(item.descending) ? "F" : "L"));
+    return {dialect_.listAggregate(e.distinct, value, separator, keys) + (e.over ? overClause(*e.over, scope) : ""), SqlType::Text};
 }
 
 }  // namespace engine::translation

@@ -59,14 +59,14 @@ Interval intervalLiteral(const Expr& e)
     });
 }
 
-std::string Translator::parameter(const std::string& name)
+std::string Translator::parameter(const std::string& name, SqlType type)
 {
     auto it = std::find(parameters_.begin(), parameters_.end(), name);
     if (it == parameters_.end()) {
         parameters_.push_back(name);
-        return dialect_.parameter(parameters_.size());
+        return dialect_.parameter(parameters_.size(), type);
     }
-    return dialect_.parameter(static_cast<size_t>(it - parameters_.begin()) + 1);
+    return dialect_.parameter(static_cast<size_t>(it - parameters_.begin()) + 1, type);
 }
 
 Typed Translator::expr(const Expr& e, Scope& scope)
@@ -95,9 +95,13 @@ Typed Translator::expr(const Expr& e, Scope& scope)
         return call(e, scope);
     case ExprKind::Case:
         return caseExpression(e, scope);
-    case ExprKind::IsNull:
-        return {operand(expr(*e.args[0], scope), comparisonLevel + 1) + (e.negated ? " IS NOT NULL" : " IS NULL"),
-                SqlType::Number, comparisonLevel};
+    case ExprKind::IsNull: {
+        Typed value = expr(*e.args[0], scope);
+        if (value.bind)  // nothing else tells the back-end its type
+            value = {dialect_.cast(value.sql, SqlType::Text), SqlType::Unknown};
+        return {operand(value, comparisonLevel + 1) + (e.negated ? " IS NOT NULL" : " IS NULL"), SqlType::Number,
+                comparisonLevel};
+    }
     case ExprKind::Like: {
         std::string out = operand(toText(expr(*e.args[0], scope)), comparisonLevel + 1) +
                           (e.negated ? " NOT LIKE " : " LIKE ") +
@@ -191,9 +195,9 @@ Typed Translator::name(const Expr& e, Scope& scope)
     const Name& n = e.name;
     if (n.size() == 1 && !e.outerJoin) {
         if (n[0] == "SYSDATE")
-            return {parameter(sysdateParameter), SqlType::Date};
+            return {parameter(sysdateParameter, SqlType::Date), SqlType::Date};
         if (n[0] == "USER")
-            return {parameter(userParameter), SqlType::Text};
+            return {parameter(userParameter, SqlType::Text), SqlType::Text};
         if (n[0] == "ROWNUM") {
             if (scope.rownumSql.empty())
                 throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
@@ -222,7 +226,7 @@ Typed Translator::name(const Expr& e, Scope& scope)
     }
     if (n.size() >= 2)
         if (std::optional<int> id = registry_.functionId(joinName(n)))
-            return extensionCall(*id, {});
+            return extensionCall(*id, {}, scope);
     throw oraError(904, writtenName(n) + ": invalid identifier", e.position);
 }
 
@@ -354,11 +358,20 @@ Typed Translator::arithmetic(Typed a, const std::string& op, Typed b, int positi
         a = toNumber(a, position);
     if (b.type != SqlType::Date)
         b = toNumber(b, position);
+    if (a.type == SqlType::Date && b.type == SqlType::Date)
+        return {dialect_.daysBetween(operand(a, additiveLevel), operand(b, additiveLevel + 1)), type};
+    if (type == SqlType::Date) {
+        const bool dateFirst = a.type == SqlType::Date;
+        return {dialect_.dateMoved(operand(dateFirst ? a : b, additiveLevel), op,
+                                   operand(dateFirst ? b : a, additiveLevel + 1)),
+                type};
+    }
     const int level = op == "+" || op == "-" ? additiveLevel : multiplicativeLevel;
     // Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
-    const std::string sql = op == "/" ? operand(a, multiplicativeLevel) + " * 1.0 / plant_divisor(" + b.sql + ")"
+    const std::string sql = op == "/" ? operand(a, multiplicativeLevel) + " * 1.0 / " + fn("plant_divisor") + "(" +
+                                            b.sql + ")"
                                       : operand(a, level) + " " + op + " " + operand(b, level + 1);
-    return {(type == SqlType::Date ? fn("ora_date") + "(" : fn("ora_number") + "(") + sql + ")", type};
+    return {fn("ora_number") + "(" + sql + ")", type};
 }
 
 Typed Translator::additiveChain(const Expr& e, Scope& scope)
@@ -404,10 +417,8 @@ Typed Translator::concatenation(const Expr& e, Scope& scope)
     };
     collect(e);
     std::vector<std::string> texts;
-    for (const Expr* part : parts) {
-        const Typed t = expr(*part, scope);
-        texts.push_back(t.type == SqlType::Date ? toText(t).sql : t.sql);
-    }
+    for (const Expr* part : parts)
+        texts.push_back(toText(expr(*part, scope)).sql);
     std::function<std::string(size_t, size_t)> balanced = [&](size_t from, size_t to) -> std::string {
         if (to - from == 1)
             return texts[from];
@@ -487,11 +498,11 @@ Typed Translator::movedByInterval(const Expr& e, Scope& scope)
         return {fn("ora_add_interval_months") + "(" + date.sql + ", " + (e.text == "-" ? "-" : "") +
                     operand(interval.amount, atomic) + ")",
                 SqlType::Date};
-    return {operand(date, additiveLevel) + " " + e.text + " " + operand(interval.amount, additiveLevel + 1),
-            SqlType::Date, additiveLevel};
+    return {dialect_.dateMoved(operand(date, additiveLevel), e.text, operand(interval.amount, additiveLevel + 1)),
+            SqlType::Date};
 }
 
-Typed Translator::datetimeLiteral(const Expr& e)
+Typed Translator::datetimeLiteral(const Expr& e) const
 {
     // DATE keeps whole seconds: a TIMESTAMP's fraction is dropped.
     const bool timestamp = e.name[0] == "TIMESTAMP";
@@ -502,7 +513,7 @@ Typed Translator::datetimeLiteral(const Expr& e)
     const double days = atPosition(e.position, [&] {
         return parseDate(text, timestamp ? "YYYY-MM-DD HH24:MI:SS" : "YYYY-MM-DD", 0);
     });
-    return {numberLiteral(days), SqlType::Date, days < 0 ? unaryLevel : atomic, timestamp};
+    return {dialect_.dateLiteral(days), SqlType::Date, days < 0 ? unaryLevel : atomic, timestamp};
 }
 
 Typed Translator::cast(const Expr& e, Scope& scope)

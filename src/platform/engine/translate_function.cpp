@@ -7,23 +7,68 @@
 
 namespace engine::translation {
 
-Typed Translator::extensionCall(int id, const std::vector<Typed>& args)
+Typed Translator::extensionCall(int id, const std::vector<sql::ExprPtr>& arguments, Scope& scope)
 {
+    SqlType type = SqlType::Text;
+    switch (registry_.function(id).type) {
+    case ColumnType::Float:
+    case ColumnType::Integer: type = SqlType::Number; break;
+    case ColumnType::DateTime: type = SqlType::Date; break;
+    default: break;
+    }
+    if (!dialect_.callsPackageFunctions())
+        return {parameter(packageCall(id, arguments, scope), type), type};
+    std::vector<Typed> args;
+    for (const sql::ExprPtr& a : arguments)
+        args.push_back(expr(*a, scope));
     std::string types;
     for (const Typed& a : args)
         types += typeLetter(a.type);
     std::string sql = fn("plant_call") + "(" + std::to_string(id) + ", '" + types + "'";
     for (const Typed& a : args)
         sql += ", " + a.sql;
-    switch (registry_.function(id).type) {
-    case ColumnType::Float:
-    case ColumnType::Integer:
-        return {sql + ")", SqlType::Number};
-    case ColumnType::DateTime:
-        return {sql + ")", SqlType::Date};
-    default:
-        return {sql + ")", SqlType::Text};
+    return {sql + ")", type};
+}
+
+std::string Translator::packageCall(int id, const std::vector<sql::ExprPtr>& arguments, const Scope& scope)
+{
+    for (const sql::ExprPtr& a : arguments)
+        if (readsRow(*a, scope))
+            throw oraError(3001, "unimplemented feature: a stored function called with a value of the row",
+                           a->position);
+    std::shared_ptr<BackendStatement> argumentRow;
+    if (!arguments.empty()) {
+        Translator inner(catalogue_, registry_, dialect_);
+        Scope none;
+        std::string sql;
+        std::vector<OutputColumn> columns;
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            const Typed value = inner.expr(*arguments[i], none);
+            sql += (i ? ", " : "SELECT ") + value.sql;
+            columns.push_back({"ARG" + std::to_string(i + 1), value.type});
+        }
+        argumentRow = std::make_shared<BackendStatement>(inner.statement(sql, columns));
     }
+    // Named so that no statement can spell it, one per call.
+    const std::string name = "\x02" "CALL" + std::to_string(packageCalls_.size() + 1);
+    packageCalls_.push_back({id, name, argumentRow});
+    return name;
+}
+
+bool Translator::readsRow(const Expr& e, const Scope& scope) const
+{
+    if (e.query)
+        return true;
+    if (e.kind == ExprKind::Name) {
+        static const std::set<std::string> pseudocolumns = {"ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF"};
+        if (e.name.size() == 1 && pseudocolumns.count(e.name[0]))
+            return true;
+        for (const Scope* s = &scope; s; s = s->parent)
+            if (resolveColumn(e.name, *s, e.position))
+                return true;
+    }
+    return std::any_of(e.args.begin(), e.args.end(),
+                       [&](const sql::ExprPtr& a) { return a && readsRow(*a, scope); });
 }
 
 void Translator::arity(const Expr& e, size_t low, size_t high)
@@ -46,10 +91,7 @@ Typed Translator::call(const Expr& e, Scope& scope)
         std::optional<int> id = registry_.functionId(joinName(e.name));
         if (!id)
             throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
-        std::vector<Typed> args;
-        for (const sql::ExprPtr& a : e.args)
-            args.push_back(expr(*a, scope));
-        return extensionCall(*id, args);
+        return extensionCall(*id, e.args, scope);
     }
     const std::string& f = e.name[0];
     if (f == "LISTAGG")
@@ -64,6 +106,7 @@ Typed Translator::call(const Expr& e, Scope& scope)
         throw oraError(936, "missing expression", e.position);
     if (isInterval(e))
         return intervalValue(e, scope);
+    const size_t parametersBefore = parameters_.size();
     std::vector<Typed> args;
     for (const sql::ExprPtr& a : e.args)
         args.push_back(expr(*a, scope));
@@ -89,10 +132,11 @@ Typed Translator::call(const Expr& e, Scope& scope)
                 type = a.type;
         for (Typed& a : args)
             a = storedAs(a, type, e.position);
-        const char* sqlName = f == "COALESCE" ? "coalesce(" : f == "GREATEST" ? "max(" : "min(";
         if (args.size() == 1)
             return args[0];
-        return {sqlName + argumentList(args) + ")", type};
+        const std::string list = argumentList(args);
+        return {f == "COALESCE" ? "coalesce(" + list + ")" : f == "GREATEST" ? dialect_.greatest(list) : dialect_.least(list),
+                type};
     }
     if (f == "SYS_CONNECT_BY_PATH")
         return carriedColumn(e, scope);
@@ -148,8 +192,10 @@ Typed Translator::call(const Expr& e, Scope& scope)
             args[0] = toText(args[0]);
         return {fn(function->sqliteName) + "(" + argumentList(args) + ")", function->result};
     }
-    if (std::optional<int> id = registry_.functionId("KELMO." + f))
-        return extensionCall(*id, args);
+    if (std::optional<int> id = registry_.functionId("KELMO." + f)) {
+        parameters_.resize(parametersBefore);  // the call binds its arguments itself
+        return extensionCall(*id, e.args, scope);
+    }
     throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
 }
 

@@ -28,10 +28,10 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
     // Without PRIOR (the row generator CONNECT BY LEVEL <= n) only the level ends the
     // walk, and rows come level by level: a path per row would cost the square of the depth.
     const bool readsPrior = mentionsPrior(*b.connectBy);
-    const std::string rootKey = readsPrior ? "'/' || printf('%010d/', " + row + ".plant_row)" : "printf('%010d', 1)";
-    const std::string childKey = readsPrior
-                                     ? parentAlias + ".plant_key || printf('%010d/', " + childAlias + ".plant_row)"
-                                     : "printf('%010d', " + parentAlias + ".plant_level + 1)";
+    auto step = [&](const std::string& rowNumber) { return dialect_.zeroPadded(rowNumber, 10) + " || '/'"; };
+    const std::string rootKey = readsPrior ? "'/' || " + step(row + ".plant_row") : dialect_.zeroPadded("1", 10);
+    const std::string childKey = readsPrior ? parentAlias + ".plant_key || " + step(childAlias + ".plant_row")
+                                            : dialect_.zeroPadded(parentAlias + ".plant_level + 1", 10);
     std::string rootSql = "SELECT " + row + ".*, 1 AS plant_level, " + rootKey + " AS plant_key";
     std::string childSql = "SELECT " + childAlias + ".*, " + parentAlias + ".plant_level + 1, " + childKey;
     // Values carried down the walk: each row's path, its root's value, its parent's value.
@@ -55,7 +55,7 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
             child = {fromParent, root.type};
         } else {
             child = expr(*e->args[0], parents);
-            root = {"NULL", child.type};
+            root = {dialect_.cast("NULL", child.type), child.type};
         }
         rootSql += ", " + root.sql + " AS " + column;
         childSql += ", " + child.sql;
@@ -78,20 +78,19 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
         throw;
     }
     priorScope_ = nullptr;
-    const std::string leafSql = leaves ? ", NOT EXISTS (SELECT 1 FROM " + rows + " AS " + childAlias + " WHERE " +
-                                             condition + ") AS plant_leaf"
+    const std::string leafSql = leaves ? ", CASE WHEN EXISTS (SELECT 1 FROM " + rows + " AS " + childAlias +
+                                             " WHERE " + condition + ") THEN 0 ELSE 1 END AS plant_leaf"
                                        : "";
     if (readsPrior) {
-        const std::string onPath = "instr(" + parentAlias + ".plant_key, '/' || printf('%010d/', " + childAlias +
-                                   ".plant_row)) > 0";
+        const std::string onPath =
+            dialect_.contains(parentAlias + ".plant_key", "'/' || " + step(childAlias + ".plant_row"));
         condition = "(" + condition + ") AND " +
                     (b.noCycle ? "NOT " + onPath
-                               : "CASE WHEN " + onPath +
-                                     " THEN " + fn("ora_error") + "('ORA-01436: CONNECT BY loop in user data') ELSE 1 END");
+                               : dialect_.raiseWhen(onPath, "ORA-01436: CONNECT BY loop in user data"));
     } else {
-        condition = "(" + condition + ") AND CASE WHEN " + parentAlias + ".plant_level >= " +
-                    std::to_string(deepestGeneratedLevel) +
-                    " THEN " + fn("ora_error") + "('ORA-30009: Not enough memory for CONNECT BY operation') ELSE 1 END";
+        condition = "(" + condition + ") AND " +
+                    dialect_.raiseWhen(parentAlias + ".plant_level >= " + std::to_string(deepestGeneratedLevel),
+                                       "ORA-30009: Not enough memory for CONNECT BY operation");
     }
     childSql += " FROM " + tree + " AS " + parentAlias + " JOIN " + rows + " AS " + childAlias + " ON " + condition;
 

@@ -100,7 +100,7 @@ TranslatedQuery Translator::compoundQuery(const sql::Query& q, const Scope* pare
         // SQLite takes 500 terms in one compound SELECT, Oracle any number.
         // Set operators bind left to right: the terms so far become a subquery.
         if (i % 400 == 0)
-            result.sql = "SELECT * FROM (" + result.sql + ")";
+            result.sql = "SELECT * FROM (" + result.sql + ") AS plant_terms" + std::to_string(i / 400);
         result.sql += " " + q.setOperators[i - 1] + " " + parts[i];
     }
     if (!q.orderBy.empty() && !q.orderSiblings) {
@@ -198,6 +198,7 @@ Source Translator::tableSource(const Name& name, const std::optional<std::string
         s.qualified = t.name;
         s.shortName = name.back();
         s.fromSql = dialect_.table(t.name);
+        s.rowidColumn = dialect_.rowidColumn();
         for (const CatalogueColumn& c : t.columns)
             s.columns.push_back({c.name, c.type, c.timestamp});
     }
@@ -391,7 +392,7 @@ BackendStatement queryStatement(const sql::Query& q, const Catalogue& catalogue,
 {
     Translator t(catalogue, registry, dialect);
     TranslatedQuery result = t.query(q, nullptr);
-    return {result.sql, t.parameters(), result.columns, t.advancedSequence()};
+    return t.statement(result.sql, result.columns);
 }
 
 }  // namespace engine::translation

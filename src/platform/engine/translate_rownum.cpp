@@ -122,7 +122,7 @@ std::optional<Translator::RownumBound> Translator::comparisonBound(const std::st
     return std::nullopt;
 }
 
-Translator::RownumBound Translator::leastBound(const std::vector<RownumBound>& bounds)
+Translator::RownumBound Translator::leastBound(const std::vector<RownumBound>& bounds) const
 {
     if (std::all_of(bounds.begin(), bounds.end(), [](const RownumBound& b) { return b.constant.has_value(); })) {
         std::int64_t c = allRows;
@@ -134,16 +134,16 @@ Translator::RownumBound Translator::leastBound(const std::vector<RownumBound>& b
         return bounds[0];
     std::string sql;
     for (const RownumBound& b : bounds)
-        sql += (sql.empty() ? "min(" : ", ") + b.sql;
-    return RownumBound{sql + ")", {}};
+        sql += (sql.empty() ? "" : ", ") + b.sql;
+    return RownumBound{dialect_.least(sql), {}};
 }
 
-std::string Translator::limitSql(const std::vector<RownumBound>& bounds)
+std::string Translator::limitSql(const std::vector<RownumBound>& bounds) const
 {
     const RownumBound least = leastBound(bounds);
     if (least.constant)
         return std::to_string(*least.constant);
-    return "max(0, min(coalesce(" + least.sql + ", 0), " + std::to_string(allRows) + "))";
+    return dialect_.greatest("0, " + dialect_.least("coalesce(" + least.sql + ", 0), " + std::to_string(allRows)));
 }
 
 }  // namespace engine::translation

@@ -29,7 +29,7 @@ std::string Translator::writeCondition(const Expr& where, Scope& scope)
     if (bounds.empty())
         return rest;
     const Source& table = scope.sources[0];
-    return "rowid IN (SELECT " + table.rowidSql() + " FROM " + fromItem(table) +
+    return dialect_.rowidColumn() + " IN (SELECT " + table.rowidSql() + " FROM " + fromItem(table) +
            (rest.empty() ? "" : " WHERE " + rest) + " LIMIT " + limitSql(bounds) + ")";
 }
 
@@ -88,7 +88,7 @@ BackendStatement insertStatement(const sql::Insert& s, const Catalogue& catalogu
     for (size_t i = 0; i < values.size(); ++i)
         sql += (i ? ", " : "") + values[i];
     sql += s.query ? " FROM plant_source" : ")";
-    return {sql, t.parameters(), {}, t.advancedSequence()};
+    return t.statement(sql);
 }
 
 BackendStatement updateStatement(const sql::Update& s, const Catalogue& catalogue, const Registry& registry,
@@ -108,7 +108,7 @@ BackendStatement updateStatement(const sql::Update& s, const Catalogue& catalogu
     }
     if (s.where)
         sql += " WHERE " + t.writeCondition(*s.where, scope);
-    return {sql, t.parameters(), {}, t.advancedSequence()};
+    return t.statement(sql);
 }
 
 BackendStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogue, const Registry& registry,
@@ -120,7 +120,7 @@ BackendStatement deleteStatement(const sql::Delete& s, const Catalogue& catalogu
                       quoteIdentifier(scope.sources[0].sqlAlias);
     if (s.where)
         sql += " WHERE " + t.writeCondition(*s.where, scope);
-    return {sql, t.parameters(), {}, t.advancedSequence()};
+    return t.statement(sql);
 }
 
 }  // namespace engine::translation

@@ -41,7 +41,7 @@ BackendStatement callArguments(const sql::Call& call, const Catalogue& catalogue
     }
     if (call.arguments.empty())
         sql += "NULL";
-    return {sql, t.parameters(), columns, t.advancedSequence()};
+    return t.statement(sql, columns);
 }
 
 void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Registry& registry, const Dialect& dialect,

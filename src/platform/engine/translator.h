@@ -23,12 +23,26 @@ struct OutputColumn {
 inline const std::string sysdateParameter = "\x01SYSDATE";
 inline const std::string userParameter = "\x01USER";
 
+struct PackageCall;
+
 // One back-end statement: its text, which bind variable each marker takes, its result.
 struct BackendStatement {
     std::string sql;
     std::vector<std::string> parameters;  // the first marker (?1, $1) is parameters[0]
     std::vector<OutputColumn> columns;    // empty for writes
     std::string advancedSequence;         // one sequence whose NEXTVAL it calls; empty when none
+    // Stored package functions the back-end cannot call itself, in the order
+    // the session evaluates them before running the statement.
+    std::vector<PackageCall> packageCalls;
+};
+
+// A stored package function whose arguments do not depend on the row: the
+// session reads `arguments` (one row, null for none), calls the function with
+// them and binds its result as the statement's `parameter`.
+struct PackageCall {
+    int function = -1;  // the registry id
+    std::string parameter;
+    std::shared_ptr<const BackendStatement> arguments;
 };
 
 struct BlockStep {

@@ -72,6 +72,7 @@ struct Source {
     // Set when the block reads the source through its numbered rows: the
     // numbering subquery names each column "prefix" + column.
     std::string columnPrefix;
+    std::string rowidColumn;  // tables: the back-end's name for ROWID
 
     bool answersTo(const std::string& qualifier) const
     {
@@ -85,7 +86,7 @@ struct Source {
 
     std::string rowidSql() const
     {
-        return columnPrefix.empty() ? quoteIdentifier(sqlAlias) + ".rowid" : columnSql("ROWID");
+        return columnPrefix.empty() ? quoteIdentifier(sqlAlias) + "." + rowidColumn : columnSql("ROWID");
     }
 };
 
@@ -115,6 +116,12 @@ public:
     {
         return advancedSequences_.empty() ? std::string() : *advancedSequences_.begin();
     }
+    const std::vector<PackageCall>& packageCalls() const { return packageCalls_; }
+    // The statement as translated so far, with its text `sql`.
+    BackendStatement statement(std::string sql, std::vector<OutputColumn> columns = {}) const
+    {
+        return {std::move(sql), parameters_, std::move(columns), advancedSequence(), packageCalls_};
+    }
 
     TranslatedQuery query(const sql::Query& q, const Scope* parent);
 
@@ -136,7 +143,7 @@ public:
     // Oracle sorts NULLs as the largest value: last ascending, first descending.
     static std::string orderDirection(const sql::OrderItem& item);
 
-    std::string parameter(const std::string& name);
+    std::string parameter(const std::string& name, SqlType type = SqlType::Unknown);
 
     Typed expr(const Expr& e, Scope& scope);
 
@@ -162,6 +169,7 @@ private:
     const Registry& registry_;
     const Dialect& dialect_;
     std::vector<std::string> parameters_;
+    std::vector<PackageCall> packageCalls_;
     std::set<std::string> advancedSequences_;  // those whose NEXTVAL the statement already calls
     int viewCounter_ = 0;
     std::vector<CommonTableView> commonTables_;  // those the query being translated sees, innermost last
@@ -274,11 +282,11 @@ private:
 
     std::optional<RownumBound> comparisonBound(const std::string& op, const Expr& value, Scope& scope);
 
-    static RownumBound leastBound(const std::vector<RownumBound>& bounds);
+    RownumBound leastBound(const std::vector<RownumBound>& bounds) const;
 
     // The LIMIT expression: a whole count of at least 0 (SQLite reads a negative
     // LIMIT as none and refuses NULL).
-    static std::string limitSql(const std::vector<RownumBound>& bounds);
+    std::string limitSql(const std::vector<RownumBound>& bounds) const;
 
     void expandStar(const sql::SelectItem& item, Scope& scope, std::string& selectSql,
                     std::vector<OutputColumn>& columns, int position);
@@ -314,7 +322,13 @@ private:
 
     std::optional<Typed> resolveColumn(const Name& n, const Scope& scope, int position) const;
 
-    Typed extensionCall(int id, const std::vector<Typed>& args);
+    // A stored package function: SQLite calls it through plant_call; where the
+    // back-end cannot, its result is a bind the session fills before the statement.
+    Typed extensionCall(int id, const std::vector<sql::ExprPtr>& arguments, Scope& scope);
+    // Registers the call for the session to make; gives the bind taking its result.
+    std::string packageCall(int id, const std::vector<sql::ExprPtr>& arguments, const Scope& scope);
+    // True when the expression reads a column or a pseudocolumn of the rows in scope.
+    bool readsRow(const Expr& e, const Scope& scope) const;
 
     // ---- operators ----
 
@@ -361,7 +375,7 @@ private:
     // date + interval, interval + date, date - interval, interval +/- interval.
     Typed movedByInterval(const Expr& e, Scope& scope);
 
-    static Typed datetimeLiteral(const Expr& e);
+    Typed datetimeLiteral(const Expr& e) const;
 
     Typed cast(const Expr& e, Scope& scope);
 

@@ -61,6 +61,9 @@ constexpr SupportFunction kFunctions[] = {
     {"", "ora_day_second_interval", "", T::Text, 1, 1, false},
     {"", "ora_year_month_interval", "", T::Text, 1, 1, false},
     {"", "ora_extract", "", T::Number, 2, 2, false},
+    // Aggregates: SQLite registers its own decimal ones; the server's sum and avg are exact already.
+    {"", "ora_sum", "sum", T::Number, 1, 1, false},
+    {"", "ora_avg", "avg", T::Number, 1, 1, false},
 };
 
 }  // namespace

@@ -1,0 +1,283 @@
+-- The plant server's support functions: what translated statements call where
+-- PostgreSQL alone would not give Oracle's answer. Each keeps the rules the
+-- embedded engine's ora_* functions keep: '' is NULL, failures are ORA- errors
+-- (the session reports a message that starts with ORA- as it is).
+-- orafce (schema "oracle") does the work where it answers as Oracle does.
+-- Run as the plant's owner; safe to run again (every object is replaced).
+
+CREATE EXTENSION IF NOT EXISTS orafce;
+CREATE SCHEMA IF NOT EXISTS "PLANT_ENGINE";
+GRANT USAGE ON SCHEMA "PLANT_ENGINE" TO PUBLIC;
+
+-- ---- errors ----
+
+-- Raises `message` ("ORA-01476: divisor is equal to zero"); the result type
+-- only lets it stand where a value is expected.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_error(message text) RETURNS text
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    RAISE EXCEPTION USING MESSAGE = message, ERRCODE = 'P0001';
+END $$;
+
+-- ---- text ----
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_concat(a text, b text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT nullif(coalesce(a, '') || coalesce(b, ''), '')
+$$;
+
+-- A number as TO_CHAR writes it without a format: no trailing zeros, no 0 before the point.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number_text(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.')
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_substr(t text, start numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(oracle.substr(t, trunc(start)::int), '') $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_substr(t text, start numeric, len numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN len < 1 THEN NULL ELSE nullif(oracle.substr(t, trunc(start)::int, trunc(len)::int), '') END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_instr(t text, sub text, pos numeric DEFAULT 1, nth numeric DEFAULT 1)
+RETURNS numeric LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN trunc(nth) < 1
+                THEN "PLANT_ENGINE".ora_error('ORA-01428: argument ''' || trunc(nth) || ''' is out of range')::numeric
+                ELSE oracle.instr(t, sub, trunc(pos)::int, trunc(nth)::int) END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_length(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT length(t)::numeric $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_lengthb(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT octet_length(t)::numeric $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_ascii(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ascii(t)::numeric $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_chr(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT chr(trunc(n)::int) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_upper(t text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT upper(t) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_lower(t text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lower(t) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_initcap(t text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT initcap(t) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_lpad(t text, len numeric, pad text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(lpad(t, trunc(len)::int, pad), '') $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_rpad(t text, len numeric, pad text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(rpad(t, trunc(len)::int, pad), '') $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_ltrim(t text, set text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(ltrim(t, set), '') $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_rtrim(t text, set text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(rtrim(t, set), '') $$;
+
+-- TRIM([LEADING|TRAILING|BOTH] [set] FROM text): the set is one character.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_trim(t text, set text DEFAULT ' ', side text DEFAULT 'BOTH')
+RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN length(set) <> 1
+                THEN "PLANT_ENGINE".ora_error('ORA-30001: trim set should have only one character')
+                WHEN side = 'LEADING' THEN nullif(ltrim(t, set), '')
+                WHEN side = 'TRAILING' THEN nullif(rtrim(t, set), '')
+                ELSE nullif(btrim(t, set), '') END
+$$;
+
+-- REPLACE: a NULL search leaves the text, a NULL replacement removes what is found.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_replace(t text, search text, replacement text DEFAULT NULL)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN t IS NULL THEN NULL WHEN search IS NULL THEN t
+                ELSE nullif(replace(t, search, coalesce(replacement, '')), '') END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_translate(t text, from_set text, to_set text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(translate(t, from_set, to_set), '') $$;
+
+-- CAST(x AS VARCHAR2(n)): a longer text does not fit.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_cast_text(t text, len numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN length(t) > len THEN "PLANT_ENGINE".ora_error('ORA-25137: Data value out of range') ELSE t END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_like(t text, pattern text, flags text DEFAULT NULL)
+RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN flags IS NULL THEN oracle.regexp_like(t, pattern) ELSE oracle.regexp_like(t, pattern, flags) END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_count(t text, pattern text, pos numeric DEFAULT 1,
+                                                           flags text DEFAULT NULL)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN flags IS NULL THEN oracle.regexp_count(t, pattern, trunc(pos)::int)
+                ELSE oracle.regexp_count(t, pattern, trunc(pos)::int, flags) END::numeric
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_substr(t text, pattern text, pos numeric DEFAULT 1,
+                                                            occurrence numeric DEFAULT 1, flags text DEFAULT NULL,
+                                                            subexpression numeric DEFAULT 0)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT nullif(oracle.regexp_substr(t, pattern, trunc(pos)::int, trunc(occurrence)::int, coalesce(flags, ''),
+                                       trunc(subexpression)::int), '')
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_instr(t text, pattern text, pos numeric DEFAULT 1,
+                                                           occurrence numeric DEFAULT 1, return_option numeric DEFAULT 0,
+                                                           flags text DEFAULT NULL, subexpression numeric DEFAULT 0)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT oracle.regexp_instr(t, pattern, trunc(pos)::int, trunc(occurrence)::int, trunc(return_option)::int,
+                               coalesce(flags, ''), trunc(subexpression)::int)::numeric
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_replace(t text, pattern text, replacement text DEFAULT NULL,
+                                                             pos numeric DEFAULT 1, occurrence numeric DEFAULT 0,
+                                                             flags text DEFAULT NULL)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN t IS NULL THEN NULL WHEN pattern IS NULL THEN t
+                ELSE nullif(oracle.regexp_replace(t, pattern, coalesce(replacement, ''), trunc(pos)::int,
+                                                  trunc(occurrence)::int, coalesce(flags, '')), '') END
+$$;
+
+-- ---- numbers ----
+
+-- NUMBER's range: ORA-01426 past it.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN abs(n) >= 1e126 THEN "PLANT_ENGINE".ora_error('ORA-01426: numeric overflow')::numeric ELSE n END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".plant_divisor(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN n = 0 THEN "PLANT_ENGINE".ora_error('ORA-01476: divisor is equal to zero')::numeric ELSE n END
+$$;
+
+-- TO_NUMBER of a text: blanks around it allowed, anything else not a number is ORA-01722.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN t ~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN btrim(t)::numeric
+                ELSE "PLANT_ENGINE".ora_error('ORA-01722: invalid number')::numeric END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT n $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text, format text) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT to_number(t, format) $$;
+
+-- TO_CHAR(number, format): a number the format cannot hold is all '#'.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_number_text(n) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric, format text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN strpos(to_char(n, format), '#') > 0
+                THEN repeat('#', length(regexp_replace(format, '^FM', '', 'i')) + 1)
+                ELSE nullif(to_char(n, format), '') END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_round_number(n numeric, places numeric DEFAULT 0) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT round(n, trunc(places)::int) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_trunc_number(n numeric, places numeric DEFAULT 0) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(n, trunc(places)::int) $$;
+
+-- MOD(a, 0) is a.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_mod(a numeric, b numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE mod(a, b) END $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_sign(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT sign(n) $$;
+
+-- CAST(x AS NUMBER(p,s)) and NUMBER(p,s) columns: rounded to the scale, ORA-01438 past the precision.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_cast_number(n numeric, digits numeric, places numeric)
+RETURNS numeric LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN abs(round(n, places::int)) >= power(10::numeric, digits - places)
+                THEN "PLANT_ENGINE".ora_error('ORA-01438: value larger than specified precision allowed for this column')::numeric
+                ELSE round(n, places::int) END
+$$;
+
+-- ---- dates (timestamp(0): a DATE keeps whole seconds) ----
+
+-- The session's NLS_DATE_FORMAT, as ALTER SESSION set it.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".nls_date_format() RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT coalesce(nullif(current_setting('plant.nls_date_format', true), ''), 'DD/MM/YYYY')
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_date(d timestamp) RETURNS text
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT to_char(d, "PLANT_ENGINE".nls_date_format()) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_date(d timestamp, format text) RETURNS text
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(to_char(d, format), '') $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(t text, format text) RETURNS timestamp(0)
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN oracle.to_date(t, format)::timestamp(0);
+EXCEPTION WHEN data_exception THEN
+    RAISE EXCEPTION USING MESSAGE = 'ORA-01861: literal does not match format string', ERRCODE = 'P0001';
+END $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(t text) RETURNS timestamp(0)
+LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_to_date(t, "PLANT_ENGINE".nls_date_format()) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT d::timestamp(0) $$;
+
+-- date + days, date - date in days.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_plus(d timestamp, days numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT (d + make_interval(secs => round(days * 86400)::double precision))::timestamp(0)
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_days_between(a timestamp, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(epoch FROM a - b) / 86400 $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_trunc_date(d timestamp, unit text DEFAULT 'DD') RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.trunc(d, unit)::timestamp(0) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_round_date(d timestamp, unit text DEFAULT 'DD') RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.round(d, unit)::timestamp(0) $$;
+
+-- ADD_MONTHS keeps the time; the last day of a month stays the last day.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_add_months(d timestamp, months numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT (oracle.add_months(d::date, trunc(months)::int) + d::time)::timestamp(0)
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_last_day(d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT (oracle.last_day(d::date) + d::time)::timestamp(0) $$;
+
+-- Whole months when both days are the same day of the month or both the last
+-- day of theirs; else the part of a month counts days of 31 with their time.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_months_between(a timestamp, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN extract(day FROM a) = extract(day FROM b)
+                  OR (a::date = oracle.last_day(a::date) AND b::date = oracle.last_day(b::date))
+                THEN ((extract(year FROM a) - extract(year FROM b)) * 12 + extract(month FROM a) - extract(month FROM b))
+                ELSE (extract(year FROM a) - extract(year FROM b)) * 12 + extract(month FROM a) - extract(month FROM b)
+                     + (extract(day FROM a) - extract(day FROM b)
+                        + extract(epoch FROM a::time - b::time) / 86400) / 31 END
+$$;
+
+-- date + INTERVAL 'n' MONTH / YEAR: a day the month does not have is ORA-01839.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_add_interval_months(d timestamp, months numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN extract(day FROM d + make_interval(months => months::int)) <> extract(day FROM d)
+                THEN "PLANT_ENGINE".ora_error('ORA-01839: date not valid for month specified')::timestamp(0)
+                ELSE (d + make_interval(months => months::int))::timestamp(0) END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_extract(field text, d timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE field WHEN 'YEAR' THEN extract(year FROM d) WHEN 'MONTH' THEN extract(month FROM d)
+                      WHEN 'DAY' THEN extract(day FROM d) WHEN 'HOUR' THEN extract(hour FROM d)
+                      WHEN 'MINUTE' THEN extract(minute FROM d) ELSE trunc(extract(second FROM d)) END
+$$;
+
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "PLANT_ENGINE" TO PUBLIC;
