@@ -54,10 +54,10 @@ inline std::string show(const Rows& rows)
 }
 
 // The error of a statement that must fail.
-inline DatabaseError failureOf(Session& session, const std::string& sql)
+inline DatabaseError failureOf(Session& session, const std::string& sql, const Parameters& parameters = {})
 {
     try {
-        session.execute(sql);
+        session.execute(sql, parameters);
     } catch (const DatabaseError& e) {
         return e;
     }

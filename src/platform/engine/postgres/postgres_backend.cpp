@@ -38,6 +38,14 @@ std::string columnList(const std::vector<std::string>& columns)
     return out;
 }
 
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 // ---- values ----
 
 std::string numberText(double number)
@@ -186,7 +194,8 @@ std::string serverType(const CatalogueColumn& c, const std::string& declared)
     default:
         if (c.length == 0)
             return "text";
-        return (declared.rfind("CHAR", 0) == 0 || declared.rfind("NCHAR", 0) == 0 ? "char(" : "varchar(") +
+        const std::string upper = upperAscii(declared);
+        return (upper.rfind("CHAR", 0) == 0 || upper.rfind("NCHAR", 0) == 0 ? "char(" : "varchar(") +
                std::to_string(c.length) + ")";
     }
 }
@@ -198,14 +207,18 @@ public:
     void createTable(const TableDefinition& d) override
     {
         const CatalogueTable& table = d.table;
-        std::string sql = "CREATE TABLE " + serverName(table.name) + " (";
+        const bool temporary = table.temporary != sql::Temporary::No;
+        // A temporary table is a view of a shared table in the engine's schema
+        // that shows, and lets write, only the session's own rows.
+        const std::string stored = temporary ? rowsTable(table.name) : serverName(table.name);
+        std::string sql = "CREATE TABLE " + stored + " (";
         for (size_t i = 0; i < table.columns.size(); ++i) {
             const CatalogueColumn& c = table.columns[i];
             sql += (i ? ", " : "") + quoteIdentifier(c.name) + " " + serverType(c, d.declaredTypes[i]);
             if (c.notNull)
                 sql += " NOT NULL";
         }
-        if (table.temporary != sql::Temporary::No)
+        if (temporary)
             sql += std::string(", ") + sessionColumn + " text NOT NULL DEFAULT current_setting('plant.session')";
         if (!d.primaryKey.empty())
             sql += ", PRIMARY KEY (" + keyColumns(table, d.primaryKey) + ")";
@@ -217,12 +230,13 @@ public:
                 sql += " (" + columnList(fk.parentColumns) + ")";
         }
         connection_.run(sql + ")");
-        if (table.temporary != sql::Temporary::No) {
-            // Every session, the owner's too, sees and writes only rows of its own.
-            const std::string name = serverName(table.name);
-            connection_.run("ALTER TABLE " + name + " ENABLE ROW LEVEL SECURITY; ALTER TABLE " + name +
-                            " FORCE ROW LEVEL SECURITY; CREATE POLICY own_rows ON " + name + " USING (" +
-                            sessionColumn + " = current_setting('plant.session'))");
+        if (temporary) {
+            std::vector<std::string> names;
+            for (const CatalogueColumn& c : table.columns)
+                names.push_back(c.name);
+            connection_.run("CREATE VIEW " + serverName(table.name) + " AS SELECT " + columnList(names) + " FROM " +
+                            stored + " WHERE " + sessionColumn + " = current_setting('plant.session', true)" +
+                            " WITH CASCADED CHECK OPTION");
             connection_.execute("INSERT INTO " + engineTable("catalogue_temporary_tables") + " VALUES ($1, $2)",
                                 {table.name, table.temporary == sql::Temporary::DeleteRows ? "t" : "f"});
         }
@@ -241,9 +255,13 @@ public:
                      bool unique) override
     {
         // The server keeps an index in its table's schema.
+        const bool temporary = isTemporary(table);
+        std::vector<std::string> keyed = columns;
+        if (temporary)
+            keyed.push_back(sessionColumn);
         connection_.run(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                        quoteIdentifier(index.substr(index.find('.') + 1)) + " ON " + serverName(table) + " (" +
-                        columnList(columns) + ")");
+                        quoteIdentifier(index.substr(index.find('.') + 1)) + " ON " +
+                        (temporary ? rowsTable(table) : serverName(table)) + " (" + columnList(keyed) + ")");
         connection_.execute("INSERT INTO " + engineTable("catalogue_indexes") + " VALUES ($1)", {index});
         changed();
     }
@@ -261,7 +279,10 @@ public:
 
     void dropTable(const std::string& table) override
     {
-        connection_.run("DROP TABLE " + serverName(table));
+        if (isTemporary(table))
+            connection_.run("DROP VIEW " + serverName(table) + "; DROP TABLE " + rowsTable(table));
+        else
+            connection_.run("DROP TABLE " + serverName(table));
         for (const char* catalogueTable : {"catalogue_columns", "catalogue_temporary_tables"})
             connection_.execute("DELETE FROM " + engineTable(catalogueTable) + " WHERE table_name = $1", {table});
         connection_.execute("DELETE FROM " + engineTable("catalogue_indexes") + " WHERE name LIKE $1 || '.%' AND NOT "
@@ -273,7 +294,12 @@ public:
 
     void dropIndex(const std::string& index) override
     {
-        connection_.run("DROP INDEX " + serverName(index));
+        const postgres::Result found = connection_.execute(
+            "SELECT schemaname FROM pg_indexes WHERE indexname = $1 AND schemaname IN ($2, $3)",
+            {index.substr(index.find('.') + 1), index.substr(0, index.find('.')), std::string(postgresSupportSchema)});
+        connection_.run("DROP INDEX " + quoteIdentifier(found.rows() ? std::string(found.text(0, 0))
+                                                                     : index.substr(0, index.find('.'))) +
+                        "." + quoteIdentifier(index.substr(index.find('.') + 1)));
         connection_.execute("DELETE FROM " + engineTable("catalogue_indexes") + " WHERE name = $1", {index});
         changed();
     }
@@ -286,6 +312,17 @@ public:
     }
 
 private:
+    bool isTemporary(const std::string& table) const
+    {
+        return connection_
+                   .execute("SELECT FROM " + engineTable("catalogue_temporary_tables") + " WHERE table_name = $1",
+                            {table})
+                   .rows() > 0;
+    }
+
+    // The shared table behind a temporary table's view: "PLANT_ENGINE"."KELMO.T".
+    static std::string rowsTable(const std::string& table) { return engineSchema + "." + quoteIdentifier(table); }
+
     // A temporary table's keys hold per session: the same key in two sessions is no clash.
     static std::string keyColumns(const CatalogueTable& table, const std::vector<std::string>& columns)
     {
@@ -364,9 +401,23 @@ public:
             connection_->run("ROLLBACK");
     }
 
+    // A failing statement ends the server's transaction, Oracle's goes on:
+    // inside one, a query has a savepoint of its own (writes have the session's).
     std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) override
     {
-        return std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns);
+        if (!connection_->inTransaction())
+            return std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns);
+        connection_->run("SAVEPOINT plant_query");
+        try {
+            auto cursor =
+                std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns);
+            connection_->run("RELEASE plant_query");
+            return cursor;
+        } catch (const data::DatabaseError&) {
+            if (!connection_->lost())
+                connection_->run("ROLLBACK TO plant_query; RELEASE plant_query");
+            throw;
+        }
     }
 
     std::int64_t write(const BackendStatement& statement, const std::vector<Value>& binds) override
@@ -487,7 +538,9 @@ public:
 private:
     void connect()
     {
-        connection_ = login_ ? Connection::open(address_, login_->user, login_->password) : Connection::open(address_);
+        // Unquoted, as Oracle's user names are, logins are the server's roles in lower case.
+        connection_ = login_ ? Connection::open(address_, lowerAscii(login_->user), login_->password)
+                             : Connection::open(address_);
         if (!login_)
             ensureEngineSchema(*connection_);
         connection_->run("SET plant.session = '" + randomKey() + "'; SET lock_timeout = " +
