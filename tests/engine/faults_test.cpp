@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Engine, FullDisk, ::testing::ValuesIn(fullDiskCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Statements of a size Oracle takes in its stride, built by repetition.
-std::string nestedFromSubqueries(int depth)
+std::string nestedFromSubqueries(int depth, const std::string& innermost = "kelmo.fardo")
 {
-    std::string sql = "select id from kelmo.fardo";
+    std::string sql = "select id from " + innermost;
     for (int i = 0; i < depth; ++i)
         sql = "select id from (" + sql + ")";
     return sql;
@@ -146,6 +146,18 @@ std::string nestedInSubqueries(int depth)
     for (int i = 0; i < depth; ++i)
         sql = "select id from kelmo.fardo where id in (" + sql + ")";
     return sql;
+}
+
+// Each subquery reads the one around it, as correlated subqueries do.
+std::string nestedCorrelatedSubqueries(int depth)
+{
+    const auto table = [](int level) { return "f" + std::to_string(level); };
+    std::string sql = "select id from kelmo.fardo " + table(depth) + " where " + table(depth) + ".id = " +
+                      table(depth - 1) + ".id";
+    for (int i = depth - 1; i > 0; --i)
+        sql = "select id from kelmo.fardo " + table(i) + " where " + table(i) + ".id = " + table(i - 1) +
+              ".id and id in (" + sql + ")";
+    return "select id from kelmo.fardo " + table(0) + " where id in (" + sql + ")";
 }
 
 std::string unionOf(int terms)
@@ -183,9 +195,14 @@ std::ostream& operator<<(std::ostream& out, const SizeCase& c) { return out << c
 
 const SizeCase sizeCases[] = {
     {"fifteen_nested_from_subqueries", nestedFromSubqueries(15), 0, 1},
-    {"sixty_nested_from_subqueries_exceed_the_depth", nestedFromSubqueries(60), 900, 0},
+    {"sixty_nested_from_subqueries", nestedFromSubqueries(60), 0, 1},
+    {"nested_from_subqueries_over_a_with_query",
+     "with w as (select id from kelmo.fardo) " + nestedFromSubqueries(30, "w"), 0, 1},
+    {"six_hundred_nested_from_subqueries_exceed_the_depth", nestedFromSubqueries(600), 900, 0},
     {"ten_nested_in_subqueries", nestedInSubqueries(10), 0, 1},
-    {"fifty_nested_in_subqueries_exceed_the_depth", nestedInSubqueries(50), 900, 0},
+    {"fifty_nested_in_subqueries", nestedInSubqueries(50), 0, 1},
+    {"five_nested_correlated_subqueries", nestedCorrelatedSubqueries(5), 0, 1},
+    {"twenty_nested_correlated_subqueries_exceed_the_depth", nestedCorrelatedSubqueries(20), 900, 0},
     {"union_of_600_terms", unionOf(600), 0, 600},
     {"union_of_2000_terms", unionOf(2000), 0, 2000},
     {"select_of_1000_columns", columns(1000), 0, 1},

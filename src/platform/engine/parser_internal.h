@@ -21,6 +21,12 @@ bool isReserved(const std::string& word);
 // Deeper trees would risk the stack of the translator and of the tree's destructor.
 constexpr int maxDepth = 500;
 
+inline data::DatabaseError nestedTooDeeply(int position)
+{
+    return oraError(900, "invalid SQL statement: expressions and subqueries nested more than " +
+                             std::to_string(maxDepth) + " levels deep", position);
+}
+
 class Parser {
 public:
     explicit Parser(const std::string& text) : text_(text), tokens_(tokenize(text)) {}
@@ -37,7 +43,7 @@ private:
         explicit DepthGuard(Parser& p) : parser(p)
         {
             if (++parser.depth_ > maxDepth)
-                throw oraError(900, "invalid SQL statement: nested too deeply", parser.at().position);
+                throw nestedTooDeeply(parser.at().position);
         }
         ~DepthGuard() { --parser.depth_; }
         Parser& parser;
@@ -105,7 +111,7 @@ private:
         {
             ++added;
             if (++parser.depth_ > maxDepth)
-                throw oraError(900, "invalid SQL statement: nested too deeply", parser.at().position);
+                throw nestedTooDeeply(parser.at().position);
         }
         Parser& parser;
         int added = 0;

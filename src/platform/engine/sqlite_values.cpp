@@ -168,8 +168,8 @@ data::DatabaseError sqliteError(sqlite3* db, bool deleting)
     if (message.starts_with("too many arguments on function"))
         return oraError(939, "too many arguments for function (at most 127)");
     if (message == "parser stack overflow")
-        return oraError(900, "invalid SQL statement: subqueries or parentheses nested more deeply than the"
-                             " engine's parser takes");
+        return oraError(900, "invalid SQL statement: subqueries that read the query around them, or expressions,"
+                             " nested more deeply than the engine's parser takes (about 10 levels)");
     if (message.starts_with("Expression tree is too large"))
         return oraError(900, "invalid SQL statement: an expression nested more than 1000 levels deep");
     if (message == "string or blob too big")

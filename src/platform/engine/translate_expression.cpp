@@ -136,7 +136,7 @@ Typed Translator::expr(const Expr& e, Scope& scope)
     }
     case ExprKind::InQuery: {
         Typed value = expr(*e.args[0], scope);
-        TranslatedQuery sub = query(*e.query, &scope);
+        TranslatedQuery sub = subquery(*e.query, &scope);
         if (sub.columns.size() != 1)
             throw oraError(913, "too many values", e.position);
         Typed probe{"", sub.columns[0].type};
@@ -145,9 +145,9 @@ Typed Translator::expr(const Expr& e, Scope& scope)
                 SqlType::Number, comparisonLevel};
     }
     case ExprKind::Exists:
-        return {"EXISTS (" + query(*e.query, &scope).sql + ")", SqlType::Number};
+        return {"EXISTS (" + subquery(*e.query, &scope).sql + ")", SqlType::Number};
     case ExprKind::Subquery: {
-        TranslatedQuery sub = query(*e.query, &scope);
+        TranslatedQuery sub = subquery(*e.query, &scope);
         if (sub.columns.size() != 1)
             throw oraError(913, "too many values", e.position);
         return {"(" + sub.sql + ")", sub.columns[0].type};
@@ -212,8 +212,11 @@ Typed Translator::name(const Expr& e, Scope& scope)
         }
     }
     for (const Scope* s = &scope; s; s = s->parent) {
-        if (std::optional<Typed> column = resolveColumn(n, *s, e.position))
+        if (std::optional<Typed> column = resolveColumn(n, *s, e.position)) {
+            if (s != &scope)
+                outerScopesRead_.push_back(s);
             return *column;
+        }
     }
     if (n.size() >= 2 && (n.back() == "NEXTVAL" || n.back() == "CURRVAL")) {
         const std::string sequence = qualifiedName(Name(n.begin(), n.end() - 1), e.position);

@@ -16,6 +16,46 @@ TranslatedQuery Translator::query(const sql::Query& q, const Scope* parent)
     return result;
 }
 
+TranslatedQuery Translator::subquery(const sql::Query& q, const Scope* parent)
+{
+    constexpr int inlineDepth = 4;  // deeper ones are lifted where they can be
+    const size_t scopesRead = outerScopesRead_.size();
+    const size_t commonTablesRead = commonTableDepthsRead_.size();
+    ++subqueryDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{subqueryDepth_};
+    TranslatedQuery result = query(q, parent);
+    const auto readsAround = [&] {
+        for (size_t i = scopesRead; i < outerScopesRead_.size(); ++i)
+            for (const Scope* s = parent; s; s = s->parent)
+                if (s == outerScopesRead_[i])
+                    return true;
+        // A WITH query of an enclosing subquery is not seen from the statement's WITH.
+        return std::any_of(commonTableDepthsRead_.begin() + static_cast<std::ptrdiff_t>(commonTablesRead),
+                           commonTableDepthsRead_.end(),
+                           [&](int depth) { return depth > 0 && depth < subqueryDepth_; });
+    };
+    if (!liftingAllowed_ || subqueryDepth_ <= inlineDepth || readsAround())
+        return result;
+    const std::string name = quoteIdentifier("q" + std::to_string(++viewCounter_));
+    liftedQueries_.push_back(name + " AS (" + result.sql + ")");
+    result.sql = "SELECT * FROM " + name;
+    return result;
+}
+
+std::string Translator::withLiftedQueries(const std::string& sql) const
+{
+    if (liftedQueries_.empty())
+        return sql;
+    std::string with;
+    for (const std::string& q : liftedQueries_)
+        with += (with.empty() ? "WITH " : ", ") + q;
+    // The statement's own WITH queries join the same list: each may read any other.
+    return sql.starts_with("WITH ") ? with + ", " + sql.substr(5) : with + " " + sql;
+}
+
 std::string Translator::commonTables(const std::vector<sql::CommonTable>& tables)
 {
     std::string sql;
@@ -25,7 +65,7 @@ std::string Translator::commonTables(const std::vector<sql::CommonTable>& tables
                 throw oraError(32034, "unsupported use of WITH clause: " + table.name + " named twice",
                                table.position);
         TranslatedQuery body = query(*table.query, nullptr);
-        CommonTableView view{table.name, "w" + std::to_string(++viewCounter_), body.columns};
+        CommonTableView view{table.name, "w" + std::to_string(++viewCounter_), body.columns, subqueryDepth_};
         if (!table.columns.empty()) {
             if (table.columns.size() != body.columns.size())
                 throw oraError(32039, "number of WITH clause column names does not match number of elements"
@@ -216,7 +256,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     size_t viewOrderSource = 0;
     for (const sql::TableRef& ref : b.from) {
         if (ref.query) {
-            TranslatedQuery view = query(*ref.query, parent);
+            TranslatedQuery view = subquery(*ref.query, parent);
             Source s;
             s.alias = ref.alias.value_or("");
             s.sqlAlias = ref.alias ? *ref.alias : "v" + std::to_string(++viewCounter_);
@@ -228,6 +268,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
                 viewOrderSource = scope.sources.size() - 1;
             }
         } else if (const CommonTableView* view = commonTable(ref.table)) {
+            commonTableDepthsRead_.push_back(view->subqueryDepth);
             Source s;
             s.alias = ref.alias.value_or("");
             s.shortName = view->name;
@@ -391,8 +432,9 @@ BackendStatement queryStatement(const sql::Query& q, const Catalogue& catalogue,
                                  const Dialect& dialect)
 {
     Translator t(catalogue, registry, dialect);
+    t.allowLifting();
     TranslatedQuery result = t.query(q, nullptr);
-    return t.statement(result.sql, result.columns);
+    return t.statement(t.withLiftedQueries(result.sql), result.columns);
 }
 
 }  // namespace engine::translation

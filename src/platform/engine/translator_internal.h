@@ -125,11 +125,24 @@ public:
 
     TranslatedQuery query(const sql::Query& q, const Scope* parent);
 
+    // A subquery (inline view, IN, EXISTS, scalar). SQLite's parser takes some 15
+    // nested subqueries, Oracle many more: one nested deeper than a few levels
+    // that reads nothing of the statement around it becomes a WITH query of the
+    // whole statement (see withLiftedQueries), so that its text nests no further.
+    TranslatedQuery subquery(const sql::Query& q, const Scope* parent);
+
+    // The translated statement with the WITH queries lifted out of its subqueries.
+    std::string withLiftedQueries(const std::string& sql) const;
+
+    // Lifting is for whole queries; in a write the WITH would not reach every part.
+    void allowLifting() { liftingAllowed_ = true; }
+
     // A WITH query as the statement's FROM items see it.
     struct CommonTableView {
         std::string name;
         std::string sqlName;
         std::vector<OutputColumn> columns;
+        int subqueryDepth = 0;  // of the query that defines it
     };
 
     // Translates each WITH query, seeing the ones before it, and makes it
@@ -173,6 +186,13 @@ private:
     std::set<std::string> advancedSequences_;  // those whose NEXTVAL the statement already calls
     int viewCounter_ = 0;
     std::vector<CommonTableView> commonTables_;  // those the query being translated sees, innermost last
+    bool liftingAllowed_ = false;
+    int subqueryDepth_ = 0;                   // of the query being translated: 0 for the statement's own
+    std::vector<std::string> liftedQueries_;  // "qN" AS (...), each
+    // Scopes whose columns were read from a scope nested in them, and the depths
+    // of the WITH queries read: what tells a subquery that reads around it.
+    std::vector<const Scope*> outerScopesRead_;
+    std::vector<int> commonTableDepthsRead_;
     Scope* orderScope_ = nullptr;
     bool windowsAllowed_ = false;
     std::string hierarchyOrder_;  // the ORDER BY of the block just translated, if it is a hierarchy
