@@ -146,7 +146,32 @@ void Session::Impl::enableRole(const std::string& role)
     backend->rightsChanged();  // prepared under the rights of before
 }
 
-std::vector<Value> Session::Impl::binds(const BackendStatement& statement, const Parameters& parameters) const
+std::vector<Value> Session::Impl::binds(const BackendStatement& statement, const Parameters& parameters)
+{
+    if (!statement.packageCalls.empty())
+        return boundValues(statement, withPackageResults(statement, parameters));
+    return boundValues(statement, parameters);
+}
+
+// The stored functions the back-end cannot call run first, here; their
+// results become the statement's bind variables.
+Parameters Session::Impl::withPackageResults(const BackendStatement& statement, const Parameters& parameters)
+{
+    Parameters extended = parameters;
+    for (const PackageCall& call : statement.packageCalls) {
+        const std::vector<Value> arguments =
+            call.arguments ? backend->row(*call.arguments, binds(*call.arguments, parameters)) : std::vector<Value>();
+        ++storedCallDepth;
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } depth{storedCallDepth};
+        extended.emplace_back(call.parameter, shared.registry.function(call.function).function(*owner, arguments));
+    }
+    return extended;
+}
+
+std::vector<Value> Session::Impl::boundValues(const BackendStatement& statement, const Parameters& parameters) const
 {
     std::vector<Value> values;
     values.reserve(statement.parameters.size());

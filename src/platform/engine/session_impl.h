@@ -108,9 +108,13 @@ struct Session::Impl {
 
     void enableRole(const std::string& role);
 
-    // The values for the statement's markers, in their order: ORA-01008 for a
-    // variable without value.
-    std::vector<Value> binds(const BackendStatement& statement, const Parameters& parameters) const;
+    // The values for the statement's markers, in their order, the stored
+    // functions it calls before it run: ORA-01008 for a variable without value.
+    std::vector<Value> binds(const BackendStatement& statement, const Parameters& parameters);
+
+private:
+    Parameters withPackageResults(const BackendStatement& statement, const Parameters& parameters);
+    std::vector<Value> boundValues(const BackendStatement& statement, const Parameters& parameters) const;
 };
 
 }  // namespace engine

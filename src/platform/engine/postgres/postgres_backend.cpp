@@ -7,6 +7,7 @@
 #include "platform/engine/ddl.h"
 #include "platform/engine/functions/calendar.h"
 #include "platform/engine/postgres/connection.h"
+#include "platform/engine/postgres/support_script.h"
 #include "platform/engine/session_impl.h"
 
 #include <charconv>
@@ -157,21 +158,28 @@ CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_indexes (name text PRIMARY K
 CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_schema_grants (schema_name text NOT NULL,
   role_name text NOT NULL, PRIMARY KEY (schema_name, role_name));
 CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".catalogue_version (version bigint NOT NULL);
+CREATE TABLE IF NOT EXISTS "PLANT_ENGINE".support_script (digest text NOT NULL);
 INSERT INTO "PLANT_ENGINE".catalogue_version SELECT 0 WHERE NOT EXISTS (SELECT FROM "PLANT_ENGINE".catalogue_version);
 GRANT USAGE ON SCHEMA "PLANT_ENGINE" TO PUBLIC;
 GRANT SELECT ON ALL TABLES IN SCHEMA "PLANT_ENGINE" TO PUBLIC;
 )";
 
-// Owner sessions make what is missing; two starting together take turns.
+// Owner sessions make what is missing, and the support functions anew when
+// they changed; two starting together take turns.
 void ensureEngineSchema(Connection& connection)
 {
-    if (connection.execute("SELECT to_regclass('\"PLANT_ENGINE\".catalogue_version') IS NOT NULL").text(0, 0) == "t")
+    const std::string digest = std::to_string(std::hash<std::string>()(postgres::supportScript()));
+    if (connection.execute("SELECT to_regclass('\"PLANT_ENGINE\".support_script') IS NOT NULL").text(0, 0) == "t" &&
+        connection.execute("SELECT FROM \"PLANT_ENGINE\".support_script WHERE digest = $1", {digest}).rows() == 1)
         return;
     std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(7362512); CREATE EXTENSION IF NOT EXISTS orafce;"
                       "CREATE SCHEMA IF NOT EXISTS " + engineSchema + ";";
     for (const std::string& schema : plantSchemas())
         sql += "CREATE SCHEMA IF NOT EXISTS " + quoteIdentifier(schema) + ";";
-    connection.run(sql + engineObjects + "COMMIT");
+    connection.run(sql + engineObjects + postgres::supportScript());
+    connection.execute("DELETE FROM \"PLANT_ENGINE\".support_script");
+    connection.execute("INSERT INTO \"PLANT_ENGINE\".support_script VALUES ($1)", {digest});
+    connection.run("COMMIT");
 }
 
 std::string randomKey()
