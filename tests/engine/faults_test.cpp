@@ -229,5 +229,20 @@ TEST_P(StatementSize, RunsOrGetsOraclesErrorForItsLimit)
 INSTANTIATE_TEST_SUITE_P(Engine, StatementSize, ::testing::ValuesIn(sizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Deep subqueries are printed apart from the statement's text; their binds still bind.
+using DeepSubqueries = EngineTest;
+
+TEST_F(DeepSubqueries, TakeTheirBinds)
+{
+    run("create table kelmo.fardo (id number primary key)");
+    run("insert into kelmo.fardo values (1)");
+    run("insert into kelmo.fardo values (2)");
+    std::string sql = "select id from kelmo.fardo where id < :high";
+    for (int i = 0; i < 20; ++i)
+        sql = "select id from kelmo.fardo where id in (" + sql + ")";
+    sql = "select id from kelmo.fardo where id > :low and id in (" + sql + ")";
+    EXPECT_EQ(show(query(sql, {{"low", 1.0}, {"high", 3.0}})), "[2]\n");
+}
+
 }  // namespace
 }  // namespace engine::test
