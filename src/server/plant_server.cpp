@@ -6,6 +6,8 @@
 #include "server/security/credentials.h"
 
 #include "platform/engine/catalogue.h"
+#include "platform/engine/dialect.h"
+#include "platform/engine/postgres/connection.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,12 +82,58 @@ void publish(const std::string& made, const std::string& path)
     std::filesystem::remove(made);
 }
 
+// The database on the server, made when missing; the address's user must be
+// allowed to make databases then.
+std::shared_ptr<engine::Database> openServerDatabase(const std::string& address)
+{
+    auto database = engine::Database::open(address);
+    try {
+        database->connectAsOwner();
+    } catch (const data::DatabaseError& error) {
+        if (error.code() != 12514) throw;
+        const std::string server = engine::postgres::serverName(address);
+        const std::string name = server.substr(server.rfind('/') + 1);
+        engine::postgres::Connection::open(address, {}, {}, "postgres")->run("CREATE DATABASE " +
+                                                                             engine::quoteIdentifier(name));
+    }
+    return database;
+}
+
+bool holdsPlantTables(engine::Database& database)
+{
+    try {
+        database.connectAsOwner()->execute("select 1 from kelmo.usuario_banco where rownum = 1");
+        return true;
+    } catch (const data::DatabaseError& error) {
+        if (error.code() != 942) throw;
+        return false;
+    }
+}
+
+// A plant on a PostgreSQL server: the schemas and the engine's support
+// functions come with the owner's first session; the logins and the role are
+// the server's own.
+void createServerPlant(const std::string& address, const PlantPasswords& passwords, int hashIterations)
+{
+    auto database = openServerDatabase(address);
+    if (holdsPlantTables(*database)) {
+        const std::string server = engine::postgres::serverName(address);
+        throw std::runtime_error(finished(*database)
+                                     ? server + " already holds a plant; only an empty database becomes one"
+                                     : server + " holds a half-made plant (its creation did not finish); drop the"
+                                                " database and create it again");
+    }
+    installServer(*database);
+    fillNewDatabase(*database, passwords, hashIterations);
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Database> openPlantDatabase(const std::string& path, int lockTimeoutMs)
 {
     auto database = engine::Database::open(path, {.create = false, .lockTimeoutMs = lockTimeoutMs});
-    if (!finished(*database))
+    // A terminal is no owner of the plant server: its first login finds a half-made plant.
+    if (!database->onServer() && !finished(*database))
         throw engine::oraError(1122, "database file failed verification check: " + halfMadeProblem(path));
     installServer(*database);
     return database;
@@ -98,6 +146,10 @@ void createPlantDatabase(const std::string& path, const PlantPasswords& password
         throw std::invalid_argument(std::string("the password of the role ") + kUserRole +
                                     " must be a plain identifier: a letter, then letters, digits, _, $ or #,"
                                     " at most 30 characters");
+    if (engine::postgres::isServerAddress(path)) {
+        createServerPlant(path, passwords, hashIterations);
+        return;
+    }
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
         bool halfMade = false;

@@ -5,8 +5,6 @@
 
 #include "platform/engine/postgres/connection.h"
 
-#include <cctype>
-
 namespace engine::test {
 namespace {
 
@@ -34,11 +32,11 @@ protected:
     // ROLE. Logins belong to the whole server: each test names its own.
     std::string addLogin(const std::string& password)
     {
-        std::string user = "operador_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        for (char& c : user)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        superuser_->run("CREATE ROLE " + user + " LOGIN NOINHERIT PASSWORD '" + password +
-                        "'; GRANT \"KELMO_USER\" TO " + user + "; ALTER ROLE \"KELMO_USER\" PASSWORD 'Papel1'");
+        const std::string user =
+            "OPERADOR_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        owner_->createLogin(user, password);
+        owner_->setRolePassword("kelmo_user", "Papel1");
+        owner_->grantRole("kelmo_user", user);
         return user;
     }
 
@@ -65,7 +63,7 @@ TEST_F(PlantServer, LoginsAreCheckedByTheServer)
 {
     const std::string operador = addLogin("Certa1");
     EXPECT_NO_THROW(database_->connect(operador, "Certa1"));
-    EXPECT_NO_THROW(database_->connect("OPERADOR_LOGINSARECHECKEDBYTHESERVER", "Certa1"));
+    EXPECT_NO_THROW(database_->connect("operador_loginsarecheckedbytheserver", "Certa1"));
     for (const auto& [user, password] : {std::pair{operador, "Errada1"}, std::pair{std::string("ninguem"), "Certa1"}}) {
         try {
             database_->connect(user, password);
@@ -86,7 +84,7 @@ TEST_F(PlantServer, PlantTablesOnlyAfterTheRoleWithItsPassword)
     login->execute("set role kelmo_user identified by Papel1");
     EXPECT_EQ(show(rowsOf(*login, "select nome from kelmo.etiqueta")), "");
     // Being a member is not enough: the server itself refuses the tables without the role.
-    auto direct = postgres::Connection::open(address_, operador, "Certa1");
+    auto direct = postgres::Connection::open(address_, "operador_planttablesonlyaftertherolewithitspassword", "Certa1");
     try {
         direct->execute("SELECT * FROM \"KELMO\".\"ETIQUETA\"");
         ADD_FAILURE() << "a member read the table without the role";

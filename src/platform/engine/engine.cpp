@@ -302,6 +302,7 @@ void Database::setLoginCheck(LoginCheck check) { state_->loginCheck = std::move(
 void Database::setRoleCheck(RoleCheck check) { state_->roleCheck = std::move(check); }
 void Database::setClock(Clock clock) { state_->clock = std::move(clock); }
 const std::string& Database::path() const { return state_->location; }
+bool Database::onServer() const { return postgres::isServerAddress(state_->location); }
 
 std::unique_ptr<Session> Database::openSession(const std::string& user, const Login* login)
 {
@@ -474,6 +475,27 @@ void Session::grantSchema(const std::string& schema, const std::string& role)
     requirePlantSchema(upperSchema + ".");
     s.backend->grantSchema(upperSchema, upperAscii(role));
     s.shared.reloadCatalogue(*s.backend);
+}
+
+void Session::createLogin(const std::string& user, const std::string& password)
+{
+    if (!impl_->rights.everything)
+        throw oraError(1031, "insufficient privileges");
+    impl_->backend->createLogin(user, password);
+}
+
+void Session::setRolePassword(const std::string& role, const std::string& password)
+{
+    if (!impl_->rights.everything)
+        throw oraError(1031, "insufficient privileges");
+    impl_->backend->setRolePassword(upperAscii(role), password);
+}
+
+void Session::grantRole(const std::string& role, const std::string& user)
+{
+    if (!impl_->rights.everything)
+        throw oraError(1031, "insufficient privileges");
+    impl_->backend->grantRole(upperAscii(role), user);
 }
 
 void Session::runScript(const std::string& script)

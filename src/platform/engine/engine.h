@@ -89,6 +89,8 @@ public:
     std::unique_ptr<Session> connectAsOwner();
 
     const std::string& path() const;  // the file's path or the server's address
+    // A plant server: its logins and role passwords are the server's own.
+    bool onServer() const;
 
 private:
     explicit Database(std::unique_ptr<DatabaseState> state);
@@ -115,6 +117,14 @@ public:
     // to logins without it they do not exist. Owner sessions only (ORA-01031);
     // within the session's transaction.
     void grantSchema(const std::string& schema, const std::string& role);
+
+    // The plant server's own logins and password-protected roles, made or
+    // changed (owner sessions only, ORA-01031). A login is a member of the roles
+    // granted to it but has their rights only after SET ROLE. On a plant file
+    // they are ORA-03001: its plant keeps logins and roles in tables.
+    void createLogin(const std::string& user, const std::string& password);
+    void setRolePassword(const std::string& role, const std::string& password);
+    void grantRole(const std::string& role, const std::string& user);
 
     // Runs a script: statements ended by ';', PL/SQL blocks ended by a line holding
     // only '/'. Stops at the first failing statement (its error is thrown).

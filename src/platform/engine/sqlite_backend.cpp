@@ -47,6 +47,11 @@ sqlite3* openFile(const std::string& path, bool create, int lockTimeoutMs)
     return db;
 }
 
+[[noreturn]] void serverOnly()
+{
+    throw oraError(3001, "unimplemented feature: a plant file keeps its logins and roles in its own tables");
+}
+
 class QueryCursor;
 
 class SqliteBackend final : public Backend {
@@ -151,6 +156,10 @@ public:
 
     bool checksRoles() const override { return false; }
     void setRole(const std::string&, const std::string&) override {}
+
+    void createLogin(const std::string&, const std::string&) override { serverOnly(); }
+    void setRolePassword(const std::string&, const std::string&) override { serverOnly(); }
+    void grantRole(const std::string&, const std::string&) override { serverOnly(); }
 
     void rightsChanged() override { finalizeIdle(); }
 

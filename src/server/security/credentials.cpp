@@ -72,6 +72,8 @@ void grantRole(engine::Session& session, std::string_view role, std::string_view
 {
     const data::Parameters names{{"usuario", upperAscii(user)}, {"papel", upperAscii(role)}};
     if (firstRow(session, kGrantSql, names)) return;
+    // On the plant server the login is a member of the role, which it enables with SET ROLE.
+    if (session.database().onServer()) session.grantRole(std::string(role), std::string(user));
     try {
         session.execute("insert into kelmo.papel_usuario (nome_usuario, nome_papel) values (:usuario, :papel)", names);
     } catch (const data::DatabaseError& error) {
@@ -112,6 +114,8 @@ void setLoginPassword(engine::Session& session, std::string_view user, std::stri
     if (user.empty()) throw std::invalid_argument("a login needs a user name");
     if (password.empty()) throw std::invalid_argument("a login needs a password");
     store(session, "kelmo.usuario_banco", "nome_usuario", upperAscii(user), hashPassword(password, iterations));
+    // The plant server checks logins itself: the login is its own role.
+    if (session.database().onServer()) session.createLogin(std::string(user), std::string(password));
 }
 
 void setRolePassword(engine::Session& session, std::string_view role, std::string_view password, int iterations)
@@ -121,6 +125,7 @@ void setRolePassword(engine::Session& session, std::string_view role, std::strin
         throw std::invalid_argument(
             "a role password must be a plain identifier: a letter, then letters, digits, _, $ or #, at most 30");
     store(session, "kelmo.papel_banco", "nome_papel", upperAscii(role), hashPassword(password, iterations));
+    if (session.database().onServer()) session.setRolePassword(std::string(role), std::string(password));
 }
 
 }  // namespace server

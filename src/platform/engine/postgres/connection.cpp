@@ -133,7 +133,7 @@ Connection::Connection(pg_conn* connection, std::string server)
 Connection::~Connection() { PQfinish(connection_); }
 
 std::unique_ptr<Connection> Connection::open(const std::string& address, const std::string& user,
-                                             const std::string& password)
+                                             const std::string& password, const std::string& database)
 {
     std::string server = serverName(address);
     // Later keywords override what the address says.
@@ -146,6 +146,10 @@ std::unique_ptr<Connection> Connection::open(const std::string& address, const s
     if (!password.empty()) {
         keys.push_back("password");
         values.push_back(password.c_str());
+    }
+    if (!database.empty()) {
+        keys.push_back("dbname");
+        values.push_back(database.c_str());
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
@@ -160,6 +164,18 @@ std::unique_ptr<Connection> Connection::open(const std::string& address, const s
 }
 
 bool Connection::lost() const { return PQstatus(connection_) != CONNECTION_OK; }
+std::string Connection::passwordVerifier(const std::string& password, const std::string& role)
+{
+    requireConnected();
+    char* verifier = PQencryptPasswordConn(connection_, password.c_str(), role.c_str(), "scram-sha-256");
+    if (!verifier)
+        throw oraError(600, "internal error code, arguments: [password], [" + firstLine(PQerrorMessage(connection_)) +
+                                "]");
+    std::string text = verifier;
+    PQfreemem(verifier);
+    return text;
+}
+
 bool Connection::inTransaction() const { return PQtransactionStatus(connection_) != PQTRANS_IDLE; }
 int Connection::serverProcess() const { return PQbackendPID(connection_); }
 

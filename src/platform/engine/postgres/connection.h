@@ -54,11 +54,11 @@ private:
 
 class Connection {
 public:
-    // Opens the server at `address`; `user` and `password`, when given, replace
-    // what the address holds. Unreachable server: ORA-12541 naming it; unknown
+    // Opens the server at `address`; `user`, `password` and `database`, when
+    // given, replace what the address holds. Unreachable server: ORA-12541 naming it; unknown
     // database: ORA-12514; refused login: ORA-01017.
     static std::unique_ptr<Connection> open(const std::string& address, const std::string& user = {},
-                                            const std::string& password = {});
+                                            const std::string& password = {}, const std::string& database = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -71,7 +71,10 @@ public:
     // True once the server went away; every later call fails with ORA-03114.
     bool lost() const;
     bool inTransaction() const;  // a transaction is open (or failed and not yet ended)
-    int serverProcess() const;  // the server process of this connection (Oracle's session id)
+    int serverProcess() const;
+    // What the server stores of `role`'s password (SCRAM), made here so that
+    // the password itself never travels.
+    std::string passwordVerifier(const std::string& password, const std::string& role);  // the server process of this connection (Oracle's session id)
     const std::string& server() const { return server_; }
 
     // Sends rows to `COPY ... FROM STDIN` in text format, buffered.

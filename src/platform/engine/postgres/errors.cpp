@@ -106,6 +106,8 @@ data::DatabaseError oracleError(const ServerError& e)
             return oraError(942, "table or view does not exist");
         return oraError(1031, "insufficient privileges" + detail);
     }
+    if (s == "55000" && contains(e.message, "currval"))
+        return oraError(8002, "sequence CURRVAL is not yet defined in this session");
     if (const SimpleError* simple = simpleError(s))
         return oraError(simple->code, simple->text + (simple->withDetail ? detail : std::string()));
     if (s.compare(0, 2, "08") == 0 || s == "57P01" || s == "57P02")

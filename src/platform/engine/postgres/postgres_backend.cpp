@@ -111,9 +111,12 @@ ColumnType reportedType(SqlType type)
     }
 }
 
+// A result outliving its session reads as ended, as on the file.
 class ServerCursor final : public ResultCursor {
 public:
-    ServerCursor(postgres::Result result, const std::vector<OutputColumn>& columns) : result_(std::move(result))
+    ServerCursor(postgres::Result result, const std::vector<OutputColumn>& columns,
+                 std::shared_ptr<const bool> sessionOpen)
+        : result_(std::move(result)), sessionOpen_(std::move(sessionOpen))
     {
         for (const OutputColumn& c : columns) {
             // A column of no known type (NULL, a bind variable) reports and reads as text.
@@ -127,7 +130,7 @@ public:
 
     bool fetch(std::vector<Value>& row) override
     {
-        if (next_ >= result_.rows())
+        if (!*sessionOpen_ || next_ >= result_.rows())
             return false;
         row.clear();
         for (size_t i = 0; i < types_.size(); ++i)
@@ -140,6 +143,7 @@ public:
 
 private:
     postgres::Result result_;
+    std::shared_ptr<const bool> sessionOpen_;
     std::vector<Column> columns_;
     std::vector<SqlType> types_;
     int next_ = 0;
@@ -367,6 +371,7 @@ public:
 
     ~PostgresBackend() override
     {
+        *open_ = false;
         // Rows a session kept in temporary tables go with it.
         if (connection_ && !connection_->lost())
             try {
@@ -414,11 +419,10 @@ public:
     std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) override
     {
         if (!connection_->inTransaction())
-            return std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns);
+            return cursorOf(statement, binds);
         connection_->run("SAVEPOINT plant_query");
         try {
-            auto cursor =
-                std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns);
+            auto cursor = cursorOf(statement, binds);
             connection_->run("RELEASE plant_query");
             return cursor;
         } catch (const data::DatabaseError&) {
@@ -541,6 +545,21 @@ public:
         rolePassword_ = password;
     }
 
+    void createLogin(const std::string& user, const std::string& password) override
+    {
+        defineRole(lowerAscii(user), "LOGIN NOINHERIT", password);
+    }
+
+    void setRolePassword(const std::string& role, const std::string& password) override
+    {
+        defineRole(role, "NOLOGIN", password);
+    }
+
+    void grantRole(const std::string& role, const std::string& user) override
+    {
+        connection_->run("GRANT " + quoteIdentifier(role) + " TO " + quoteIdentifier(lowerAscii(user)));
+    }
+
     void rightsChanged() override {}
 
 private:
@@ -553,6 +572,16 @@ private:
             ensureEngineSchema(*connection_);
         connection_->run("SET plant.session = '" + randomKey() + "'; SET lock_timeout = " +
                          std::to_string(lockTimeoutMs_) + "; SET DateStyle = ISO, YMD; SET extra_float_digits = 3");
+    }
+
+    // Makes the role when missing; the password travels as SCRAM's verifier only.
+    void defineRole(const std::string& role, const std::string& options, const std::string& password)
+    {
+        const std::string name = quoteIdentifier(role);
+        connection_->run("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = " + quoteString(role) +
+                         ") THEN CREATE ROLE " + name + "; END IF; END $$");
+        connection_->run("ALTER ROLE " + name + " " + options + " PASSWORD " +
+                         quoteString(connection_->passwordVerifier(password, role)));
     }
 
     // ON COMMIT DELETE ROWS tables lose the session's rows at commit; all go
@@ -571,6 +600,12 @@ private:
             connection_->run("DELETE FROM " + serverName(table));
     }
 
+    std::unique_ptr<ResultCursor> cursorOf(const BackendStatement& statement, const std::vector<Value>& binds)
+    {
+        return std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns,
+                                              open_);
+    }
+
     static std::vector<Text> texts(const std::vector<Value>& binds)
     {
         std::vector<Text> out;
@@ -587,6 +622,7 @@ private:
     std::unique_ptr<Connection> connection_;
     std::string enabledRole_;
     std::string rolePassword_;  // to enable the role again on a new connection
+    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };
 
 }  // namespace
