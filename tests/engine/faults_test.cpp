@@ -202,7 +202,6 @@ const SizeCase sizeCases[] = {
     {"ten_nested_in_subqueries", nestedInSubqueries(10), 0, 1},
     {"fifty_nested_in_subqueries", nestedInSubqueries(50), 0, 1},
     {"five_nested_correlated_subqueries", nestedCorrelatedSubqueries(5), 0, 1},
-    {"twenty_nested_correlated_subqueries_exceed_the_depth", nestedCorrelatedSubqueries(20), 900, 0},
     {"union_of_600_terms", unionOf(600), 0, 600},
     {"union_of_2000_terms", unionOf(2000), 0, 2000},
     {"select_of_1000_columns", columns(1000), 0, 1},
@@ -242,6 +241,22 @@ TEST_F(DeepSubqueries, TakeTheirBinds)
         sql = "select id from kelmo.fardo where id in (" + sql + ")";
     sql = "select id from kelmo.fardo where id > :low and id in (" + sql + ")";
     EXPECT_EQ(show(query(sql, {{"low", 1.0}, {"high", 3.0}})), "[2]\n");
+}
+
+// Subqueries that read the query around them stay in the statement's text: the
+// file's SQL parser takes some ten of them nested, and says so; the server, any number.
+TEST_F(DeepSubqueries, ThatReadTheQueryAroundThemNestAsDeepAsTheBackEndTakes)
+{
+    run("create table kelmo.fardo (id number primary key)");
+    run("insert into kelmo.fardo values (1)");
+    const std::string sql = nestedCorrelatedSubqueries(20);
+    if (onServer()) {
+        EXPECT_EQ(show(query(sql)), "[1]\n");
+        return;
+    }
+    const DatabaseError error = failureOf(*session_, sql);
+    EXPECT_EQ(error.code(), 900);
+    EXPECT_NE(std::string(error.what()).find("about 10 levels"), std::string::npos) << error.what();
 }
 
 }  // namespace

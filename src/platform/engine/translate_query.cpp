@@ -52,8 +52,7 @@ std::string Translator::withLiftedQueries(const std::string& sql) const
     std::string with;
     for (const std::string& q : liftedQueries_)
         with += (with.empty() ? "WITH " : ", ") + q;
-    // The statement's own WITH queries join the same list: each may read any other.
-    return sql.starts_with("WITH ") ? with + ", " + sql.substr(5) : with + " " + sql;
+    return with + " " + sql;
 }
 
 std::string Translator::commonTables(const std::vector<sql::CommonTable>& tables)
@@ -80,8 +79,13 @@ std::string Translator::commonTables(const std::vector<sql::CommonTable>& tables
                     throw oraError(957, "duplicate column name", table.position);
             names += (i ? ", " : "") + quoteIdentifier(view.columns[i].name);
         }
-        sql += std::string(sql.empty() ? "WITH " : ", ") + quoteIdentifier(view.sqlName) + " (" + names +
-               ") AS (" + body.sql + ")";
+        const std::string definition = quoteIdentifier(view.sqlName) + " (" + names + ") AS (" + body.sql + ")";
+        // The statement's own WITH queries join those lifted out of its subqueries,
+        // in the order they were made: each reads only those before it.
+        if (liftingAllowed_ && subqueryDepth_ == 0)
+            liftedQueries_.push_back(definition);
+        else
+            sql += (sql.empty() ? "WITH " : ", ") + definition;
         commonTables_.push_back(std::move(view));
     }
     return sql.empty() ? sql : sql + " ";

@@ -131,7 +131,8 @@ public:
     // whole statement (see withLiftedQueries), so that its text nests no further.
     TranslatedQuery subquery(const sql::Query& q, const Scope* parent);
 
-    // The translated statement with the WITH queries lifted out of its subqueries.
+    // The translated statement with the WITH queries lifted out of its subqueries
+    // and its own.
     std::string withLiftedQueries(const std::string& sql) const;
 
     // Lifting is for whole queries; in a write the WITH would not reach every part.
@@ -188,7 +189,7 @@ private:
     std::vector<CommonTableView> commonTables_;  // those the query being translated sees, innermost last
     bool liftingAllowed_ = false;
     int subqueryDepth_ = 0;                   // of the query being translated: 0 for the statement's own
-    std::vector<std::string> liftedQueries_;  // "qN" AS (...), each
+    std::vector<std::string> liftedQueries_;  // "qN" AS (...), each, and the statement's own WITH queries
     // Scopes whose columns were read from a scope nested in them, and the depths
     // of the WITH queries read: what tells a subquery that reads around it.
     std::vector<const Scope*> outerScopesRead_;

@@ -280,4 +280,49 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
                       WHEN 'MINUTE' THEN extract(minute FROM d) ELSE trunc(extract(second FROM d)) END
 $$;
 
+-- ---- intervals ----
+
+-- An interval that arithmetic gave, as Oracle shows its type INTERVAL DAY(9) TO
+-- SECOND(9) (+000000001 02:00:00.000000000) or INTERVAL YEAR(9) TO MONTH (+000000001-06).
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_day_second_interval(days numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN n < 0 THEN '-' ELSE '+' END || lpad(div(abs(n), 86400000000000)::text, 9, '0') || ' '
+           || lpad(div(mod(abs(n), 86400000000000), 3600000000000)::text, 2, '0') || ':'
+           || lpad(div(mod(abs(n), 3600000000000), 60000000000)::text, 2, '0') || ':'
+           || lpad(div(mod(abs(n), 60000000000), 1000000000)::text, 2, '0') || '.'
+           || lpad(mod(abs(n), 1000000000)::text, 9, '0')
+    FROM (SELECT round(days * 86400000000000) AS n) nanoseconds
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_year_month_interval(months numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN m < 0 THEN '-' ELSE '+' END || lpad(div(abs(m), 12)::text, 9, '0') || '-'
+           || lpad(mod(abs(m), 12)::text, 2, '0')
+    FROM (SELECT trunc(months) AS m) whole
+$$;
+
+-- ---- COUNT, SUM and AVG (DISTINCT ...) over a partition: windows take no DISTINCT ----
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_distinct_count(held anycompatiblearray) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT count(DISTINCT v) FROM unnest(held) v
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_distinct_sum(held numeric[]) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT sum(DISTINCT v) FROM unnest(held) v
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_distinct_avg(held numeric[]) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT avg(DISTINCT v) FROM unnest(held) v
+$$;
+
+CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_count_distinct(anycompatible) (
+    SFUNC = array_append, STYPE = anycompatiblearray, FINALFUNC = "PLANT_ENGINE".ora_distinct_count, INITCOND = '{}');
+CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_sum_distinct(numeric) (
+    SFUNC = array_append, STYPE = numeric[], FINALFUNC = "PLANT_ENGINE".ora_distinct_sum, INITCOND = '{}');
+CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_avg_distinct(numeric) (
+    SFUNC = array_append, STYPE = numeric[], FINALFUNC = "PLANT_ENGINE".ora_distinct_avg, INITCOND = '{}');
+
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "PLANT_ENGINE" TO PUBLIC;
