@@ -113,6 +113,12 @@ std::string SqliteDialect::zeroPadded(const std::string& number, int width) cons
     return "printf('%0" + std::to_string(width) + "d', " + number + ")";
 }
 
+// Commas leave SQLite's planner free to order the tables.
+std::string SqliteDialect::crossJoin() const
+{
+    return ", ";
+}
+
 std::string SqliteDialect::contains(const std::string& text, const std::string& part) const
 {
     return "instr(" + text + ", " + part + ") > 0";
@@ -213,6 +219,12 @@ std::string PostgresDialect::least(const std::string& arguments) const
 std::string PostgresDialect::zeroPadded(const std::string& number, int width) const
 {
     return "lpad(CAST(" + number + " AS text), " + std::to_string(width) + ", '0')";
+}
+
+// A comma would bind looser than the LEFT JOINs after it, hiding its tables from their ON terms.
+std::string PostgresDialect::crossJoin() const
+{
+    return " CROSS JOIN ";
 }
 
 std::string PostgresDialect::contains(const std::string& text, const std::string& part) const

@@ -43,6 +43,8 @@ public:
     virtual std::string least(const std::string& arguments) const = 0;
     // A whole number as text of `width` digits, zeros in front.
     virtual std::string zeroPadded(const std::string& number, int width) const = 0;
+    // What joins the FROM items of a block's inner joins, ahead of its outer joins.
+    virtual std::string crossJoin() const = 0;
     // Whether `text` holds `part` anywhere.
     virtual std::string contains(const std::string& text, const std::string& part) const = 0;
     // A condition that holds, and fails the statement with `message` once `failure` holds.
@@ -74,6 +76,7 @@ public:
     std::string greatest(const std::string& arguments) const override;
     std::string least(const std::string& arguments) const override;
     std::string zeroPadded(const std::string& number, int width) const override;
+    std::string crossJoin() const override;
     std::string contains(const std::string& text, const std::string& part) const override;
     std::string raiseWhen(const std::string& failure, const std::string& message) const override;
     std::string listAggregate(bool distinct, const std::string& value, const std::string& separator,
@@ -99,6 +102,7 @@ public:
     std::string greatest(const std::string& arguments) const override;
     std::string least(const std::string& arguments) const override;
     std::string zeroPadded(const std::string& number, int width) const override;
+    std::string crossJoin() const override;
     std::string contains(const std::string& text, const std::string& part) const override;
     std::string raiseWhen(const std::string& failure, const std::string& message) const override;
     std::string listAggregate(bool distinct, const std::string& value, const std::string& separator,

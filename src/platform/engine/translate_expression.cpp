@@ -266,6 +266,8 @@ Typed Translator::toNumber(Typed value, int position)
     if (value.type == SqlType::Date)
         throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", position);
     // A bound value converts as the literal would: a text that is no number is ORA-01722.
+    if (value.sql == "NULL")
+        return {dialect_.cast(value.sql, SqlType::Number), SqlType::Number};
     if (value.type != SqlType::Text && value.type != SqlType::Rowid && !value.bind)
         return value;
     return {fn("ora_to_number") + "(" + value.sql + ")", SqlType::Number};
@@ -277,6 +279,8 @@ Typed Translator::toText(Typed value) const
         return {fn("ora_number_text") + "(" + value.sql + ")", SqlType::Text};
     if (value.type == SqlType::Date)
         return {fn("ora_to_char_date") + "(" + value.sql + ")", SqlType::Text};
+    if (value.sql == "NULL")
+        return {dialect_.cast(value.sql, SqlType::Text), SqlType::Text};
     return value;
 }
 

@@ -83,7 +83,7 @@ std::string Translator::joinPlan(Scope& scope, std::vector<const Expr*>& conjunc
         if (!onTerms[i].empty())
             continue;
         placed[i] = true;
-        sql += (sql.empty() ? "" : ", ") + fromItem(scope.sources[i]);
+        sql += (sql.empty() ? "" : dialect_.crossJoin()) + fromItem(scope.sources[i]);
     }
     if (sql.empty())
         throw oraError(1416, "two tables cannot be outer-joined to each other", position);

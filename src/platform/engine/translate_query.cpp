@@ -389,7 +389,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     // A row generator (no PRIOR) is made level by level, already in that order:
     // unsorted, its first rows come before the last is made.
     hierarchyOrder_ = b.connectBy && mentionsPrior(*b.connectBy) && b.groupBy.empty() && !b.distinct &&
-                              orderSql.empty()
+                              !hasAggregate(b) && orderSql.empty()
                           ? quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_key"
                           : "";
     if (wholeQuery) {

@@ -21,9 +21,17 @@ END $$;
 
 -- ---- text ----
 
+-- A text past VARCHAR2's 4000 bytes is ORA-01489.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_text(t text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN octet_length(t) > 4000
+                THEN "PLANT_ENGINE".ora_error('ORA-01489: result of string concatenation is too long')
+                ELSE nullif(t, '') END
+$$;
+
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_concat(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT nullif(coalesce(a, '') || coalesce(b, ''), '')
+    SELECT "PLANT_ENGINE".ora_text(coalesce(a, '') || coalesce(b, ''))
 $$;
 
 -- A number as TO_CHAR writes it without a format: no trailing zeros, no 0 before the point.
@@ -56,8 +64,12 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT octet_length(t)::numeri
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_ascii(t text) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ascii(t)::numeric $$;
 
+-- CHR of the character set's bytes: CHR(50089) is the two bytes C3 A9, 'é'.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_chr(n numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT chr(trunc(n)::int) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT convert_from(decode(lpad(to_hex(trunc(n)::bigint), (length(to_hex(trunc(n)::bigint)) + 1) / 2 * 2, '0'),
+                               'hex'), 'UTF8')
+$$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_upper(t text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT upper(t) $$;
@@ -94,7 +106,7 @@ $$;
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_replace(t text, search text, replacement text DEFAULT NULL)
 RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN t IS NULL THEN NULL WHEN search IS NULL THEN t
-                ELSE nullif(replace(t, search, coalesce(replacement, '')), '') END
+                ELSE "PLANT_ENGINE".ora_text(replace(t, search, coalesce(replacement, ''))) END
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_translate(t text, from_set text, to_set text) RETURNS text
@@ -230,9 +242,17 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(d timestamp) RETURNS times
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT d::timestamp(0) $$;
 
 -- date + days, date - date in days.
+-- A DATE stays within years -4712 to 9999: ORA-01841 beyond.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date(d timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN d >= timestamp '10000-01-01 00:00:00' OR d < timestamp '4712-01-01 00:00:00 BC'
+                THEN "PLANT_ENGINE".ora_error('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
+                ELSE d END
+$$;
+
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_plus(d timestamp, days numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT (d + make_interval(secs => round(days * 86400)::double precision))::timestamp(0)
+    SELECT "PLANT_ENGINE".ora_date(d + make_interval(secs => round(days * 86400)::double precision))
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_days_between(a timestamp, b timestamp) RETURNS numeric
