@@ -1,8 +1,9 @@
-// plantdb create FILE [--password P] [--role-password R]
+// plantdb create FILE|ADDRESS [--password P] [--role-password R]
 #include "commands.h"
 #include "options.h"
 #include "secrets.h"
 
+#include "platform/engine/engine.h"
 #include "server/plant_server.h"
 #include "platform/settings/installation_settings.h"
 
@@ -21,7 +22,8 @@ int runCreate(const std::vector<std::string>& arguments)
                                    "ROLE PASSWORD", std::string("the password of the role ") + server::kUserRole,
                                    true});
     server::createPlantDatabase(options.file(), passwords);
-    std::printf("created %s with the login %s and the role %s\n", options.file().c_str(), server::kAdminUser,
+    std::printf("created %s with the login %s and the role %s\n", engine::shownLocation(options.file()).c_str(),
+                server::kAdminUser,
                 server::kUserRole);
     return 0;
 }

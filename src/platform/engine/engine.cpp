@@ -302,6 +302,11 @@ void Database::setLoginCheck(LoginCheck check) { state_->loginCheck = std::move(
 void Database::setRoleCheck(RoleCheck check) { state_->roleCheck = std::move(check); }
 void Database::setClock(Clock clock) { state_->clock = std::move(clock); }
 const std::string& Database::path() const { return state_->location; }
+std::string shownLocation(const std::string& location)
+{
+    return postgres::isServerAddress(location) ? postgres::serverName(location) : location;
+}
+
 bool Database::onServer() const { return postgres::isServerAddress(state_->location); }
 
 std::unique_ptr<Session> Database::openSession(const std::string& user, const Login* login)

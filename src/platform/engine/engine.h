@@ -160,6 +160,10 @@ DatabaseError oraError(int code, const std::string& text, int position = -1);
 // The code at the start of a message such as "ORA-01722: invalid number", or 0.
 int oraCodeOf(const std::string& message);
 
+// A plant as messages and logs name it: the file's path, or the server's
+// "host:port/database" without the login of its address.
+std::string shownLocation(const std::string& location);
+
 // Splits a script into statements as runScript does (exposed for tools that
 // run statements one by one and report each).
 std::vector<std::string> splitScript(const std::string& script);

@@ -1,116 +1,25 @@
-// Bulk writing into a plant database file with SQLite's prepared statements.
+// Choosing the writer, and the row count of each table.
 #include "bulk_writer.h"
 
-#include <sqlite3.h>
+#include "platform/engine/postgres/connection.h"
 
 namespace plantdb::demo {
-namespace {
 
-std::string quoted(const std::string& name)
+std::unique_ptr<BulkWriter> BulkWriter::open(const std::string& location)
 {
-    return "\"" + name + "\"";
-}
-
-}  // namespace
-
-BulkWriter::BulkWriter(const std::string& path)
-{
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw BulkError("cannot open " + path + ": " + message);
-    }
-    // Index pages of a big plant stay in memory while the rows stream in; the
-    // journal keeps the file as it was should the run fail.
-    execute("PRAGMA cache_size = -262144");
-    execute("PRAGMA temp_store = MEMORY");
-    execute("BEGIN IMMEDIATE");
-    open_ = true;
-}
-
-BulkWriter::~BulkWriter()
-{
-    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db_);
-}
-
-void BulkWriter::fail(const std::string& what) const
-{
-    throw BulkError(what + ": " + sqlite3_errmsg(db_));
-}
-
-void BulkWriter::execute(const std::string& sql)
-{
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
-}
-
-std::int64_t BulkWriter::scalar(const std::string& sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) fail(sql);
-    const int step = sqlite3_step(statement);
-    const std::int64_t value = step == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    sqlite3_finalize(statement);
-    if (step != SQLITE_ROW && step != SQLITE_DONE) fail(sql);
-    return value;
-}
-
-void BulkWriter::commit()
-{
-    execute("COMMIT");
-    open_ = false;
+    return engine::postgres::isServerAddress(location) ? openServerWriter(location) : openFileWriter(location);
 }
 
 TableInsert::TableInsert(BulkWriter& writer, const std::string& table, std::initializer_list<const char*> columns)
-    : writer_(writer), table_(table), columnCount_(columns.size())
-{
-    std::string names;
-    std::string marks;
-    for (const char* column : columns) {
-        names += (names.empty() ? "" : ", ") + quoted(column);
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    const std::string sql = "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ")";
-    if (sqlite3_prepare_v3(writer_.handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) !=
-        SQLITE_OK)
-        writer_.fail("the plant database does not match the demo's tables (made by an older plantdb create?); " +
-                     table);
-}
-
-TableInsert::~TableInsert()
-{
-    sqlite3_finalize(statement_);
-}
+    : table_(table), columnCount_(columns.size()), sink_(writer.table(table, columns))
+{}
 
 void TableInsert::row(std::initializer_list<Cell> values)
 {
     if (values.size() != columnCount_)
         throw BulkError("demo row for " + table_ + " has " + std::to_string(values.size()) + " values for " +
                         std::to_string(columnCount_) + " columns");
-    int index = 1;
-    for (const Cell& value : values) {
-        if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-            sqlite3_bind_int64(statement_, index, *integer);
-        } else if (const auto* number = std::get_if<double>(&value)) {
-            sqlite3_bind_double(statement_, index, *number);
-        } else if (const auto* text = std::get_if<std::string_view>(&value)) {
-            if (text->empty())
-                sqlite3_bind_null(statement_, index);
-            else
-                sqlite3_bind_text(statement_, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-        } else if (const auto* day = std::get_if<Day>(&value)) {
-            sqlite3_bind_double(statement_, index, day->days);
-        } else if (const auto* id = std::get_if<Id>(&value); id && id->value != 0) {
-            sqlite3_bind_int64(statement_, index, id->value);
-        } else {
-            sqlite3_bind_null(statement_, index);
-        }
-        ++index;
-    }
-    const int step = sqlite3_step(statement_);
-    sqlite3_reset(statement_);
-    if (step != SQLITE_DONE) writer_.fail("writing a row of " + table_);
+    sink_->row(values);
     ++rows_;
 }
 

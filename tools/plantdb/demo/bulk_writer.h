@@ -1,7 +1,7 @@
-// Bulk writing into a plant database file: SQLite directly, bypassing the
-// engine's translation, inside one transaction that either commits whole or
-// leaves the file as it was. Values are stored as the engine stores them:
-// dates as day counts (REAL), an empty text as NULL.
+// Bulk writing into a plant, bypassing the engine's translation, inside one
+// transaction that either commits whole or leaves the plant as it was. Values
+// are stored as the engine stores them: an empty text as NULL, dates as day
+// counts in a file and as timestamps on a server.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace plantdb::demo {
 
@@ -35,48 +32,47 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class BulkWriter;
+// One table's rows on their way in; values in the order of its columns.
+class BulkTable {
+public:
+    virtual ~BulkTable() = default;
+    virtual void row(std::initializer_list<Cell> values) = 0;
+};
 
-// A prepared INSERT into one table; columns as the schema names them.
+// Bulk writing into a plant: the file through SQLite's prepared statements,
+// a plant server through COPY. Either way one transaction, committed whole
+// or not at all.
+class BulkWriter {
+public:
+    // A file path or a "postgresql://" address. Throws BulkError.
+    static std::unique_ptr<BulkWriter> open(const std::string& location);
+    // Rolls back unless committed.
+    virtual ~BulkWriter() = default;
+
+    // Tables are named as Oracle does ("KELMO_PCP.LOTE_ENTRADA"); columns as the schema names them.
+    virtual std::unique_ptr<BulkTable> table(const std::string& table, std::initializer_list<const char*> columns) = 0;
+    virtual std::int64_t rowCount(const std::string& table) = 0;
+    // The sequence goes on after `lastId`, so that later inserts do not collide.
+    virtual void advanceSequence(const std::string& sequence, std::int64_t lastId) = 0;
+    virtual void commit() = 0;
+};
+
+// A table's insert, counting its rows.
 class TableInsert {
 public:
     TableInsert(BulkWriter& writer, const std::string& table, std::initializer_list<const char*> columns);
-    ~TableInsert();
-    TableInsert(const TableInsert&) = delete;
-    TableInsert& operator=(const TableInsert&) = delete;
-
-    // One row, values in the order of the columns.
     void row(std::initializer_list<Cell> values);
     std::int64_t rows() const { return rows_; }
 
 private:
-    BulkWriter& writer_;
     std::string table_;
     std::size_t columnCount_;
-    sqlite3_stmt* statement_ = nullptr;
+    std::unique_ptr<BulkTable> sink_;
     std::int64_t rows_ = 0;
 };
 
-class BulkWriter {
-public:
-    // Opens an existing file and begins the transaction. Throws BulkError.
-    explicit BulkWriter(const std::string& path);
-    // Rolls back unless committed.
-    ~BulkWriter();
-    BulkWriter(const BulkWriter&) = delete;
-    BulkWriter& operator=(const BulkWriter&) = delete;
-
-    void execute(const std::string& sql);
-    // The first column of the first row as a number (0 without rows).
-    std::int64_t scalar(const std::string& sql);
-    void commit();
-
-    sqlite3* handle() const { return db_; }
-    [[noreturn]] void fail(const std::string& what) const;
-
-private:
-    sqlite3* db_ = nullptr;
-    bool open_ = false;
-};
+// The two writers, made by BulkWriter::open.
+std::unique_ptr<BulkWriter> openFileWriter(const std::string& path);
+std::unique_ptr<BulkWriter> openServerWriter(const std::string& address);
 
 }  // namespace plantdb::demo

@@ -3,6 +3,7 @@
 #include "options.h"
 
 #include "demo/demo_plant.h"
+#include "platform/engine/engine.h"
 
 #include <chrono>
 #include <cstdio>
@@ -73,7 +74,7 @@ int runDemo(const std::vector<std::string>& arguments)
     list << text;
     list.close();
     if (!list) std::fprintf(stderr, "plantdb demo: could not write %s\n", listPath.c_str());
-    std::printf("filled %s with %lld labels (%lld rows, %.1f s, %.0f rows/s)\n%s", demo.path.c_str(),
+    std::printf("filled %s with %lld labels (%lld rows, %.1f s, %.0f rows/s)\n%s", engine::shownLocation(demo.path).c_str(),
                 static_cast<long long>(demo.labels), static_cast<long long>(summary.rows), seconds,
                 static_cast<double>(summary.rows) / std::max(seconds, 1e-9), text.c_str());
     if (list) std::printf("This list is also in %s\n", listPath.c_str());

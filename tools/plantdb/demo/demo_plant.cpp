@@ -7,6 +7,8 @@
 #include "demo_random.h"
 #include "plant_tables.h"
 #include "reference_data.h"
+#include "platform/engine/postgres/connection.h"
+#include "platform/engine/engine.h"
 #include "server/plant_server.h"
 
 #include <algorithm>
@@ -29,19 +31,12 @@ void requirePlantDatabase(const std::string& path)
 
 void requireEmptyPlant(BulkWriter& writer, const std::string& path)
 {
-    const std::int64_t companies = writer.scalar("SELECT count(*) FROM \"KELMO_FIS.EMPRESA\"");
-    const std::int64_t labels = writer.scalar("SELECT count(*) FROM \"KELMO_PCP.LOTE_ENTRADA\"");
+    const std::int64_t companies = writer.rowCount("KELMO_FIS.EMPRESA");
+    const std::int64_t labels = writer.rowCount("KELMO_PCP.LOTE_ENTRADA");
     if (companies != 0 || labels != 0)
-        throw std::runtime_error(path + " already holds plant data (" + std::to_string(companies) + " companies, " +
+        throw std::runtime_error(engine::shownLocation(path) + " already holds plant data (" + std::to_string(companies) + " companies, " +
                                  std::to_string(labels) +
                                  " labels); plantdb demo fills only a new database made by plantdb create");
-}
-
-// Sequences continue after the demo's ids, so that later inserts do not collide.
-void advanceSequence(BulkWriter& writer, const char* sequence, std::int64_t lastId)
-{
-    writer.execute("UPDATE plant_sequences SET next_value = max(next_value, " + std::to_string(lastId + 1) +
-                   ") WHERE name = '" + sequence + "'");
 }
 
 std::string dateText(double day)
@@ -65,7 +60,8 @@ DemoPlantSummary generateDemoPlant(const DemoPlantOptions& options)
         throw std::invalid_argument("the label count must be between " + std::to_string(minimumDemoLabels()) +
                                     " (one per kind of history) and " + std::to_string(kLargestSequence / 2));
     requirePlantDatabase(options.path);
-    BulkWriter writer(options.path);
+    const std::unique_ptr<BulkWriter> opened = BulkWriter::open(options.path);
+    BulkWriter& writer = *opened;
     requireEmptyPlant(writer, options.path);
 
     DemoRandom random(options.seed);
@@ -85,9 +81,9 @@ DemoPlantSummary generateDemoPlant(const DemoPlantOptions& options)
         if (options.progress) options.progress(written, options.labels);
     }
     writePendingAccountingErrors(tables, random, options.labels, summary.firstDay, summary.lastDay);
-    advanceSequence(writer, "KELMO_PCP.SEQ_LOTE_ENTRADA", stories.lastLabelId());
-    advanceSequence(writer, "KELMO_PCP.SEQ_ENDERECAMENTO_CAIXA", stories.lastMovementId());
-    advanceSequence(writer, "KELMO_FIS.SEQ_CONTABILIZACAO_PENDENTE", tables.contabilizacaoPendente.rows());
+    writer.advanceSequence("KELMO_PCP.SEQ_LOTE_ENTRADA", stories.lastLabelId());
+    writer.advanceSequence("KELMO_PCP.SEQ_ENDERECAMENTO_CAIXA", stories.lastMovementId());
+    writer.advanceSequence("KELMO_FIS.SEQ_CONTABILIZACAO_PENDENTE", tables.contabilizacaoPendente.rows());
     writer.commit();
 
     summary.labelsToTry = stories.labelsToTry();
@@ -115,7 +111,9 @@ std::string labelsToTryText(const DemoPlantSummary& summary)
 
 std::string labelsToTryPath(const std::string& databasePath)
 {
-    return databasePath + ".barcodes.txt";
+    if (!engine::postgres::isServerAddress(databasePath)) return databasePath + ".barcodes.txt";
+    const std::string server = engine::postgres::serverName(databasePath);
+    return server.substr(server.rfind('/') + 1) + ".barcodes.txt";
 }
 
 }  // namespace plantdb::demo

@@ -37,7 +37,8 @@ DemoPlantSummary generateDemoPlant(const DemoPlantOptions& options);
 // The barcodes to try, one line per story, with the terminals and layouts.
 std::string labelsToTryText(const DemoPlantSummary& summary);
 
-// Where the list is written: beside the database, FILE.barcodes.txt.
+// Where the list is written: beside the database, FILE.barcodes.txt; for a
+// plant server, DATABASE.barcodes.txt in the current folder.
 std::string labelsToTryPath(const std::string& databasePath);
 
 }  // namespace plantdb::demo

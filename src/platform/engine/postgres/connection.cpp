@@ -41,14 +41,20 @@ data::DatabaseError connectError(const std::string& message, const std::string& 
     return oraError(12541, "TNS:no listener: cannot reach the plant server " + server + " (" + firstLine(message) + ")");
 }
 
-// COPY's text format: backslash escapes, \N for NULL.
+// COPY's text format: \N for NULL.
 void appendCopyField(std::string& out, const Text& value)
 {
-    if (!value) {
+    if (value)
+        appendCopyText(out, *value);
+    else
         out += "\\N";
-        return;
-    }
-    for (const char c : *value) {
+}
+
+}  // namespace
+
+void appendCopyText(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
@@ -58,8 +64,6 @@ void appendCopyField(std::string& out, const Text& value)
         }
     }
 }
-
-}  // namespace
 
 bool isServerAddress(std::string_view text)
 {
@@ -251,6 +255,16 @@ void Connection::Copy::row(const std::vector<Text>& values)
     buffer_ += '\n';
     if (buffer_.size() >= copyChunk)
         flush();
+}
+
+void Connection::Copy::text(std::string_view rows)
+{
+    flush();
+    for (size_t at = 0; at < rows.size(); at += copyChunk) {
+        const std::string_view part = rows.substr(at, copyChunk);
+        if (PQputCopyData(connection_.connection_, part.data(), static_cast<int>(part.size())) != 1)
+            connection_.fail(nullptr);
+    }
 }
 
 void Connection::Copy::flush()

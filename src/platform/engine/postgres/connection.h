@@ -31,6 +31,9 @@ std::string serverName(const std::string& address);
 // ORA-12154 for an address libpq cannot read), without logging in.
 void requireServer(const std::string& address);
 
+// Appends `text` as COPY's text format writes a value (backslash escapes).
+void appendCopyText(std::string& out, std::string_view text);
+
 // One finished statement's rows, all in memory.
 class Result {
 public:
@@ -85,6 +88,8 @@ public:
         Copy(const Copy&) = delete;
         Copy& operator=(const Copy&) = delete;
         void row(const std::vector<Text>& values);
+        // Rows already in COPY's text format, each ended by a line break.
+        void text(std::string_view rows);
         std::int64_t finish();  // the rows the server took
 
     private:

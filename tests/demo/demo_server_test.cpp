@@ -1,0 +1,49 @@
+// The demo plant on a PostgreSQL server, filled through COPY: the same rows
+// as in a file from the same seed, readable by a terminal with the role, and
+// a filled plant refused as it was.
+#include "demo_test_support.h"
+
+#include "server/plant_server.h"
+#include "support/postgres_cluster.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace demo_test {
+namespace {
+
+using test_plant::postgresCluster;
+
+TEST(DemoServer, HoldsTheRowsAFileHoldsFromTheSameSeed)
+{
+    const std::string address = postgresCluster().createOwnedDatabase();
+    server::createPlantDatabase(address, {test_plant::adminPassword(), test_plant::rolePassword()},
+                                test_plant::kHashIterations);
+    const auto summary = plantdb::demo::generateDemoPlant({address, 120, 11, {}});
+    QTemporaryDir dir;
+    const std::string file = newPlantFile(dir, "plant.db");
+    EXPECT_EQ(plantdb::demo::generateDemoPlant({file, 120, 11, {}}).rows, summary.rows);
+
+    auto onServer = librarySession(address);
+    auto onFile = librarySession(file);
+    for (const char* table : {"kelmo_pcp.lote_entrada", "kelmo_pcp.enderecamento_caixa", "kelmo_fis.empresa",
+                              "kelmo_ven.item_pedido", "kelmo_mat.nota_entrada"}) {
+        const std::string count = std::string("select count(*) n from ") + table;
+        EXPECT_EQ(text(query(*onServer, count), 0, "N"), text(query(*onFile, count), 0, "N")) << table;
+    }
+    const std::string label = "select max(data_producao) d, sum(peso) p from kelmo_pcp.lote_entrada";
+    EXPECT_EQ(text(query(*onServer, label), 0, "D"), text(query(*onFile, label), 0, "D"));
+    EXPECT_EQ(text(query(*onServer, label), 0, "P"), text(query(*onFile, label), 0, "P"));
+
+    try {
+        plantdb::demo::generateDemoPlant({address, 120, 12, {}});
+        ADD_FAILURE() << "filled twice";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("already holds plant data"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find(postgresCluster().superuserPassword()), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace demo_test
