@@ -5,7 +5,7 @@
 // and calls LibExit before it exits. The ORACLE driver comes from its plugin, as
 // for any host.
 //
-//   labellookup-host [--database FILE] [--non-modal] [--language N]
+//   labellookup-host [--database FILE|postgresql://user@host:port/plant] [--non-modal] [--language N]
 //                    [--library FILE] [--plantdb FILE]
 //
 // The login comes from the installation settings file (installation_settings.h);
@@ -45,9 +45,10 @@ Options parseOptions(const QApplication& app)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the label lookup screen on a plant database."));
     parser.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"),
-                                      QStringLiteral("The plant database file (default: SERVER NAME of the settings)."),
-                                      QStringLiteral("file"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("The plant database file or plant server address (default: SERVER NAME of the settings)."),
+        QStringLiteral("file"));
     const QCommandLineOption nonModal(QStringLiteral("non-modal"),
                                       QStringLiteral("Open the screen non-modally and run until it is closed."));
     const QCommandLineOption language(QStringLiteral("language"),
@@ -185,7 +186,10 @@ int run(QApplication& app)
     if (file.isEmpty())
         throw std::runtime_error(("no database: give --database or SERVER NAME in " + settings.fileName).toStdString());
     const double company = companyOf(settings);
-    if (!QFileInfo::exists(file))
+    // A plant server's plant is made there once (plantdb create); a missing file becomes the demo plant.
+    const bool onServer =
+        file.startsWith(QLatin1String("postgresql://")) || file.startsWith(QLatin1String("postgres://"));
+    if (!onServer && !QFileInfo::exists(file))
         createDemoDatabase(options, settings, file);
 
     data::Session& session = data::Session::defaultSession();
