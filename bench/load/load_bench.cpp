@@ -7,18 +7,21 @@
 // and, checked at the end, lost and half-written writes.
 //
 //   load_bench [--terminals=1,10,50] [--receivers=2] [--seconds=30] [--labels=100000]
-//              [--plant=FILE] [--report=FILE.md] [--plot=FILE.svg]
+//              [--plant=FILE|ADDRESS ...] [--report=FILE.md] [--plot=FILE.svg]
 //
-// Without --plant it makes a demo plant of --labels labels; each terminal count
-// runs on a fresh copy. --plant is a plant filled by plantdb demo, its passwords
-// in PLANTDB_PASSWORD and PLANTDB_ROLE_PASSWORD. The markdown table goes to
-// standard output and to --report; --plot writes the SVG of p99 against terminals.
+// Without --plant it makes a demo plant file of --labels labels. Each --plant is
+// a plant filled by plantdb demo, a file or a plant server's postgresql://
+// address, its passwords in PLANTDB_PASSWORD and PLANTDB_ROLE_PASSWORD; each
+// is one back-end of the report. On a file each terminal count runs on a fresh
+// copy; on a server one after the other. The markdown table goes to standard
+// output and to --report; --plot writes the SVG of p99 against terminals.
 #include "load_report.h"
 #include "load_roles.h"
 
 #include "demo/barcodes.h"
 #include "demo/demo_plant.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/postgres/connection.h"
 #include "server/plant_server.h"
 
 #include <QCoreApplication>
@@ -43,7 +46,7 @@ struct Options {
     int receivers = 2;
     double seconds = 30;
     long long labels = 100'000;
-    std::string plant;
+    std::vector<std::string> plants;
     std::string report;
     std::string plot;
 };
@@ -68,7 +71,7 @@ Options parse(int argc, char** argv)
         } else if (auto v = valueOf(argument, "--labels"); !v.empty()) {
             options.labels = std::stoll(v);
         } else if (auto v = valueOf(argument, "--plant"); !v.empty()) {
-            options.plant = v;
+            options.plants.push_back(v);
         } else if (auto v = valueOf(argument, "--report"); !v.empty()) {
             options.report = v;
         } else if (auto v = valueOf(argument, "--plot"); !v.empty()) {
@@ -88,8 +91,11 @@ std::string randomSecret()
 }
 
 struct Plant {
-    std::string path;
+    std::string path;  // a file or a server's address
     std::string password, rolePassword;
+
+    bool onServer() const { return engine::postgres::isServerAddress(path); }
+    std::string backEnd() const { return onServer() ? "PostgreSQL server" : "embedded file"; }
 };
 
 Plant demoPlant(const std::string& folder, long long labels)
@@ -171,10 +177,11 @@ long long count(engine::Session& session, const std::string& sql, const data::Pa
 
 // What the receiving terminals said they wrote and the plant does not hold: a
 // label missing, or a pallet's label at another address than its last move's.
-long long lostWrites(engine::Session& session, int receiver, const std::map<std::string, std::string>& results)
+long long lostWrites(engine::Session& session, int run, int receiver,
+                     const std::map<std::string, std::string>& results)
 {
     const long long received = std::stoll(results.at("received"));
-    const double first = double(plantdb::demo::numeroCaixa(load::firstReceivedSequence(receiver)));
+    const double first = double(plantdb::demo::numeroCaixa(load::firstReceivedSequence(run, receiver)));
     long long lost = received - count(session,
                                       "select count(*) from kelmo_pcp.lote_entrada"
                                       " where numero_caixa >= :first and numero_caixa < :first + 1000 * :received",
@@ -204,18 +211,25 @@ long long halfWritten(engine::Session& session)
                  "           and e.id_enderecamento_caixa = l.id_endereco_almoxarifado) <> 11");
 }
 
-load::RunFigures runLoad(const Plant& plant, int terminals, const Options& options)
+// The plant's login with the role enabled, as the terminals log in.
+std::unique_ptr<engine::Session> adminSession(const Plant& plant)
 {
-    const long long maxSequence = [&] {
-        auto session = server::openPlantDatabase(plant.path)->connectAsOwner();
-        return count(*session, "select max(numero_caixa) from kelmo_pcp.lote_entrada") / 1000;
-    }();
+    auto session = server::openPlantDatabase(plant.path)->connect(server::kAdminUser, plant.password);
+    session->execute(std::string("SET ROLE ") + server::kUserRole + " IDENTIFIED BY " + plant.rolePassword);
+    return session;
+}
+
+load::RunFigures runLoad(const Plant& plant, int terminals, int run, const Options& options)
+{
+    const long long maxSequence =
+        count(*adminSession(plant), "select max(numero_caixa) from kelmo_pcp.lote_entrada where numero_caixa < 9e10") /
+        1000;
     const QString seconds = QString::number(options.seconds);
     std::vector<std::unique_ptr<Worker>> receivers, scanners;
     for (int i = 0; i < options.receivers; ++i)
         receivers.push_back(std::make_unique<Worker>(
             QStringList{QStringLiteral("--role=receiver"), QString::fromStdString(plant.path), QString::number(i),
-                        QString::number(options.receivers), seconds},
+                        QString::number(options.receivers), seconds, QString::number(run)},
             plant));
     for (int i = 0; i < terminals; ++i)
         scanners.push_back(std::make_unique<Worker>(
@@ -227,7 +241,7 @@ load::RunFigures runLoad(const Plant& plant, int terminals, const Options& optio
     for (auto* group : {&receivers, &scanners})
         for (auto& worker : *group) worker->start();
 
-    load::RunFigures figures{"embedded file", terminals, options.receivers, options.seconds};
+    load::RunFigures figures{plant.backEnd(), terminals, options.receivers, options.seconds};
     std::vector<double> scanMs;
     for (auto& scanner : scanners) {
         const auto results = scanner->results(options.seconds);
@@ -235,14 +249,14 @@ load::RunFigures runLoad(const Plant& plant, int terminals, const Options& optio
         figures.errors += std::stoll(results.at("errors"));
         for (double ms : numbers(results.at("ms"))) scanMs.push_back(ms);
     }
-    auto session = server::openPlantDatabase(plant.path)->connectAsOwner();
+    auto session = adminSession(plant);
     for (int i = 0; i < options.receivers; ++i) {
         const auto results = receivers[i]->results(options.seconds);
         figures.writes += std::stoll(results.at("writes"));
         figures.errors += std::stoll(results.at("errors"));
         figures.lockWaits += std::stoll(results.at("lockwaits"));
         figures.lockWaitMs += std::stod(results.at("waitms"));
-        figures.lostWrites += lostWrites(*session, i, results);
+        figures.lostWrites += lostWrites(*session, run, i, results);
     }
     figures.halfWritten = halfWritten(*session);
     figures.scanP50Ms = load::percentile(scanMs, 0.50);
@@ -260,22 +274,27 @@ void writeFile(const std::string& path, const std::string& text)
 int coordinate(const Options& options)
 {
     QTemporaryDir folder;
-    Plant base;
-    if (options.plant.empty()) {
-        base = demoPlant(folder.path().toStdString(), options.labels);
-    } else {
-        base = {options.plant, qEnvironmentVariable("PLANTDB_PASSWORD").toStdString(),
-                qEnvironmentVariable("PLANTDB_ROLE_PASSWORD").toStdString()};
-    }
+    std::vector<Plant> plants;
+    for (const std::string& plant : options.plants)
+        plants.push_back({plant, qEnvironmentVariable("PLANTDB_PASSWORD").toStdString(),
+                          qEnvironmentVariable("PLANTDB_ROLE_PASSWORD").toStdString()});
+    if (plants.empty()) plants.push_back(demoPlant(folder.path().toStdString(), options.labels));
+
     std::vector<load::RunFigures> runs;
-    for (int terminals : options.terminals) {
-        // Each count on a fresh copy, so that the runs compare.
-        Plant plant = base;
-        plant.path = folder.filePath(QStringLiteral("run-%1.db").arg(terminals)).toStdString();
-        std::filesystem::copy_file(base.path, plant.path);
-        std::fprintf(stderr, "%d terminals, %d receiving, %.0f s\n", terminals, options.receivers, options.seconds);
-        runs.push_back(runLoad(plant, terminals, options));
-        std::filesystem::remove(plant.path);
+    for (const Plant& base : plants) {
+        for (int run = 0; run < int(options.terminals.size()); ++run) {
+            const int terminals = options.terminals[run];
+            // On a file each count runs on a fresh copy, so that the runs compare.
+            Plant plant = base;
+            if (!base.onServer()) {
+                plant.path = folder.filePath(QStringLiteral("run-%1.db").arg(run)).toStdString();
+                std::filesystem::copy_file(base.path, plant.path);
+            }
+            std::fprintf(stderr, "%s: %d terminals, %d receiving, %.0f s\n", plant.backEnd().c_str(), terminals,
+                         options.receivers, options.seconds);
+            runs.push_back(runLoad(plant, terminals, run, options));
+            if (!base.onServer()) std::filesystem::remove(plant.path);
+        }
     }
     const std::string table = load::markdownTable(runs);
     std::printf("%s", table.c_str());
@@ -288,7 +307,11 @@ int runRole(const std::string& role, int argc, char** argv)
 {
     if (argc < 6) throw std::invalid_argument("a role takes PLANT INDEX COUNT SECONDS");
     const load::RoleOptions options{argv[2], std::stoi(argv[3]), std::stoi(argv[4]), std::stod(argv[5])};
-    if (role == "receiver") return load::runReceiver(options);
+    if (role == "receiver" && argc == 7) {
+        load::RoleOptions receiver = options;
+        receiver.run = std::stoi(argv[6]);
+        return load::runReceiver(receiver);
+    }
     if (role == "terminal" && argc == 7) return load::runTerminal(options, LABELLOOKUP_LIBRARY, std::stoll(argv[6]));
     throw std::invalid_argument("unknown role " + role);
 }
@@ -302,6 +325,9 @@ int main(int argc, char** argv)
             return runRole(valueOf(argv[1], "--role"), argc, argv);
         QCoreApplication app(argc, argv);
         return coordinate(parse(argc, argv));
+    } catch (const data::DatabaseError& e) {
+        std::fprintf(stderr, "load_bench: %s\n  in: %.160s\n", e.what(), e.statement().c_str());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "load_bench: %s\n", e.what());
         return 1;

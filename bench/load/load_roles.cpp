@@ -86,6 +86,12 @@ double single(data::Connection& connection, const std::string& sql)
     return 0;
 }
 
+// A process's first error tells what failed; the others are only counted.
+void reportFirstError(const std::string& who, const data::DatabaseError& error)
+{
+    std::fprintf(stderr, "%s: %s\n  in: %.160s\n", who.c_str(), error.what(), error.statement().c_str());
+}
+
 struct LockWaits {
     int count = 0;  // attempts that met a lock another held
     double ms = 0;  // time they waited, all together
@@ -112,9 +118,9 @@ void patiently(Attempt attempt, LockWaits& waits)
 
 }  // namespace
 
-long long firstReceivedSequence(int index)
+long long firstReceivedSequence(int run, int index)
 {
-    return 90'000'000LL + index * 1'000'000LL;
+    return 90'000'000LL + run * 1'000'000LL + index * 100'000LL;
 }
 
 int runTerminal(const RoleOptions& options, const std::string& library, long long maxSequence)
@@ -152,7 +158,7 @@ int runTerminal(const RoleOptions& options, const std::string& library, long lon
         try {
             found += load::scan(connection, code).found ? 1 : 0;
         } catch (const data::DatabaseError& e) {
-            if (errors++ == 0) std::fprintf(stderr, "%s: %s\n", terminal.c_str(), e.what());
+            if (errors++ == 0) reportFirstError(terminal, e);
         }
         const std::chrono::duration<double, std::milli> took = Clock::now() - start;
         milliseconds += (scans++ ? "," : "") + std::to_string(took.count());
@@ -164,10 +170,11 @@ int runTerminal(const RoleOptions& options, const std::string& library, long lon
 
 int runReceiver(const RoleOptions& options)
 {
-    // No wait inside the engine: each refused lock is counted, then tried again.
+    // Hardly any wait inside the engine (a server takes 0 as no limit): each
+    // refused lock is counted, then tried again.
     std::shared_ptr<engine::Database> database;
     LockWaits openingWaits;
-    patiently([&] { database = server::openPlantDatabase(options.plant, 0); }, openingWaits);
+    patiently([&] { database = server::openPlantDatabase(options.plant, 1); }, openingWaits);
     auto session = database->connect(server::kAdminUser, secret("LOAD_PLANT_PASSWORD"));
     prepareSession(*session);
     const double modelLabel = single(*session, "select min(id_lote_entrada) from kelmo_pcp.lote_entrada");
@@ -198,7 +205,7 @@ int runReceiver(const RoleOptions& options)
             ++writes;
             return true;
         } catch (const data::DatabaseError& e) {
-            if (errors++ == 0) std::fprintf(stderr, "%s: %s\n", user.c_str(), e.what());
+            if (errors++ == 0) reportFirstError(user, e);
             return false;
         }
     };
@@ -210,7 +217,7 @@ int runReceiver(const RoleOptions& options)
     for (pace.wait(); Clock::now() < end; pace.wait()) {
         const double address = addresses[anyAddress(random)];
         if ((writes + errors) % 2 == 0) {
-            const double number = double(plantdb::demo::numeroCaixa(firstReceivedSequence(options.index) + received));
+            const double number = double(plantdb::demo::numeroCaixa(firstReceivedSequence(options.run, options.index) + received));
             if (write(receive, {{"modelo", modelLabel}, {"numero_caixa", number}, {"endereco", address},
                                 {"usuario", user}}))
                 ++received;

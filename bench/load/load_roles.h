@@ -12,11 +12,12 @@
 namespace load {
 
 struct RoleOptions {
-    std::string plant;  // the plant database file
+    std::string plant;  // the plant database file or server address
     int index = 0;      // this process among those of its kind
     int count = 1;      // processes of its kind
     double seconds = 10;
     double perSecond = 2;  // scans or writes
+    int run = 0;           // runs on one plant number their new labels apart
 };
 
 // A lookup terminal, as the host program runs one: its own connection, its own
@@ -28,13 +29,13 @@ int runTerminal(const RoleOptions& options, const std::string& library, long lon
 
 // A receiving terminal: new labels and pallet moves in turn, one write each
 // tick; the pallets whose number leaves `index` divided by `count` are its
-// own. A write that finds the lock taken waits and tries again (a lock wait);
-// after 5 s it is an error. Results: writes, errors, lockwaits, waitms,
+// own. A write that does not have the lock within 1 ms waits and tries again
+// (a lock wait); after 5 s it is an error. Results: writes, errors, lockwaits, waitms,
 // received (labels numbered from firstSequence on), pallets (pallet:address of
 // each pallet's last move).
 int runReceiver(const RoleOptions& options);
 
-// The first carton sequence of a receiving terminal's new labels.
-long long firstReceivedSequence(int index);
+// The first carton sequence of a receiving terminal's new labels in a run.
+long long firstReceivedSequence(int run, int index);
 
 }  // namespace load
