@@ -170,7 +170,11 @@ Typed Translator::storedAs(Typed value, SqlType columnType, int position)
     case SqlType::Number:
         return toNumber(value, position);
     case SqlType::Date:
-        return value.type == SqlType::Text ? Typed{fn("ora_to_date") + "(" + value.sql + ")", SqlType::Date} : value;
+        if (value.type == SqlType::Text)
+            return {fn("ora_to_date") + "(" + value.sql + ")", SqlType::Date};
+        if (value.type == SqlType::Unknown && !value.bind)
+            return castTo(value, SqlType::Date);
+        return value;
     case SqlType::Text:
         return toText(value);
     default:
@@ -266,11 +270,18 @@ Typed Translator::toNumber(Typed value, int position)
     if (value.type == SqlType::Date)
         throw oraError(932, "inconsistent datatypes: expected NUMBER got DATE", position);
     // A bound value converts as the literal would: a text that is no number is ORA-01722.
-    if (value.sql == "NULL")
-        return {dialect_.cast(value.sql, SqlType::Number), SqlType::Number};
+    // NULL and values of no known type: the back-end is told the type.
+    if (value.sql == "NULL" || (value.type == SqlType::Unknown && !value.bind))
+        return castTo(value, SqlType::Number);
     if (value.type != SqlType::Text && value.type != SqlType::Rowid && !value.bind)
         return value;
     return {fn("ora_to_number") + "(" + value.sql + ")", SqlType::Number};
+}
+
+Typed Translator::castTo(const Typed& value, SqlType type) const
+{
+    const std::string sql = dialect_.cast(value.sql, type);
+    return {sql, type, sql == value.sql ? value.precedence : atomic};
 }
 
 Typed Translator::toText(Typed value) const
@@ -280,7 +291,7 @@ Typed Translator::toText(Typed value) const
     if (value.type == SqlType::Date)
         return {fn("ora_to_char_date") + "(" + value.sql + ")", SqlType::Text};
     if (value.sql == "NULL")
-        return {dialect_.cast(value.sql, SqlType::Text), SqlType::Text};
+        return castTo(value, SqlType::Text);
     return value;
 }
 

@@ -173,8 +173,9 @@ Typed Translator::call(const Expr& e, Scope& scope)
     }
     if (f == "POWER") {  // ORA-01426 past NUMBER's range
         arity(e, 2, 2);
-        return {fn("ora_number") + "(power(" + toNumber(args[0], e.position).sql + ", " + toNumber(args[1], e.position).sql +
-                    "))",
+        // Numbers as the back-end's decimals: its power of two integers would be a binary float.
+        return {fn("ora_number") + "(power(" + dialect_.cast(toNumber(args[0], e.position).sql, SqlType::Number) + ", " +
+                    dialect_.cast(toNumber(args[1], e.position).sql, SqlType::Number) + "))",
                 SqlType::Number};
     }
     if (f == "TRUNC" || f == "ROUND") {

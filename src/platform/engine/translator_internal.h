@@ -356,6 +356,8 @@ private:
     Typed toNumber(Typed value, int position);
 
     Typed toText(Typed value) const;
+    // The value with its type told to a back-end that could not tell it itself.
+    Typed castTo(const Typed& value, SqlType type) const;
 
     // Oracle converts a text compared with a number or a date to that type.
     void comparable(Typed& a, Typed& b, int position);

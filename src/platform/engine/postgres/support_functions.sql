@@ -252,7 +252,9 @@ $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_plus(d timestamp, days numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT "PLANT_ENGINE".ora_date(d + make_interval(secs => round(days * 86400)::double precision))
+    SELECT CASE WHEN abs(days) > 5300000  -- past any two dates a DATE holds
+                THEN "PLANT_ENGINE".ora_error('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
+                ELSE "PLANT_ENGINE".ora_date(d + make_interval(secs => round(days * 86400)::double precision)) END
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_days_between(a timestamp, b timestamp) RETURNS numeric
