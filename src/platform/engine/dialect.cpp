@@ -245,7 +245,9 @@ std::string PostgresDialect::listAggregate(bool distinct, const std::string& val
     for (const auto& [key, direction] : keys)
         order += (order.empty() ? " ORDER BY " : ", ") + key + (direction[0] == 'D' ? " DESC" : " ASC") +
                  (direction[1] == 'F' ? " NULLS FIRST" : " NULLS LAST");
-    return "nullif(string_agg(" + std::string(distinct ? "DISTINCT " : "") + value + ", coalesce(" + separator + ", '')" + order + "), '')";
+    // ora_text: '' is NULL, past 4000 bytes ORA-01489.
+    return supportFunction("ora_text") + "(string_agg(" + std::string(distinct ? "DISTINCT " : "") + value +
+           ", coalesce(" + separator + ", '')" + order + "))";
 }
 
 const Dialect& sqliteDialect()

@@ -231,8 +231,14 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(t text, format text) RETUR
 LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 BEGIN
     RETURN oracle.to_date(t, format)::timestamp(0);
-EXCEPTION WHEN data_exception THEN
-    RAISE EXCEPTION USING MESSAGE = 'ORA-01861: literal does not match format string', ERRCODE = 'P0001';
+EXCEPTION
+    WHEN datetime_field_overflow THEN
+        RAISE EXCEPTION USING MESSAGE = 'ORA-01839: date not valid for month specified', ERRCODE = 'P0001';
+    WHEN invalid_datetime_format THEN
+        RAISE EXCEPTION USING MESSAGE = 'ORA-01858: a non-numeric character was found where a numeric was expected',
+                              ERRCODE = 'P0001';
+    WHEN data_exception THEN
+        RAISE EXCEPTION USING MESSAGE = 'ORA-01861: literal does not match format string', ERRCODE = 'P0001';
 END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(t text) RETURNS timestamp(0)
