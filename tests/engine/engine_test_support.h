@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -92,13 +91,8 @@ private:
     std::filesystem::path path_;
 };
 
-// The back-end the tests run on: the embedded file, or with
-// PLANT_TEST_BACKEND=postgres the plant server (this process's own).
-inline bool onServer()
-{
-    const char* backend = std::getenv("PLANT_TEST_BACKEND");
-    return backend && std::string(backend) == "postgres";
-}
+// The tests run on the plant server (PLANT_TEST_BACKEND=postgres), not on a file.
+inline bool onServer() { return test_plant::testsOnServer(); }
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -64,7 +64,9 @@ TEST_F(PlantServer, LoginsAreCheckedByTheServer)
     const std::string operador = addLogin("Certa1");
     EXPECT_NO_THROW(database_->connect(operador, "Certa1"));
     EXPECT_NO_THROW(database_->connect("operador_loginsarecheckedbytheserver", "Certa1"));
-    for (const auto& [user, password] : {std::pair{operador, "Errada1"}, std::pair{std::string("ninguem"), "Certa1"}}) {
+    // The owner's login in the address never stands in for a missing user or password.
+    for (const auto& [user, password] : {std::pair{operador, "Errada1"}, std::pair{std::string("ninguem"), "Certa1"},
+                                         std::pair{operador, ""}, std::pair{std::string(), ""}}) {
         try {
             database_->connect(user, password);
             ADD_FAILURE() << "logged in: " << user;

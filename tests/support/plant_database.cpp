@@ -5,6 +5,7 @@
 #include "platform/data/query.h"
 #include "server/plant_driver.h"
 #include "server/plant_server.h"
+#include "support/postgres_cluster.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -33,20 +34,16 @@ std::string readSeed(const QString& seedFile)
     return file.readAll().toStdString();
 }
 
+void runSeed(engine::Session& owner, const QString& seedFile);
+
 void buildTemplate(const std::string& path, const QString& seedFile)
 {
     server::createPlantDatabase(path, {adminPassword(), rolePassword()}, kHashIterations);
-    if (seedFile.isEmpty()) return;
-    const std::string seed = readSeed(seedFile);
-    auto owner = server::openPlantDatabase(path)->connectAsOwner();
-    // One statement at a time, so that a failure names the row that failed.
-    for (const std::string& statement : engine::splitScript(seed)) {
-        try {
-            owner->execute(statement);
-        } catch (const std::exception& e) {
-            QFile::remove(QString::fromStdString(path));
-            throw std::runtime_error(std::string(e.what()) + " in: " + statement);
-        }
+    try {
+        runSeed(*server::openPlantDatabase(path)->connectAsOwner(), seedFile);
+    } catch (...) {
+        QFile::remove(QString::fromStdString(path));
+        throw;
     }
 }
 
@@ -60,6 +57,35 @@ const QString& templateFile(const QString& seedFile)
     const QString path = folder.filePath(QStringLiteral("template%1.db").arg(templates.size()));
     buildTemplate(path.toStdString(), seedFile);
     return templates.emplace(seedFile, path).first->second;
+}
+
+void runSeed(engine::Session& owner, const QString& seedFile)
+{
+    if (seedFile.isEmpty()) return;
+    // One statement at a time, so that a failure names the row that failed.
+    for (const std::string& statement : engine::splitScript(readSeed(seedFile))) {
+        try {
+            owner.execute(statement);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string(e.what()) + " in: " + statement);
+        }
+    }
+}
+
+// A plant on this process's server: each seed's plant is made once as a
+// database that the server copies for each test.
+std::string serverPlant(const QString& seedFile)
+{
+    static std::map<QString, std::string> templates;
+    PostgresCluster& cluster = postgresCluster();
+    auto found = templates.find(seedFile);
+    if (found == templates.end()) {
+        const std::string address = cluster.createOwnedDatabase();
+        server::createPlantDatabase(address, {adminPassword(), rolePassword()}, kHashIterations);
+        runSeed(*server::openPlantDatabase(address)->connectAsOwner(), seedFile);
+        found = templates.emplace(seedFile, address).first;
+    }
+    return cluster.copyDatabase(found->second);
 }
 
 }  // namespace
@@ -84,6 +110,10 @@ void createPlantFile(const QString& path, const QString& seedFile)
 
 PlantFile::PlantFile(const QString& seedFile)
 {
+    if (testsOnServer()) {
+        path_ = serverPlant(seedFile);
+        return;
+    }
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     const QString path = dir_.filePath(QStringLiteral("plant.db"));
     createPlantFile(path, seedFile);

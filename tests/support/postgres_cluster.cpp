@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -305,9 +306,30 @@ std::string PostgresCluster::createDatabase()
 
 std::string PostgresCluster::createOwnedDatabase()
 {
-    const std::string plain = createDatabase();
+    return withSuperuser(createDatabase());
+}
+
+std::string PostgresCluster::withSuperuser(const std::string& plainAddress) const
+{
     const std::string scheme = "postgresql://";
-    return scheme + superuser() + ":" + password_ + "@" + plain.substr(scheme.size());
+    return scheme + superuser() + ":" + password_ + "@" + plainAddress.substr(scheme.size());
+}
+
+bool testsOnServer()
+{
+    const char* backend = std::getenv("PLANT_TEST_BACKEND");
+    return backend && std::string(backend) == "postgres";
+}
+
+std::string PostgresCluster::copyDatabase(const std::string& ownedAddress)
+{
+    const std::string source = ownedAddress.substr(ownedAddress.rfind('/') + 1);
+    const std::string name = "plant_" + std::to_string(++databases_);
+    auto connection = engine::postgres::Connection::open(address("postgres"), superuser(), password_);
+    // Sessions of a test that made the source may linger a moment after closing.
+    connection->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1", {source});
+    connection->run("CREATE DATABASE " + name + " TEMPLATE " + source);
+    return withSuperuser(address(name));
 }
 
 PostgresCluster& postgresCluster()

@@ -25,6 +25,9 @@ public:
     // A new empty database's address holding the superuser's login, as a
     // plant's owner opens it.
     std::string createOwnedDatabase();
+    // A new database holding what the database at `ownedAddress` holds (no
+    // session may be on it); returns its address as createOwnedDatabase does.
+    std::string copyDatabase(const std::string& ownedAddress);
 
     int port() const { return port_; }
     static const char* superuser() { return "postgres"; }
@@ -32,6 +35,7 @@ public:
 
 private:
     bool start();
+    std::string withSuperuser(const std::string& plainAddress) const;
     void stop();
     std::string folder_;  // data folder and log
     std::string password_;
@@ -42,5 +46,9 @@ private:
 
 // The cluster of this test process.
 PostgresCluster& postgresCluster();
+
+// True when the tests run on the plant server (PLANT_TEST_BACKEND=postgres)
+// rather than on plant files.
+bool testsOnServer();
 
 }  // namespace test_plant

@@ -72,14 +72,14 @@ void grantRole(engine::Session& session, std::string_view role, std::string_view
 {
     const data::Parameters names{{"usuario", upperAscii(user)}, {"papel", upperAscii(role)}};
     if (firstRow(session, kGrantSql, names)) return;
-    // On the plant server the login is a member of the role, which it enables with SET ROLE.
-    if (session.database().onServer()) session.grantRole(std::string(role), std::string(user));
     try {
         session.execute("insert into kelmo.papel_usuario (nome_usuario, nome_papel) values (:usuario, :papel)", names);
     } catch (const data::DatabaseError& error) {
         if (error.code() != 2291) throw;
         throw std::invalid_argument("no login " + upperAscii(user) + " or no role " + upperAscii(role) + " to grant");
     }
+    // On the plant server the login is a member of the role, which it enables with SET ROLE.
+    if (session.database().onServer()) session.grantRole(std::string(role), std::string(user));
 }
 
 bool isPlainIdentifier(std::string_view text)

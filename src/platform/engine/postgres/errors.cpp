@@ -106,6 +106,8 @@ data::DatabaseError oracleError(const ServerError& e)
             return oraError(942, "table or view does not exist");
         return oraError(1031, "insufficient privileges" + detail);
     }
+    if (s == "42704" && contains(e.message, "role "))
+        return oraError(1919, "role " + quotedName(e.message) + " does not exist");
     if (s == "55000" && contains(e.message, "currval"))
         return oraError(8002, "sequence CURRVAL is not yet defined in this session");
     if (const SimpleError* simple = simpleError(s))

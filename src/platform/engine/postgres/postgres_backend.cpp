@@ -366,6 +366,10 @@ public:
     PostgresBackend(Session::Impl& session, std::string address, std::optional<Login> login, int lockTimeoutMs)
         : session_(session), address_(std::move(address)), login_(std::move(login)), lockTimeoutMs_(lockTimeoutMs)
     {
+        // libpq takes a missing user or password from the address (the owner's)
+        // or the environment: a login must bring both.
+        if (login_ && (login_->user.empty() || login_->password.empty()))
+            throw oraError(1017, "invalid username/password; logon denied");
         connect();
     }
 
@@ -526,6 +530,12 @@ public:
     // password is refused only for logging in, after the check.
     void setRole(const std::string& role, const std::string& password) override
     {
+        const postgres::Result granted = connection_->execute(
+            "SELECT EXISTS (SELECT FROM pg_roles WHERE rolname = $1) AND pg_has_role(session_user, (SELECT oid FROM "
+            "pg_roles WHERE rolname = $1), 'MEMBER')",
+            {role});
+        if (granted.text(0, 0) != "t")
+            throw oraError(1924, "role '" + role + "' not granted or does not exist");
         try {
             Connection::open(address_, role, password.empty() ? "\x01" : password);
         } catch (const data::DatabaseError& e) {
