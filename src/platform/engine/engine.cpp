@@ -208,7 +208,9 @@ public:
             backend_.beginWrite(object);
             ownsTransaction_ = session.autoCommit;
         }
-        backend_.run("SAVEPOINT plant_statement");
+        // A statement that is the whole transaction is undone by its rollback.
+        if (!ownsTransaction_)
+            backend_.run("SAVEPOINT plant_statement");
     }
     ~StatementGuard()
     {
@@ -227,9 +229,10 @@ public:
     }
     void commit()
     {
-        backend_.run("RELEASE plant_statement");
         if (ownsTransaction_)
             backend_.commit();
+        else
+            backend_.run("RELEASE plant_statement");
         done_ = true;
     }
 
