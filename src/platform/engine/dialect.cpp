@@ -197,7 +197,7 @@ std::string PostgresDialect::dateLiteral(double days) const
 
 std::string PostgresDialect::dateMoved(const std::string& date, const std::string& op, const std::string& days) const
 {
-    return supportFunction("ora_date_plus") + "(" + date + ", " + (op == "-" ? "-" : "") + days + ")";
+    return supportFunction("ora_date_plus") + "(" + date + ", " + (op == "-" ? "-(" + days + ")" : days) + ")";
 }
 
 std::string PostgresDialect::daysBetween(const std::string& later, const std::string& earlier) const

@@ -1,7 +1,9 @@
 // The translator: resolves names against the catalogue, infers each expression's
-// Oracle type and writes SQLite SQL that keeps Oracle's semantics.
+// Oracle type and writes SQL for a back-end (SQLite or PostgreSQL, through its
+// Dialect) that keeps Oracle's semantics. The support functions it calls are
+// C++ on SQLite and postgres/support_functions.sql on the server.
 //
-// What SQLite would get wrong and how it is kept right:
+// What the back-ends would get wrong and how it is kept right:
 // - '' is NULL: the parser already made it a NULL literal; bound empty texts are
 //   bound as NULL by the session.
 // - || goes through ora_concat (NULL as empty, numbers as TO_CHAR), always in
@@ -15,6 +17,10 @@
 // - (+) predicates become LEFT JOINs ordered by their dependencies.
 // - ROWNUM is row_number() over the order of the block's single ordered inline
 //   view, or over the order rows are produced.
+// - PostgreSQL: a DATE is a timestamp(0) and moves by ora_date_plus; a value
+//   of no known type (NULL, a bind under IS NULL) is cast to the type it is
+//   used as; inner joins come as CROSS JOIN ahead of the outer ones; a stored
+//   package function becomes a bind the session fills before the statement.
 #include "platform/engine/translator.h"
 
 #include "platform/engine/translator_internal.h"
