@@ -145,6 +145,49 @@ TEST_F(TableSemantics, BoundEmptyTextIsNull)
     EXPECT_EQ(show(scalar("select count(*) from kelmo.item where txt is null")), "2");
 }
 
+// A bind where nothing around it gives its type: a server must still be told one.
+struct UntypedBindCase {
+    const char* name;
+    const char* sql;
+    Parameters parameters;
+    const char* expected;  // the rows shown
+};
+
+std::ostream& operator<<(std::ostream& out, const UntypedBindCase& c) { return out << c.name; }
+
+const UntypedBindCase untypedBindCases[] = {
+    {"decode_empty_bind_keeps_every_row", "select id from kelmo.item where txt = decode(:p, '', txt, :p) order by 1",
+     {{"p", std::string()}}, "[1]\n[3]\n"},
+    {"decode_bind_picks_its_row", "select id from kelmo.item where txt = decode(:p, '', txt, :p)",
+     {{"p", std::string("abc")}}, "[1]\n"},
+    {"decode_result_bind", "select decode(id, 2, :p) r from kelmo.item where id = 2", {{"p", std::string("b")}},
+     "['b']\n"},
+    {"nvl_of_bind", "select nvl(:p, 'z') r from dual", {{"p", std::string()}}, "['z']\n"},
+    {"nvl_bind_after_column", "select nvl(txt, :p) r from kelmo.item where id = 2", {{"p", std::string("q")}},
+     "['q']\n"},
+    {"nvl2_of_bind", "select nvl2(:p, 1, 0) r from dual", {{"p", std::string("a")}}, "[1]\n"},
+    {"coalesce_of_binds", "select coalesce(:p, :q) r from dual", {{"p", std::string()}, {"q", std::string("c")}},
+     "['c']\n"},
+    {"bind_is_null", "select id from kelmo.item where :p is null and id = 1", {{"p", std::string()}}, "[1]\n"},
+    {"case_on_bind", "select case :p when 'a' then 1 else 0 end r from dual", {{"p", std::string("a")}}, "[1]\n"},
+    {"case_results_binds", "select case when id = 1 then :p else :q end r from kelmo.item where id = 1",
+     {{"p", std::string("x")}, {"q", std::string("y")}}, "['x']\n"},
+    {"concatenated_binds", "select :p || :q r from dual", {{"p", std::string("a")}, {"q", std::string()}},
+     "['a']\n"},
+    {"selected_bind", "select :p r from dual", {{"p", std::string("t")}}, "['t']\n"},
+};
+
+class UntypedBinds : public TableSemantics, public ::testing::WithParamInterface<UntypedBindCase> {};
+
+TEST_P(UntypedBinds, TakeOraclesType)
+{
+    const UntypedBindCase& c = GetParam();
+    EXPECT_EQ(show(query(c.sql, c.parameters)), c.expected) << c.sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(Binds, UntypedBinds, ::testing::ValuesIn(untypedBindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TableSemantics, LikeIsCaseSensitiveOnColumns)
 {
     EXPECT_EQ(show(query("select id from kelmo.item where txt like 'a%'")), "[1]\n");

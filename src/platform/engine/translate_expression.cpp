@@ -96,9 +96,7 @@ Typed Translator::expr(const Expr& e, Scope& scope)
     case ExprKind::Case:
         return caseExpression(e, scope);
     case ExprKind::IsNull: {
-        Typed value = expr(*e.args[0], scope);
-        if (value.bind)  // nothing else tells the back-end its type
-            value = {dialect_.cast(value.sql, SqlType::Text), SqlType::Unknown};
+        const Typed value = settled(expr(*e.args[0], scope));
         return {operand(value, comparisonLevel + 1) + (e.negated ? " IS NOT NULL" : " IS NULL"), SqlType::Number,
                 comparisonLevel};
     }
@@ -292,7 +290,14 @@ Typed Translator::toText(Typed value) const
         return {fn("ora_to_char_date") + "(" + value.sql + ")", SqlType::Text};
     if (value.sql == "NULL")
         return castTo(value, SqlType::Text);
-    return value;
+    return settled(value, SqlType::Text);
+}
+
+Typed Translator::settled(const Typed& value, SqlType type) const
+{
+    if (!value.bind || value.type != SqlType::Unknown)
+        return value;
+    return castTo(value, type == SqlType::Unknown ? SqlType::Text : type);
 }
 
 void Translator::comparable(Typed& a, Typed& b, int position)
@@ -595,21 +600,29 @@ Typed Translator::caseExpression(const Expr& e, Scope& scope)
     std::string out = "CASE";
     size_t i = 0;
     if (e.hasSubject)
-        out += " " + expr(*e.args[i++], scope).sql;
+        out += " " + settled(expr(*e.args[i++], scope)).sql;
     const size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+    // The first result of a known type gives the CASE its type; binds among
+    // the results take it.
+    std::vector<std::pair<std::string, Typed>> branches;
     SqlType type = SqlType::Unknown;
     for (; i < pairsEnd; i += 2) {
         Typed result = expr(*e.args[i + 1], scope);
         if (type == SqlType::Unknown)
             type = result.type;
-        out += " WHEN " + expr(*e.args[i], scope).sql + " THEN " + result.sql;
+        branches.emplace_back(" WHEN " + settled(expr(*e.args[i], scope)).sql + " THEN ", result);
     }
     if (e.hasElse) {
         Typed result = expr(*e.args.back(), scope);
         if (type == SqlType::Unknown)
             type = result.type;
-        out += " ELSE " + result.sql;
+        branches.emplace_back(" ELSE ", result);
     }
+    for (const auto& [head, result] : branches)
+        out += head + settled(result, type).sql;
+    if (type == SqlType::Unknown && std::any_of(branches.begin(), branches.end(),
+                                                [](const auto& branch) { return branch.second.bind; }))
+        type = SqlType::Text;
     return {out + " END", type};
 }
 

@@ -115,13 +115,15 @@ Typed Translator::call(const Expr& e, Scope& scope)
     if (f == "NVL") {
         arity(e, 2, 2);
         const SqlType type = args[0].type != SqlType::Unknown ? args[0].type : args[1].type;
-        return {"coalesce(" + args[0].sql + ", " + storedAs(args[1], type, e.position).sql + ")", type};
+        return {"coalesce(" + settled(args[0], type).sql + ", " + settled(storedAs(args[1], type, e.position), type).sql + ")",
+                type};
     }
     if (f == "NVL2") {
         arity(e, 3, 3);
         const SqlType type = args[1].type != SqlType::Unknown ? args[1].type : args[2].type;
-        return {"CASE WHEN " + operand(args[0], comparisonLevel + 1) + " IS NOT NULL THEN " + args[1].sql +
-                    " ELSE " + storedAs(args[2], type, e.position).sql + " END",
+        return {"CASE WHEN " + operand(settled(args[0]), comparisonLevel + 1) + " IS NOT NULL THEN " +
+                    settled(args[1], type).sql + " ELSE " + settled(storedAs(args[2], type, e.position), type).sql +
+                    " END",
                 type};
     }
     if (f == "COALESCE" || f == "GREATEST" || f == "LEAST") {
@@ -131,7 +133,7 @@ Typed Translator::call(const Expr& e, Scope& scope)
             if (type == SqlType::Unknown)
                 type = a.type;
         for (Typed& a : args)
-            a = storedAs(a, type, e.position);
+            a = settled(storedAs(a, type, e.position), type);
         if (args.size() == 1)
             return args[0];
         const std::string list = argumentList(args);
@@ -204,10 +206,12 @@ Typed Translator::decode(const Expr& e, std::vector<Typed>& args)
 {
     if (args.size() < 3)
         throw oraError(938, "not enough arguments for function", e.position);
-    Typed subject = args[0];
+    // Values are compared as the first search value's type; a NULL or a bind
+    // there compares as text.
     const SqlType searchType = args[1].type;
+    Typed subject = settled(args[0]);
     if (searchType == SqlType::Number)
-        subject = toNumber(subject, e.position);
+        subject = toNumber(args[0], e.position);
     else if (isTextLike(searchType))
         subject = toText(subject);
     SqlType resultType = args[2].type;
@@ -218,7 +222,7 @@ Typed Translator::decode(const Expr& e, std::vector<Typed>& args)
     std::string out = "CASE";
     size_t i = 1;
     for (; i + 1 < args.size(); i += 2) {
-        Typed search = args[i];
+        Typed search = settled(args[i]);
         if (searchType == SqlType::Number)
             search = toNumber(search, e.position);
         else if (isTextLike(searchType))
@@ -232,10 +236,10 @@ Typed Translator::decode(const Expr& e, std::vector<Typed>& args)
             match = x + " = " + y;
         else
             match = x + " = " + y + " OR " + x + " IS NULL AND " + y + " IS NULL";
-        out += " WHEN " + match + " THEN " + storedAs(args[i + 1], resultType, e.position).sql;
+        out += " WHEN " + match + " THEN " + settled(storedAs(args[i + 1], resultType, e.position), resultType).sql;
     }
     if (i < args.size())
-        out += " ELSE " + storedAs(args[i], resultType, e.position).sql;
+        out += " ELSE " + settled(storedAs(args[i], resultType, e.position), resultType).sql;
     return {out + " END", resultType};
 }
 

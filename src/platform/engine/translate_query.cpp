@@ -365,7 +365,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
             expandStar(item, scope, selectSql, columns, b.position);
             continue;
         }
-        Typed value = expr(*item.expr, scope);
+        const Typed value = settled(expr(*item.expr, scope));
         std::string outputName = item.alias ? *item.alias
                                  : item.expr->kind == ExprKind::Name ? item.expr->name.back()
                                                                      : expressionName(item.expr->source);

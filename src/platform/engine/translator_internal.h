@@ -358,6 +358,10 @@ private:
     Typed toText(Typed value) const;
     // The value with its type told to a back-end that could not tell it itself.
     Typed castTo(const Typed& value, SqlType type) const;
+    // A bind of no known type where nothing around it tells the back-end its
+    // type: it takes `type`, or with none known text, as an untyped host
+    // variable is a VARCHAR2. Any other value is returned as it is.
+    Typed settled(const Typed& value, SqlType type = SqlType::Unknown) const;
 
     // Oracle converts a text compared with a number or a date to that type.
     void comparable(Typed& a, Typed& b, int position);
