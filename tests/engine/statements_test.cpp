@@ -145,6 +145,16 @@ TEST_F(Statements, BlockIsAllOrNothing)
     EXPECT_EQ(show(query("select id, obs from kelmo_pcp.caixa")), "[1, 'ok']\n");
 }
 
+TEST_F(Statements, BlockStepsEachTakeTheirOwnBinds)
+{
+    run("BEGIN\n  insert into kelmo_pcp.caixa (id, obs, peso) select kelmo_pcp.seq_caixa.nextval, :obs, :peso from dual;\n"
+        "  update kelmo_pcp.caixa set peso = peso + :peso where obs = :obs;\n"
+        "  insert into kelmo_pcp.caixa (id, obs, peso) select id + 1, :outra, peso from kelmo_pcp.caixa where obs = :obs;\n"
+        "END;",
+        {{"obs", std::string("a")}, {"peso", 7.0}, {"outra", std::string("b")}});
+    EXPECT_EQ(show(query("select id, obs, peso from kelmo_pcp.caixa order by id")), "[100, 'a', 14]\n[101, 'b', 14]\n");
+}
+
 TEST_F(Statements, FailingStatementLeavesNoHalfWrites)
 {
     run("insert into kelmo_pcp.caixa (id, obs) values (1, '5')");
