@@ -2,23 +2,28 @@
 // history query for one label, on demo plants of different sizes, and the
 // demo generator's rows per second.
 //
-//   lookup_bench [--plant=FILE ...] [--plans] [benchmark options]
+//   lookup_bench [--plant=FILE|postgresql://... ...] [--plans] [benchmark options]
 //
-// Each --plant is a database filled by plantdb demo; without one, a plant of
-// 100,000 labels is made in a temporary folder. --plans prints the two lookup
-// statements' translations and SQLite's plans for the first plant.
+// Each --plant is a plant file or a plant server's address filled by plantdb
+// demo; without one, a plant of 100,000 labels is made in a temporary folder.
+// Every lookup is timed on its own: the counters median_us and p99_us are its
+// median and 99th percentile. --plans prints the two lookup statements'
+// translations and each plant's plans (SQLite's or PostgreSQL's).
 #include "query_plans.h"
 
 #include "demo/barcodes.h"
 #include "demo/demo_plant.h"
 #include "label/label_statements.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/postgres/connection.h"
 #include "server/plant_server.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -73,18 +78,32 @@ Plant openPlant(const std::string& path)
     return plant;
 }
 
+// The value below which `fraction` of the sorted `microseconds` lie.
+double percentile(const std::vector<double>& microseconds, double fraction)
+{
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(microseconds.size() - 1));
+    return microseconds[index];
+}
+
 // One lookup per iteration, cycling through labels spread over the plant.
 void lookUp(benchmark::State& state, Plant* plant, const std::string* sql, const char* parameter)
 {
     std::size_t next = 0;
     std::int64_t rows = 0;
     std::vector<data::Value> row;
+    std::vector<double> microseconds;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::string& number = plant->numbers[next++ % plant->numbers.size()];
         auto cursor = plant->session->execute(*sql, {{parameter, number}});
         while (cursor->fetch(row)) ++rows;
+        microseconds.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
+    std::sort(microseconds.begin(), microseconds.end());
     state.counters["rows_per_lookup"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+    state.counters["median_us"] = percentile(microseconds, 0.5);
+    state.counters["p99_us"] = percentile(microseconds, 0.99);
 }
 
 void generate(benchmark::State& state, const std::string* emptyPlant)
@@ -106,15 +125,27 @@ void generate(benchmark::State& state, const std::string* emptyPlant)
     state.SetLabel("items are rows");
 }
 
-void printPlans(const std::string& path)
+// A plant as the output names it: a server without its user or password.
+std::string shownName(const std::string& location)
 {
-    const std::pair<const char*, std::string> statements[] = {
-        {"Q_LoteEntrada (label record)", joined(label::sql::Q_LoteEntrada)},
-        {"Q_Operacoes (history)", joined(label::sql::Q_Operacoes)},
-    };
-    for (const auto& [name, sql] : statements) {
-        const lookup_bench::QueryPlan plan = lookup_bench::explain(path, sql);
-        std::printf("==== %s\n-- translated:\n%s\n-- plan:\n", name, plan.translatedSql.c_str());
+    return engine::postgres::isServerAddress(location) ? engine::postgres::serverName(location) : location;
+}
+
+struct Lookup {
+    const char* name;
+    std::string sql;
+    const char* parameter;
+};
+
+void printPlans(const Plant& plant, const std::string& emptyPlant, std::span<const Lookup> lookups)
+{
+    const std::string& number = plant.numbers[plant.numbers.size() / 2];
+    for (const Lookup& lookup : lookups) {
+        const lookup_bench::QueryPlan plan =
+            lookup_bench::explain(plant.path, emptyPlant, lookup.sql, lookup.parameter, number);
+        std::printf("==== %s on %s (%lld labels, label %s)\n-- translated:\n%s\n-- plan:\n", lookup.name,
+                    shownName(plant.path).c_str(), static_cast<long long>(plant.labels), number.c_str(),
+                    plan.translatedSql.c_str());
         for (const std::string& step : plan.steps) std::printf("%s\n", step.c_str());
     }
 }
@@ -147,17 +178,20 @@ int main(int argc, char** argv)
         plantdb::demo::generateDemoPlant({path, kDefaultPlantLabels, 1, {}});
         plantPaths.push_back(path);
     }
-    if (plans) printPlans(plantPaths.front());
 
-    static const std::string recordSql = joined(label::sql::Q_LoteEntrada);
-    static const std::string historySql = joined(label::sql::Q_Operacoes);
+    static const Lookup lookups[] = {
+        {"LabelRecord", joined(label::sql::Q_LoteEntrada), "numero_caixa"},
+        {"History", joined(label::sql::Q_Operacoes), "NUMERO_CAIXA"},
+    };
     std::vector<Plant> plants;
     plants.reserve(plantPaths.size());
     for (const std::string& path : plantPaths) plants.push_back(openPlant(path));
     for (Plant& plant : plants) {
-        const std::string size = std::to_string(plant.labels) + "_labels";
-        benchmark::RegisterBenchmark(("LabelRecord/" + size).c_str(), lookUp, &plant, &recordSql, "numero_caixa");
-        benchmark::RegisterBenchmark(("History/" + size).c_str(), lookUp, &plant, &historySql, "NUMERO_CAIXA");
+        if (plans) printPlans(plant, emptyPlant, lookups);
+        const std::string backEnd = engine::postgres::isServerAddress(plant.path) ? "server" : "file";
+        const std::string name = "/" + backEnd + "/" + std::to_string(plant.labels) + "_labels";
+        for (const Lookup& lookup : lookups)
+            benchmark::RegisterBenchmark((lookup.name + name).c_str(), lookUp, &plant, &lookup.sql, lookup.parameter);
     }
     benchmark::RegisterBenchmark("GenerateDemo/20000_labels", generate, &emptyPlant)
         ->Unit(benchmark::kMillisecond)

@@ -1,5 +1,5 @@
-// The SQLite text a statement translates to and SQLite's plan for it, read on a
-// connection of its own to a plant database file.
+// The text a statement translates to and the plan the plant's back-end makes
+// for it: SQLite's for a plant file, PostgreSQL's for a plant server.
 #pragma once
 
 #include <string>
@@ -9,9 +9,13 @@ namespace lookup_bench {
 
 struct QueryPlan {
     std::string translatedSql;
-    std::vector<std::string> steps;  // EXPLAIN QUERY PLAN details, indented by depth
+    std::vector<std::string> steps;  // the plan's lines, indented by depth
 };
 
-QueryPlan explain(const std::string& databasePath, const std::string& oracleSql);
+// `schemaFile` is a plant file made by the same `plantdb create` as the plant at
+// `location` (a file or a server address): the statement is translated against
+// its catalogue. `parameter` is bound to `value`, every other bind to NULL.
+QueryPlan explain(const std::string& location, const std::string& schemaFile, const std::string& oracleSql,
+                  const std::string& parameter, const std::string& value);
 
 }  // namespace lookup_bench
