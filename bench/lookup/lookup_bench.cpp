@@ -190,8 +190,10 @@ int main(int argc, char** argv)
         if (plans) printPlans(plant, emptyPlant, lookups);
         const std::string backEnd = engine::postgres::isServerAddress(plant.path) ? "server" : "file";
         const std::string name = "/" + backEnd + "/" + std::to_string(plant.labels) + "_labels";
+        // Wall time: on a server the bench's own CPU is a small part of a lookup.
         for (const Lookup& lookup : lookups)
-            benchmark::RegisterBenchmark((lookup.name + name).c_str(), lookUp, &plant, &lookup.sql, lookup.parameter);
+            benchmark::RegisterBenchmark((lookup.name + name).c_str(), lookUp, &plant, &lookup.sql, lookup.parameter)
+                ->UseRealTime();
     }
     benchmark::RegisterBenchmark("GenerateDemo/20000_labels", generate, &emptyPlant)
         ->Unit(benchmark::kMillisecond)
