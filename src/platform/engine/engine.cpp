@@ -287,10 +287,11 @@ void Database::registerProcedure(const std::string& qualifiedName, Procedure pro
     state_->translations.clear();
 }
 
-void Database::registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function)
+void Database::registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function,
+                                const std::string& sameQuery)
 {
     std::lock_guard lock(state_->mutex);
-    state_->registry.addFunction(qualifiedName, resultType, std::move(function));
+    state_->registry.addFunction(qualifiedName, resultType, std::move(function), sameQuery);
     state_->translations.clear();
 }
 

@@ -70,7 +70,11 @@ public:
     // Names are schema-qualified ("KELMO.PKG_KELMO.SET_EMPRESA") and match in any
     // letter case. Register before connecting sessions.
     void registerProcedure(const std::string& qualifiedName, Procedure procedure);
-    void registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function);
+    // `sameQuery`, when given: an Oracle scalar query over the arguments :1..:n
+    // giving the function's value, run in the call's place by a back-end whose
+    // statements cannot call the function, so that it may take the row's values.
+    void registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function,
+                          const std::string& sameQuery = {});
 
     // Tables ("KELMO.USUARIO_BANCO") that only owner sessions and the login and
     // role checks may read or write; to any other statement they do not exist

@@ -23,16 +23,17 @@ void Registry::addProcedure(const std::string& qualifiedName, Procedure procedur
     procedures_.push_back(std::move(procedure));
 }
 
-void Registry::addFunction(const std::string& qualifiedName, ColumnType type, Function function)
+void Registry::addFunction(const std::string& qualifiedName, ColumnType type, Function function,
+                           const std::string& sameQuery)
 {
     const std::string key = upperAscii(qualifiedName);
     auto it = functionIds_.find(key);
     if (it != functionIds_.end()) {
-        functions_[static_cast<size_t>(it->second)] = FunctionEntry{type, std::move(function)};
+        functions_[static_cast<size_t>(it->second)] = FunctionEntry{type, std::move(function), sameQuery};
         return;
     }
     functionIds_[key] = static_cast<int>(functions_.size());
-    functions_.push_back(FunctionEntry{type, std::move(function)});
+    functions_.push_back(FunctionEntry{type, std::move(function), sameQuery});
 }
 
 std::optional<int> Registry::procedureId(const std::string& name) const

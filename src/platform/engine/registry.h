@@ -14,12 +14,14 @@ namespace engine {
 struct FunctionEntry {
     ColumnType type = ColumnType::String;
     Function function;
+    std::string sameQuery;  // see Database::registerFunction
 };
 
 class Registry {
 public:
     void addProcedure(const std::string& qualifiedName, Procedure procedure);
-    void addFunction(const std::string& qualifiedName, ColumnType type, Function function);
+    void addFunction(const std::string& qualifiedName, ColumnType type, Function function,
+                     const std::string& sameQuery = {});
 
     // Ids are stable for the Registry's life; lookups take the upper-cased name.
     std::optional<int> procedureId(const std::string& name) const;

@@ -81,6 +81,12 @@ Typed Translator::expr(const Expr& e, Scope& scope)
     case ExprKind::String:
         return {quoteString(e.text), SqlType::Text};
     case ExprKind::Parameter: {
+        if (calledArguments_) {
+            const size_t number = std::strtoul(e.text.c_str(), nullptr, 10);
+            if (number < 1 || number > calledArguments_->size())
+                throw oraError(909, "invalid number of arguments", e.position);
+            return (*calledArguments_)[number - 1];
+        }
         Typed bound{parameter(e.text), SqlType::Unknown};
         bound.bind = true;
         return bound;

@@ -16,6 +16,8 @@ Typed Translator::extensionCall(int id, const std::vector<sql::ExprPtr>& argumen
     case ColumnType::DateTime: type = SqlType::Date; break;
     default: break;
     }
+    if (!dialect_.callsPackageFunctions() && !registry_.function(id).sameQuery.empty())
+        return sameQueryCall(registry_.function(id).sameQuery, arguments, scope);
     if (!dialect_.callsPackageFunctions())
         return {parameter(packageCall(id, arguments, scope), type), type};
     std::vector<Typed> args;
@@ -53,6 +55,28 @@ std::string Translator::packageCall(int id, const std::vector<sql::ExprPtr>& arg
     const std::string name = "\x02" "CALL" + std::to_string(packageCalls_.size() + 1);
     packageCalls_.push_back({id, name, argumentRow});
     return name;
+}
+
+Typed Translator::sameQueryCall(const std::string& sameQuery, const std::vector<sql::ExprPtr>& arguments,
+                               Scope& scope)
+{
+    std::vector<Typed> args;
+    for (const sql::ExprPtr& a : arguments)
+        args.push_back(expr(*a, scope));
+    const auto* query = std::get_if<sql::Query>(&parsedSameQueries_.emplace_back(sql::parse(sameQuery)));
+    if (!query)
+        throw oraError(900, "invalid SQL statement");
+    const std::vector<Typed>* outer = calledArguments_;
+    calledArguments_ = &args;
+    struct Restore {
+        const std::vector<Typed>*& slot;
+        const std::vector<Typed>* value;
+        ~Restore() { slot = value; }
+    } restore{calledArguments_, outer};
+    TranslatedQuery sub = subquery(*query, &scope);
+    if (sub.columns.size() != 1)
+        throw oraError(913, "too many values");
+    return {"(" + sub.sql + ")", sub.columns[0].type};
 }
 
 bool Translator::readsRow(const Expr& e, const Scope& scope) const

@@ -9,6 +9,7 @@
 #include "platform/engine/translator.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -184,6 +185,7 @@ private:
     const Dialect& dialect_;
     std::vector<std::string> parameters_;
     std::vector<PackageCall> packageCalls_;
+    std::deque<sql::Statement> parsedSameQueries_;  // kept while the statement's translation may point into them
     std::set<std::string> advancedSequences_;  // those whose NEXTVAL the statement already calls
     int viewCounter_ = 0;
     std::vector<CommonTableView> commonTables_;  // those the query being translated sees, innermost last
@@ -197,6 +199,7 @@ private:
     Scope* orderScope_ = nullptr;
     bool windowsAllowed_ = false;
     std::string hierarchyOrder_;  // the ORDER BY of the block just translated, if it is a hierarchy
+    const std::vector<Typed>* calledArguments_ = nullptr;  // what :1..:n are inside a same query
     const Scope* priorScope_ = nullptr;  // what PRIOR reads while a CONNECT BY condition is translated
     // SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT and PRIOR of a hierarchy's select list: the columns carrying them.
     struct CarriedColumn {
@@ -348,6 +351,8 @@ private:
     Typed extensionCall(int id, const std::vector<sql::ExprPtr>& arguments, Scope& scope);
     // Registers the call for the session to make; gives the bind taking its result.
     std::string packageCall(int id, const std::vector<sql::ExprPtr>& arguments, const Scope& scope);
+    // The function's same query in the call's place, its :1..:n the arguments.
+    Typed sameQueryCall(const std::string& sameQuery, const std::vector<sql::ExprPtr>& arguments, Scope& scope);
     // True when the expression reads a column or a pseudocolumn of the rows in scope.
     bool readsRow(const Expr& e, const Scope& scope) const;
 

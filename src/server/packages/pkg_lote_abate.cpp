@@ -34,7 +34,14 @@ data::Value propriedadeRuralLoteCidade(engine::Session& session, const std::vect
 void registerPkgLoteAbate(engine::Database& database)
 {
     database.registerFunction("KELMO_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE_CIDADE", data::ColumnType::String,
-                              propriedadeRuralLoteCidade);
+                              propriedadeRuralLoteCidade,
+                              "select origem_pr.nome || case when origem_c.nome is not null then ' - ' || origem_c.nome"
+                              "       || case when origem_c.uf is not null then '/' || origem_c.uf end end"
+                              "  from kelmo_pec.lote_abate origem_la, kelmo_pec.propriedade_rural origem_pr,"
+                              "       kelmo.cidade origem_c"
+                              " where origem_la.id_lote_abate = :1"
+                              "   and origem_pr.id_propriedade_rural = origem_la.id_propriedade_rural"
+                              "   and origem_c.codigo_cidade(+) = origem_pr.codigo_cidade");
 }
 
 }  // namespace server
