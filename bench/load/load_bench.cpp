@@ -219,8 +219,19 @@ std::unique_ptr<engine::Session> adminSession(const Plant& plant)
     return session;
 }
 
-load::RunFigures runLoad(const Plant& plant, int terminals, int run, const Options& options)
+// The run's slot for new label numbers: after those of earlier runs on the same
+// plant, since a server plant outlives the load program (a file run starts afresh).
+int nextRun(const Plant& plant)
 {
+    const long long lastReceived =
+        count(*adminSession(plant), "select nvl(max(numero_caixa), 0) from kelmo_pcp.lote_entrada"
+                                    " where numero_caixa >= 9e10") / 1000;
+    return lastReceived ? int((lastReceived - load::firstReceivedSequence(0, 0)) / 1'000'000) + 1 : 0;
+}
+
+load::RunFigures runLoad(const Plant& plant, int terminals, const Options& options)
+{
+    const int run = nextRun(plant);
     const long long maxSequence =
         count(*adminSession(plant), "select max(numero_caixa) from kelmo_pcp.lote_entrada where numero_caixa < 9e10") /
         1000;
@@ -292,7 +303,7 @@ int coordinate(const Options& options)
             }
             std::fprintf(stderr, "%s: %d terminals, %d receiving, %.0f s\n", plant.backEnd().c_str(), terminals,
                          options.receivers, options.seconds);
-            runs.push_back(runLoad(plant, terminals, run, options));
+            runs.push_back(runLoad(plant, terminals, options));
             if (!base.onServer()) std::filesystem::remove(plant.path);
         }
     }
