@@ -28,11 +28,11 @@ INSERT INTO kelmo_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_pr
                                     id_pallet, id_endereco_almoxarifado, peso)
   VALUES (103, 103101, 1, 1, 7, 1, 22.5);
 INSERT INTO kelmo_pcp.enderecamento_caixa (sequencial_enderecamento, id_lote_entrada, id_enderecamento_caixa, data)
-  VALUES (101, 101, 1, SYSDATE);
+  VALUES (kelmo_pcp.seq_enderecamento_caixa.NEXTVAL, 101, 1, SYSDATE);
 INSERT INTO kelmo_pcp.enderecamento_caixa (sequencial_enderecamento, id_lote_entrada, id_enderecamento_caixa, data)
-  VALUES (102, 102, 1, SYSDATE);
+  VALUES (kelmo_pcp.seq_enderecamento_caixa.NEXTVAL, 102, 1, SYSDATE);
 INSERT INTO kelmo_pcp.enderecamento_caixa (sequencial_enderecamento, id_lote_entrada, id_enderecamento_caixa, data)
-  VALUES (103, 103, 1, SYSDATE);
+  VALUES (kelmo_pcp.seq_enderecamento_caixa.NEXTVAL, 103, 1, SYSDATE);
 )";
 
 // Another terminal's connection, as a plant host prepares it.
