@@ -209,14 +209,17 @@ pg_result* Connection::check(pg_result* result)
     return result;
 }
 
-Result Connection::execute(const std::string& sql, const std::vector<Text>& parameters)
+Result Connection::execute(const std::string& sql, const std::vector<Text>& parameters,
+                           const std::vector<unsigned>& types)
 {
     requireConnected();
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const Text& p : parameters)
         values.push_back(p ? p->c_str() : nullptr);
-    return Result(check(PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+    std::vector<Oid> oids(types.begin(), types.end());
+    oids.resize(values.size(), 0);
+    return Result(check(PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()), oids.data(),
                                      values.data(), nullptr, nullptr, 0)));
 }
 

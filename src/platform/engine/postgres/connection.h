@@ -66,8 +66,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // One statement, parameters as $1, $2, ... of server-inferred types.
-    Result execute(const std::string& sql, const std::vector<Text>& parameters = {});
+    // One statement, parameters as $1, $2, ...: of the types' oids in `types`
+    // where given (0 or none: of server-inferred types).
+    Result execute(const std::string& sql, const std::vector<Text>& parameters = {},
+                   const std::vector<unsigned>& types = {});
     // Statements without parameters or result, ';'-separated.
     void run(const std::string& sql);
 

@@ -102,6 +102,26 @@ Value resultValue(const postgres::Result& result, int row, int column, SqlType t
     }
 }
 
+// The oids of the server's types the engine binds and reads as numbers and dates.
+constexpr unsigned numericType = 1700, timestampType = 1114;
+
+// A number or a date keeps its type, as on the file; a text takes the type its place asks for.
+unsigned boundType(const Value& value)
+{
+    if (std::holds_alternative<double>(value) || std::holds_alternative<std::int64_t>(value))
+        return numericType;
+    return std::holds_alternative<DateTimeValue>(value) ? timestampType : 0;
+}
+
+SqlType resultType(unsigned oid)
+{
+    switch (oid) {
+    case 20: case 21: case 23: case 700: case 701: case numericType: return SqlType::Number;  // int8, int2, int4, float4, float8
+    case 1082: case timestampType: case 1184: return SqlType::Date;  // date, timestamptz
+    default: return SqlType::Text;
+    }
+}
+
 ColumnType reportedType(SqlType type)
 {
     switch (type) {
@@ -441,12 +461,21 @@ public:
         return connection_->execute(statement.sql, texts(binds)).rowsAffected();
     }
 
+    // A call's arguments: a bound value of no type the statement gives goes to
+    // the routine with its own.
     std::vector<Value> row(const BackendStatement& statement, const std::vector<Value>& binds) override
     {
-        const postgres::Result result = connection_->execute(statement.sql, texts(binds));
+        std::vector<unsigned> types;
+        for (const Value& v : binds)
+            types.push_back(boundType(v));
+        const postgres::Result result = connection_->execute(statement.sql, texts(binds), types);
         std::vector<Value> values;
-        for (size_t i = 0; i < statement.columns.size() && result.rows() > 0; ++i)
-            values.push_back(resultValue(result, 0, static_cast<int>(i), statement.columns[i].type));
+        for (size_t i = 0; i < statement.columns.size() && result.rows() > 0; ++i) {
+            const int column = static_cast<int>(i);
+            const SqlType type = statement.columns[i].type;
+            values.push_back(
+                resultValue(result, 0, column, type == SqlType::Unknown ? resultType(result.columnType(column)) : type));
+        }
         return values;
     }
 
