@@ -28,10 +28,10 @@ const plantdb::demo::LabelToTry& SmallDemo::label(const std::string& story) cons
 
 const SmallDemo& smallDemo()
 {
-    static QTemporaryDir dir;
+    static const test_plant::PlantFile plant;
     static const SmallDemo demo = [] {
         SmallDemo d;
-        d.path = newPlantFile(dir, "small-demo.db");
+        d.path = plant.path();
         d.summary = plantdb::demo::generateDemoPlant({d.path, kSmallDemoLabels, kSmallDemoSeed, {}});
         return d;
     }();

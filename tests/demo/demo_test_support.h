@@ -24,7 +24,8 @@ using test_plant::Result;
 // A new, empty plant database file in `dir`.
 std::string newPlantFile(const QTemporaryDir& dir, const std::string& name);
 
-// The small demo plant, generated once per test run.
+// The small demo plant, generated once per test run (on the test server
+// when the tests run there).
 struct SmallDemo {
     std::string path;
     plantdb::demo::DemoPlantSummary summary;
