@@ -78,7 +78,7 @@ void grantRole(engine::Session& session, std::string_view role, std::string_view
         if (error.code() != 2291) throw;
         throw std::invalid_argument("no login " + upperAscii(user) + " or no role " + upperAscii(role) + " to grant");
     }
-    // On the plant server the login is a member of the role, which it enables with SET ROLE.
+    // The plant server keeps its own list, which its role check reads.
     if (session.database().onServer()) session.grantRole(std::string(role), std::string(user));
 }
 

@@ -555,30 +555,21 @@ public:
 
     bool checksRoles() const override { return login_.has_value(); }
 
-    // The server checks the role's password: a NOLOGIN role with the right
-    // password is refused only for logging in, after the check.
+    // The server checks the role's password (see enable_role): the login is a
+    // member only inside this transaction, long enough to set the role. The
+    // password goes as a parameter, never into the statement's text.
     void setRole(const std::string& role, const std::string& password) override
     {
-        const postgres::Result granted = connection_->execute(
-            "SELECT EXISTS (SELECT FROM pg_roles WHERE rolname = $1) AND pg_has_role(session_user, (SELECT oid FROM "
-            "pg_roles WHERE rolname = $1), 'MEMBER')",
-            {role});
-        if (granted.text(0, 0) != "t")
-            throw oraError(1924, "role '" + role + "' not granted or does not exist");
+        const bool ownTransaction = !connection_->inTransaction();
+        connection_->run(ownTransaction ? "BEGIN" : "SAVEPOINT plant_role");
         try {
-            Connection::open(address_, role, password.empty() ? "\x01" : password);
-        } catch (const data::DatabaseError& e) {
-            if (e.code() == 1017)
-                throw oraError(1979, "missing or invalid password for role '" + role + "'");
-            if (std::string(e.what()).find("not permitted to log in") == std::string::npos)
-                throw;
-        }
-        try {
+            connection_->execute("SELECT " + engineTable("enable_role") + "($1, $2)", {role, password});
             connection_->run("SET ROLE " + quoteIdentifier(role));
-        } catch (const data::DatabaseError& e) {
-            if (e.code() != 1031 && e.code() != 600)
-                throw;
-            throw oraError(1924, "role '" + role + "' not granted or does not exist");
+            connection_->run(ownTransaction ? "COMMIT" : "RELEASE plant_role");
+        } catch (const data::DatabaseError&) {
+            if (!connection_->lost())
+                connection_->run(ownTransaction ? "ROLLBACK" : "ROLLBACK TO plant_role; RELEASE plant_role");
+            throw;
         }
         enabledRole_ = role;
         rolePassword_ = password;
@@ -586,17 +577,26 @@ public:
 
     void createLogin(const std::string& user, const std::string& password) override
     {
-        defineRole(lowerAscii(user), "LOGIN NOINHERIT", password);
+        defineRole(lowerAscii(user), "LOGIN NOINHERIT PASSWORD " +
+                                         quoteString(connection_->passwordVerifier(password, lowerAscii(user))));
     }
 
+    // The role itself has no password on the server: only plant_role_guard
+    // knows its hash and makes a login a member.
     void setRolePassword(const std::string& role, const std::string& password) override
     {
-        defineRole(role, "NOLOGIN", password);
+        defineRole(role, "NOLOGIN PASSWORD NULL");
+        connection_->run("GRANT " + quoteIdentifier(role) + " TO plant_role_guard WITH ADMIN OPTION");
+        connection_->execute("INSERT INTO \"PLANT_ROLES\".role_passwords VALUES ($1, \"PLANT_ROLES\".crypt($2, "
+                             "\"PLANT_ROLES\".gen_salt('bf', 8))) ON CONFLICT (role_name) DO UPDATE SET hash = "
+                             "excluded.hash",
+                             {role, password});
     }
 
     void grantRole(const std::string& role, const std::string& user) override
     {
-        connection_->run("GRANT " + quoteIdentifier(role) + " TO " + quoteIdentifier(lowerAscii(user)));
+        connection_->execute("INSERT INTO \"PLANT_ROLES\".role_grants VALUES ($1, $2) ON CONFLICT DO NOTHING",
+                             {role, lowerAscii(user)});
     }
 
     void rightsChanged() override {}
@@ -613,14 +613,13 @@ private:
                          std::to_string(lockTimeoutMs_) + "; SET DateStyle = ISO, YMD; SET extra_float_digits = 3");
     }
 
-    // Makes the role when missing; the password travels as SCRAM's verifier only.
-    void defineRole(const std::string& role, const std::string& options, const std::string& password)
+    // Makes the role when missing; a password travels as SCRAM's verifier only.
+    void defineRole(const std::string& role, const std::string& options)
     {
         const std::string name = quoteIdentifier(role);
         connection_->run("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = " + quoteString(role) +
                          ") THEN CREATE ROLE " + name + "; END IF; END $$");
-        connection_->run("ALTER ROLE " + name + " " + options + " PASSWORD " +
-                         quoteString(connection_->passwordVerifier(password, role)));
+        connection_->run("ALTER ROLE " + name + " " + options);
     }
 
     // ON COMMIT DELETE ROWS tables lose the session's rows at commit; all go

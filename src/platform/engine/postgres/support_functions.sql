@@ -353,4 +353,65 @@ CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_sum_distinct(numeric) (
 CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_avg_distinct(numeric) (
     SFUNC = array_append, STYPE = numeric[], FINALFUNC = "PLANT_ENGINE".ora_distinct_avg, INITCOND = '{}');
 
+-- ---- password-protected roles ----
+
+-- A login is no member of a role that has a password. enable_role checks the
+-- password and makes the session's login a member for the rest of the
+-- transaction only, long enough for the caller's SET ROLE: a deferred trigger
+-- takes the membership back at commit, and a transaction that fails or dies
+-- never had it. The session keeps the role it set. Only plant_role_guard reads
+-- the hashes (bcrypt) and grants the roles; it holds each role WITH ADMIN OPTION.
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'plant_role_guard') THEN
+        CREATE ROLE plant_role_guard NOLOGIN NOINHERIT;
+    END IF;
+END $$;
+GRANT plant_role_guard TO CURRENT_USER;  -- an owner that is no superuser may then hand it the functions
+CREATE SCHEMA IF NOT EXISTS "PLANT_ROLES";
+REVOKE ALL ON SCHEMA "PLANT_ROLES" FROM PUBLIC;
+GRANT USAGE ON SCHEMA "PLANT_ROLES" TO plant_role_guard;
+CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA "PLANT_ROLES";
+CREATE TABLE IF NOT EXISTS "PLANT_ROLES".role_passwords (role_name text PRIMARY KEY, hash text NOT NULL);
+CREATE TABLE IF NOT EXISTS "PLANT_ROLES".role_grants (role_name text NOT NULL, login_name text NOT NULL,
+  PRIMARY KEY (role_name, login_name));
+CREATE TABLE IF NOT EXISTS "PLANT_ROLES".enabled_roles (role_name text NOT NULL, login_name text NOT NULL);
+GRANT SELECT ON "PLANT_ROLES".role_passwords, "PLANT_ROLES".role_grants TO plant_role_guard;
+GRANT SELECT, INSERT, DELETE ON "PLANT_ROLES".enabled_roles TO plant_role_guard;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".enable_role(wanted text, secret text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    stored text;
+BEGIN
+    SELECT p.hash INTO stored FROM "PLANT_ROLES".role_passwords p
+    JOIN "PLANT_ROLES".role_grants g ON g.role_name = p.role_name AND g.login_name = session_user
+    WHERE p.role_name = wanted;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION USING MESSAGE = format('ORA-01924: role ''%s'' not granted or does not exist', wanted),
+                              ERRCODE = 'P0001';
+    END IF;
+    IF "PLANT_ROLES".crypt(coalesce(secret, ''), stored) IS DISTINCT FROM stored THEN
+        RAISE EXCEPTION USING MESSAGE = format('ORA-01979: missing or invalid password for role ''%s''', wanted),
+                              ERRCODE = 'P0001';
+    END IF;
+    EXECUTE format('GRANT %I TO %I', wanted, session_user);
+    INSERT INTO "PLANT_ROLES".enabled_roles VALUES (wanted, session_user);
+END $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ROLES".take_back_role() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    EXECUTE format('REVOKE %I FROM %I', NEW.role_name, NEW.login_name);
+    DELETE FROM "PLANT_ROLES".enabled_roles WHERE role_name = NEW.role_name AND login_name = NEW.login_name;
+    RETURN NULL;
+END $$;
+
+DROP TRIGGER IF EXISTS take_back_at_commit ON "PLANT_ROLES".enabled_roles;
+CREATE CONSTRAINT TRIGGER take_back_at_commit AFTER INSERT ON "PLANT_ROLES".enabled_roles
+DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "PLANT_ROLES".take_back_role();
+
+ALTER FUNCTION "PLANT_ENGINE".enable_role(text, text) OWNER TO plant_role_guard;
+ALTER FUNCTION "PLANT_ROLES".take_back_role() OWNER TO plant_role_guard;
+REVOKE ALL ON FUNCTION "PLANT_ROLES".take_back_role() FROM PUBLIC;
+
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "PLANT_ENGINE" TO PUBLIC;
