@@ -97,6 +97,78 @@ TEST_F(Concurrency, AQueryAdvancingASequenceWaitsForAnotherWritersCommit)
     EXPECT_EQ(show(scalar("select kelmo.seq_peso.nextval from dual")), "2");
 }
 
+// Ways a transaction's work is undone after it took numbers from a sequence.
+struct UndoneCase {
+    const char* name;
+    bool autoCommit;
+    std::vector<const char*> statements;  // run in turn; those that fail break the key
+    int numbersTaken;
+};
+
+std::ostream& operator<<(std::ostream& out, const UndoneCase& c) { return out << c.name; }
+
+const UndoneCase undoneCases[] = {
+    {"explicit_rollback",
+     false,
+     {"select kelmo.seq_peso.nextval from dual", "insert into kelmo.lote values (kelmo.seq_peso.nextval + 10, 0)",
+      "rollback"},
+     2},
+    {"failed_statement_in_a_committed_transaction",
+     false,
+     {"insert into kelmo.lote values (kelmo.seq_peso.nextval + 10, 0)",
+      "insert into kelmo.lote values (3, kelmo.seq_peso.nextval)", "commit"},
+     2},
+    {"failed_statement_then_rollback",
+     false,
+     {"insert into kelmo.lote values (1, kelmo.seq_peso.nextval)", "rollback"},
+     1},
+    {"failed_statement_on_its_own", true, {"insert into kelmo.lote values (2, kelmo.seq_peso.nextval)"}, 1},
+    {"failed_block",
+     true,
+     {"BEGIN insert into kelmo.lote values (kelmo.seq_peso.nextval + 10, 0);"
+      " insert into kelmo.lote values (kelmo.seq_peso.nextval, 0); END;"},
+     2},
+};
+
+class SequenceAfterUndo : public Concurrency, public ::testing::WithParamInterface<UndoneCase> {};
+
+// A sequence's number is handed out once, whatever becomes of the transaction
+// that took it.
+TEST_P(SequenceAfterUndo, NeverHandsOutANumberTwice)
+{
+    session_->setAutoCommit(GetParam().autoCommit);
+    for (const char* statement : GetParam().statements) {
+        try {
+            run(statement);
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.code(), 1) << statement;  // the key already there
+        }
+    }
+    const std::string next = std::to_string(GetParam().numbersTaken + 1);
+    EXPECT_EQ(show(rest(*otherSession()->execute("select kelmo.seq_peso.nextval from dual"))), "[" + next + "]\n");
+    session_->setAutoCommit(true);
+    EXPECT_EQ(show(scalar("select kelmo.seq_peso.currval from dual")), std::to_string(GetParam().numbersTaken));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SequenceAfterUndo, ::testing::ValuesIn(undoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer waiting for the sequence while a transaction that took from it
+// rolls back goes on after the numbers taken.
+TEST_F(Concurrency, ARollbackGivesNoWaitingWriterANumberTakenBefore)
+{
+    session_->setAutoCommit(false);
+    run("select kelmo.seq_peso.nextval from dual");
+    run("select kelmo.seq_peso.nextval from dual");
+    auto other = otherSession();
+    auto waiting = std::async(std::launch::async, [&other] {
+        return show(rest(*other->execute("select kelmo.seq_peso.nextval from dual")));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // lets it reach the lock
+    run("rollback");
+    EXPECT_EQ(waiting.get(), "[3]\n");
+}
+
 struct LockCase {
     const char* name;
     const char* statement;

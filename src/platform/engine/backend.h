@@ -33,11 +33,13 @@ public:
     virtual bool inTransaction() const = 0;
     // Starts a transaction that writes `object`, waiting for the lock as writers do.
     virtual void beginWrite(const std::string& object) = 0;
-    // The engine's own transaction control (SAVEPOINT, RELEASE, ROLLBACK TO).
+    // The engine's own transaction control (SAVEPOINT, RELEASE).
     virtual void run(const std::string& sql) = 0;
     virtual void commit() = 0;
-    // Undoes the open transaction, if the back-end has not already.
+    // Undoes the open transaction, if the back-end has not already. Like
+    // rollbackTo, it leaves every sequence as far as the transaction took it.
     virtual void rollback() = 0;
+    virtual void rollbackTo(const std::string& savepoint) = 0;
 
     // `binds` follow the statement's markers.
     virtual std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) = 0;

@@ -221,7 +221,7 @@ public:
             return;
         }
         try {
-            backend_.run("ROLLBACK TO plant_statement");
+            backend_.rollbackTo("plant_statement");
             backend_.run("RELEASE plant_statement");
         } catch (const data::DatabaseError&) {
             // The connection rolled back on its own (SQLite does so on some I/O errors).
@@ -463,7 +463,7 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             break;
         case Translation::Kind::Rollback:
             if (backend.inTransaction())
-                backend.run("ROLLBACK");
+                backend.rollback();
             break;
         }
         return std::make_unique<EmptyCursor>();

@@ -79,7 +79,8 @@ public:
     // other writers: a lock taken later, after reads, could not wait safely.
     void beginWrite(const std::string& object) override
     {
-        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        // The savepoint lets a rollback undo everything while keeping the lock.
+        if (exec("BEGIN IMMEDIATE; SAVEPOINT plant_transaction"))
             return;
         const int code = sqlite3_extended_errcode(db_) & 0xff;
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
@@ -95,14 +96,32 @@ public:
             if (session_.shared.sees(session_.rights, table))  // a table out of sight holds no row of this session
                 run("DELETE FROM temp." + quoteIdentifier(table));
         run("COMMIT");
+        sequencesTaken_.clear();
     }
 
-    // SQLite may have rolled back on its own (a full disk): then there is
-    // nothing to undo, and the failure being reported stays the one the caller sees.
+    // Oracle never hands a sequence's number out twice, rolled back or not: the
+    // sequences are put back as far as the transaction took them before the
+    // write lock goes, so no other writer sees them set back. SQLite may have
+    // rolled back on its own (a full disk): then the sequences are written in
+    // a transaction of their own, and the failure being reported stays the
+    // one the caller sees.
     void rollback() override
     {
-        if (inTransaction())
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        const bool keepsLock = !sequencesTaken_.empty() && inTransaction() && exec("ROLLBACK TO plant_transaction");
+        if (!keepsLock && inTransaction())
+            exec("ROLLBACK");
+        if (!sequencesTaken_.empty() && (keepsLock || exec("BEGIN IMMEDIATE"))) {
+            if (!keepSequencesTaken() || !exec("COMMIT"))
+                exec("ROLLBACK");
+        }
+        sequencesTaken_.clear();
+    }
+
+    void rollbackTo(const std::string& savepoint) override
+    {
+        run("ROLLBACK TO " + savepoint);
+        if (!keepSequencesTaken())
+            throw sqliteError(db_);
     }
 
     std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) override;
@@ -196,6 +215,8 @@ public:
     Session::Impl& session() { return session_; }
     sqlite3* db() { return db_; }
     std::map<std::string, double>& lastSequenceValues() { return lastSequenceValues_; }
+    // NEXTVAL moved `sequence` on to `nextValue` in the open transaction.
+    void sequenceTaken(const std::string& sequence, double nextValue) { sequencesTaken_[sequence] = nextValue; }
     std::shared_ptr<const FunctionSettings> functionSettings() const { return functionSettings_; }
 
 private:
@@ -211,6 +232,31 @@ private:
         for (size_t i = 0; i < binds.size(); ++i)
             bindValue(s, static_cast<int>(i + 1), binds[i]);
         return s;
+    }
+
+    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // Moves each sequence the transaction took numbers from at least as far as
+    // it took it; another writer may have moved it further since.
+    bool keepSequencesTaken()
+    {
+        if (sequencesTaken_.empty())
+            return true;
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_,
+                               "UPDATE plant_sequences SET next_value = CASE WHEN increment > 0"
+                               " THEN max(next_value, ?2) ELSE min(next_value, ?2) END WHERE name = ?1",
+                               -1, &raw, nullptr) != SQLITE_OK)
+            return false;
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+        for (const auto& [sequence, nextValue] : sequencesTaken_) {
+            sqlite3_bind_text(raw, 1, sequence.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(raw, 2, nextValue);
+            if (sqlite3_step(raw) != SQLITE_DONE)
+                return false;
+            sqlite3_reset(raw);
+        }
+        return true;
     }
 
     void finalizeIdle()
@@ -297,6 +343,7 @@ private:
     std::map<std::string, std::vector<sqlite3_stmt*>> idleStatements_;
     std::set<QueryCursor*> openCursors_;  // results not read to their end
     std::map<std::string, double> lastSequenceValues_;
+    std::map<std::string, double> sequencesTaken_;  // in the open transaction: sequence → its next value
     std::shared_ptr<FunctionSettings> functionSettings_ = std::make_shared<FunctionSettings>();
     int temporaryTablesGeneration_ = -1;       // the catalogue generation the TEMP copies follow
     std::vector<std::string> rowsGoAtCommit_;  // temporary tables ON COMMIT DELETE ROWS
@@ -463,13 +510,14 @@ void nextValue(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(backend.db(),
                        "UPDATE plant_sequences SET next_value = next_value + increment WHERE name = ?"
-                       " RETURNING next_value - increment",
+                       " RETURNING next_value - increment, next_value",
                        -1, &s, nullptr);
     sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
         const double value = sqlite3_column_double(s, 0);
         backend.lastSequenceValues()[name] = value;
+        backend.sequenceTaken(name, sqlite3_column_double(s, 1));
         sqlite3_result_double(context, value);
     } else if (rc == SQLITE_DONE) {
         sqlite3_result_error(context, "ORA-02289: sequence does not exist", -1);

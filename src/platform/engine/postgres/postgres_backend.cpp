@@ -438,6 +438,9 @@ public:
             connection_->run("ROLLBACK");
     }
 
+    // The server's sequences are outside its transactions already.
+    void rollbackTo(const std::string& savepoint) override { connection_->run("ROLLBACK TO " + savepoint); }
+
     // A failing statement ends the server's transaction, Oracle's goes on:
     // inside one, a query has a savepoint of its own (writes have the session's).
     std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) override
