@@ -284,6 +284,16 @@ const QueryCase kListagg[] = {
      "select id, listagg(id, '+') within group (order by id desc) over (partition by lote) from kelmo_pcp.caixa "
      "order by id",
      "[1, '3+2+1']\n[2, '3+2+1']\n[3, '3+2+1']\n[4, '5+4']\n[5, '5+4']\n[6, '6']\n"},
+    {"over_the_whole_result",
+     "select id, listagg(lote, ',') within group (order by id desc) over () from kelmo_pcp.caixa where id <= 4 "
+     "order by id",
+     "[1, 'B,A,A,A']\n[2, 'B,A,A,A']\n[3, 'B,A,A,A']\n[4, 'B,A,A,A']\n"},
+    {"numbers_as_oracle_writes_them",
+     "select listagg(peso / 40, ';') within group (order by id) from kelmo_pcp.caixa where lote = 'A'",
+     "['.25;.5;.5']\n"},
+    {"in_having",
+     "select lote from kelmo_pcp.caixa group by lote having listagg(id, ',') within group (order by id) like '%2%'",
+     "['A']\n"},
     {"over_refuses_order", "select listagg(id) within group (order by id) over (order by id) from kelmo_pcp.caixa",
      "ORA-30487"},
     {"needs_within_group", "select listagg(lote, ',') from kelmo_pcp.caixa", "ORA-02000"},

@@ -130,12 +130,13 @@ std::string SqliteDialect::raiseWhen(const std::string& failure, const std::stri
 }
 
 std::string SqliteDialect::listAggregate(bool distinct, const std::string& value, const std::string& separator,
-                                         const std::vector<std::pair<std::string, std::string>>& keys) const
+                                         const std::vector<std::pair<std::string, std::string>>& keys,
+                                         const std::optional<std::string>& partition) const
 {
     std::string sql = std::string(distinct ? "ora_listagg_distinct(" : "ora_listagg(") + value + ", " + separator;
     for (const auto& [key, direction] : keys)
         sql += ", " + key + ", " + quoteString(direction);
-    return sql + ")";
+    return sql + ")" + (partition ? " OVER (" + *partition + ")" : "");
 }
 
 std::string PostgresDialect::table(const std::string& qualifiedName) const
@@ -238,16 +239,23 @@ std::string PostgresDialect::raiseWhen(const std::string& failure, const std::st
            ") AS boolean) ELSE true END";
 }
 
+// The server orders no window aggregate's input and lists DISTINCT values only
+// in their own order: the values go into an array in the keys' order (the
+// window's, over the whole partition), which ora_listagg joins.
 std::string PostgresDialect::listAggregate(bool distinct, const std::string& value, const std::string& separator,
-                                           const std::vector<std::pair<std::string, std::string>>& keys) const
+                                           const std::vector<std::pair<std::string, std::string>>& keys,
+                                           const std::optional<std::string>& partition) const
 {
     std::string order;
     for (const auto& [key, direction] : keys)
-        order += (order.empty() ? " ORDER BY " : ", ") + key + (direction[0] == 'D' ? " DESC" : " ASC") +
+        order += (order.empty() ? "ORDER BY " : ", ") + key + (direction[0] == 'D' ? " DESC" : " ASC") +
                  (direction[1] == 'F' ? " NULLS FIRST" : " NULLS LAST");
-    // ora_text: '' is NULL, past 4000 bytes ORA-01489.
-    return supportFunction("ora_text") + "(string_agg(" + std::string(distinct ? "DISTINCT " : "") + value +
-           ", coalesce(" + separator + ", '')" + order + "))";
+    const std::string values = "CAST(" + value + " AS text)";
+    const std::string list =
+        partition ? "array_agg(" + values + ") OVER (" + *partition + (partition->empty() ? "" : " ") + order +
+                        (order.empty() ? "" : " ") + "ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)"
+                  : "array_agg(" + values + (order.empty() ? "" : " ") + order + ")";
+    return supportFunction("ora_listagg") + "(" + list + ", " + separator + ", " + (distinct ? "true" : "false") + ")";
 }
 
 const Dialect& sqliteDialect()

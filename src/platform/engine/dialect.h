@@ -6,6 +6,7 @@
 #include "platform/engine/sql_type.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,9 +52,11 @@ public:
     virtual std::string raiseWhen(const std::string& failure, const std::string& message) const = 0;
     // LISTAGG([DISTINCT] value, separator) WITHIN GROUP (ORDER BY keys): each key
     // its SQL and its direction as "AL", "AF", "DL" or "DF" (ascending or
-    // descending, NULLs last or first).
+    // descending, NULLs last or first). `partition`: for LISTAGG ... OVER, the
+    // window's PARTITION BY clause ("" for one partition).
     virtual std::string listAggregate(bool distinct, const std::string& value, const std::string& separator,
-                                      const std::vector<std::pair<std::string, std::string>>& keys) const = 0;
+                                      const std::vector<std::pair<std::string, std::string>>& keys,
+                                      const std::optional<std::string>& partition) const = 0;
     // Whether a statement may call the stored packages' functions itself; where
     // it may not, the session evaluates them before the statement.
     virtual bool callsPackageFunctions() const = 0;
@@ -80,7 +83,8 @@ public:
     std::string contains(const std::string& text, const std::string& part) const override;
     std::string raiseWhen(const std::string& failure, const std::string& message) const override;
     std::string listAggregate(bool distinct, const std::string& value, const std::string& separator,
-                              const std::vector<std::pair<std::string, std::string>>& keys) const override;
+                              const std::vector<std::pair<std::string, std::string>>& keys,
+                              const std::optional<std::string>& partition) const override;
     bool callsPackageFunctions() const override { return true; }
 };
 
@@ -106,7 +110,8 @@ public:
     std::string contains(const std::string& text, const std::string& part) const override;
     std::string raiseWhen(const std::string& failure, const std::string& message) const override;
     std::string listAggregate(bool distinct, const std::string& value, const std::string& separator,
-                              const std::vector<std::pair<std::string, std::string>>& keys) const override;
+                              const std::vector<std::pair<std::string, std::string>>& keys,
+                              const std::optional<std::string>& partition) const override;
     bool callsPackageFunctions() const override { return false; }
 };
 

@@ -105,11 +105,17 @@ Typed Translator::distinctWindowAggregate(const std::string& f, Typed arg, int p
     throw oraError(30482, "DISTINCT option not allowed for this function", position);
 }
 
+std::string Translator::partitionClause(const sql::Window& w, Scope& scope)
+{
+    std::string partition;
+    for (const sql::ExprPtr& p : w.partitionBy)
+        partition += (partition.empty() ? "PARTITION BY " : ", ") + expr(*p, scope).sql;
+    return partition;
+}
+
 std::string Translator::overClause(const sql::Window& w, Scope& scope)
 {
-    std::string window;
-    for (const sql::ExprPtr& p : w.partitionBy)
-        window += (window.empty() ? "PARTITION BY " : ", ") + expr(*p, scope).sql;
+    std::string window = partitionClause(w, scope);
     for (size_t i = 0; i < w.orderBy.size(); ++i)
         window += std::string(i ? ", " : window.empty() ? "ORDER BY " : " ORDER BY ") +
                   expr(*w.orderBy[i].expr, scope).sql + orderDirection(w.orderBy[i]);
@@ -143,7 +149,9 @@ Typed Translator::listAggregate(const Expr& e, Scope& scope)
     for (const sql::OrderItem& item : e.withinGroup->orderBy)
         keys.emplace_back(expr(*item.expr, scope).sql, std::string(item.descending ? "D" : "A") +
                                                            (item.nullsFirst.value_or(item.descending) ? "F" : "L"));
-    return {dialect_.listAggregate(e.distinct, value, separator, keys) + (e.over ? overClause(*e.over, scope) : ""), SqlType::Text};
+    const std::optional<std::string> partition =
+        e.over ? std::optional<std::string>(partitionClause(*e.over, scope)) : std::nullopt;
+    return {dialect_.listAggregate(e.distinct, value, separator, keys, partition), SqlType::Text};
 }
 
 }  // namespace engine::translation

@@ -434,6 +434,7 @@ private:
     // windows take no DISTINCT.
     Typed distinctWindowAggregate(const std::string& f, Typed arg, int position);
 
+    std::string partitionClause(const sql::Window& w, Scope& scope);
     std::string overClause(const sql::Window& w, Scope& scope);
 
     static std::string lowerAscii(std::string text);

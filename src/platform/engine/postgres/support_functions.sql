@@ -34,6 +34,15 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT "PLANT_ENGINE".ora_text(coalesce(a, '') || coalesce(b, ''))
 $$;
 
+-- LISTAGG's result from its values in order: NULLs left out, with only_once each
+-- value where it first comes.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_listagg(list text[], separator text, only_once boolean) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT "PLANT_ENGINE".ora_text(string_agg(value, coalesce(separator, '') ORDER BY position))
+    FROM (SELECT value, min(position) AS position FROM unnest(list) WITH ORDINALITY AS listed(value, position)
+          WHERE value <> '' GROUP BY value, CASE WHEN only_once THEN 0 ELSE position END) AS kept
+$$;
+
 -- A number as TO_CHAR writes it without a format: no trailing zeros, no 0 before the point.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number_text(n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
