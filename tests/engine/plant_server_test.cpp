@@ -122,6 +122,7 @@ TEST_F(PlantServer, FailingQueryLeavesTheTransactionGoingOn)
 TEST_F(PlantServer, LostConnectionIsReportedThenTheNextStatementReconnects)
 {
     owner_->execute("insert into kelmo.kelmo_session values ('A', 'B')");
+    owner_->setState("NLS_DATE_FORMAT", "YYYY-MM-DD");
     superuser_->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"
                         " AND pid <> pg_backend_pid()");
     const DatabaseError lost = failureOf(*owner_, "select nome from kelmo.etiqueta");
@@ -129,6 +130,8 @@ TEST_F(PlantServer, LostConnectionIsReportedThenTheNextStatementReconnects)
     EXPECT_EQ(std::string(lost.what()).find(PostgresCluster::superuser() + std::string(":")), std::string::npos)
         << lost.what();
     EXPECT_EQ(show(rowsOf(*owner_, "select nome from kelmo.etiqueta")), "");
+    // The new connection has the session's settings.
+    EXPECT_EQ(show(rowsOf(*owner_, "select to_char(to_date('2024-03-15') + 1) from dual")), "['2024-03-16']\n");
 }
 
 TEST(PlantServerAddress, UnreachableServerIsNamedWithoutItsPassword)

@@ -119,6 +119,17 @@ TEST_F(TableSemantics, NullsSortLastAscendingAndFirstDescending)
     EXPECT_EQ(show(query("select id from kelmo.item order by num nulls first")), "[2]\n[1]\n[3]\n");
 }
 
+TEST_F(TableSemantics, TheSessionsDateFormatOutlivesARolledBackTransaction)
+{
+    session_->setAutoCommit(false);
+    run("update kelmo.item set txt = 'def' where id = 1");
+    session_->setState("NLS_DATE_FORMAT", "YYYY-MM-DD");
+    EXPECT_EQ(show(scalar("select to_char(dt) from kelmo.item where id = 1")), "'2024-01-10'");
+    run("rollback");
+    EXPECT_EQ(show(scalar("select to_char(dt) || txt from kelmo.item where id = 1")), "'2024-01-10abc'");
+    EXPECT_EQ(show(scalar("select count(*) from kelmo.item where dt = '2024-02-02'")), "1");
+}
+
 TEST_F(TableSemantics, MaxComparesTextByCodePointAndDatesByTime)
 {
     EXPECT_EQ(show(query("select max(txt), max(dt), min(dt) from kelmo.item")),

@@ -2,6 +2,7 @@
 // nothing, DDL, roles, stored routines) on whichever back-end keeps the plant.
 #include "platform/engine/engine.h"
 
+#include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/postgres/connection.h"
 #include "platform/engine/postgres/postgres_backend.h"
 #include "platform/engine/session_impl.h"
@@ -144,6 +145,12 @@ void Session::Impl::enableRole(const std::string& role)
     rights.role = role;
     rights.grantedSchemas = std::move(schemas);
     backend->rightsChanged();  // prepared under the rights of before
+}
+
+std::string Session::Impl::dateFormat() const
+{
+    const auto format = state.find("NLS_DATE_FORMAT");
+    return format == state.end() || format->second.empty() ? std::string(kDefaultDateFormat) : format->second;
 }
 
 std::vector<Value> Session::Impl::binds(const BackendStatement& statement, const Parameters& parameters)

@@ -108,6 +108,9 @@ struct Session::Impl {
 
     void enableRole(const std::string& role);
 
+    // NLS_DATE_FORMAT, what date conversions without a format follow.
+    std::string dateFormat() const;
+
     // The values for the statement's markers, in their order, the stored
     // functions it calls before it run: ORA-01008 for a variable without value.
     std::vector<Value> binds(const BackendStatement& statement, const Parameters& parameters);

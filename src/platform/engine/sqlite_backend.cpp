@@ -68,9 +68,7 @@ public:
     {
         readAheadOpenCursors();
         copyTemporaryTables();
-        const auto format = session_.state.find("NLS_DATE_FORMAT");
-        functionSettings_->dateFormat =
-            format == session_.state.end() || format->second.empty() ? std::string(kDefaultDateFormat) : format->second;
+        functionSettings_->dateFormat = session_.dateFormat();
     }
 
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }

@@ -6,11 +6,11 @@
 
 #include "platform/engine/ddl.h"
 #include "platform/engine/functions/calendar.h"
+#include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/postgres/connection.h"
 #include "platform/engine/postgres/support_script.h"
 #include "platform/engine/session_impl.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -49,13 +49,6 @@ std::string lowerAscii(std::string text)
 
 // ---- values ----
 
-std::string numberText(double number)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
-}
-
 std::string dateText(double days)
 {
     const CivilDateTime t = civilFromSeconds(secondsFromDays(days));
@@ -76,7 +69,8 @@ Value dateValue(std::string_view text)
     return DateTimeValue{(static_cast<double>(secondsFromCivil(t)) + fraction) / kSecondsPerDay};
 }
 
-// As Oracle stores: an empty text is NULL.
+// As Oracle stores: an empty text is NULL. A number goes as Oracle writes it,
+// which is also its text where nothing types the bind.
 Text bindText(const Value& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
@@ -413,11 +407,12 @@ public:
     // the session had enabled.
     void beforeStatement() override
     {
-        if (!connection_->lost())
-            return;
-        connect();
-        if (!enabledRole_.empty())
-            setRole(enabledRole_, rolePassword_);
+        if (connection_->lost()) {
+            connect();
+            if (!enabledRole_.empty())
+                setRole(enabledRole_, rolePassword_);
+        }
+        sendDateFormat();
     }
 
     bool inTransaction() const override { return connection_->inTransaction(); }
@@ -614,6 +609,23 @@ private:
             ensureEngineSchema(*connection_);
         connection_->run("SET plant.session = '" + randomKey() + "'; SET lock_timeout = " +
                          std::to_string(lockTimeoutMs_) + "; SET DateStyle = ISO, YMD; SET extra_float_digits = 3");
+        sentDateFormat_ = kDefaultDateFormat;  // the support functions' own default
+        dateFormatSentInTransaction_ = false;
+    }
+
+    // The support functions read NLS_DATE_FORMAT from a setting of the
+    // connection, sent when it changed. A rollback takes back a setting made in
+    // its transaction, so one sent inside a transaction is sent again after it.
+    void sendDateFormat()
+    {
+        if (dateFormatSentInTransaction_ && !connection_->inTransaction())
+            sentDateFormat_.clear();
+        const std::string format = session_.dateFormat();
+        if (format == sentDateFormat_)
+            return;
+        connection_->execute("SELECT set_config('plant.nls_date_format', $1, false)", {format});
+        sentDateFormat_ = format;
+        dateFormatSentInTransaction_ = connection_->inTransaction();
     }
 
     // Makes the role when missing; a password travels as SCRAM's verifier only.
@@ -663,6 +675,8 @@ private:
     std::unique_ptr<Connection> connection_;
     std::string enabledRole_;
     std::string rolePassword_;  // to enable the role again on a new connection
+    std::string sentDateFormat_;
+    bool dateFormatSentInTransaction_ = false;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };
 
