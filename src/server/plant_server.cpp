@@ -83,7 +83,9 @@ void publish(const std::string& made, const std::string& path)
 }
 
 // The database on the server, made when missing; the address's user must be
-// allowed to make databases then.
+// allowed to make databases then. Text compares by code point there, as Oracle
+// compares VARCHAR2; character classes (UPPER of accented letters) stay the
+// server's.
 std::shared_ptr<engine::Database> openServerDatabase(const std::string& address)
 {
     auto database = engine::Database::open(address);
@@ -93,8 +95,9 @@ std::shared_ptr<engine::Database> openServerDatabase(const std::string& address)
         if (error.code() != 12514) throw;
         const std::string server = engine::postgres::serverName(address);
         const std::string name = server.substr(server.rfind('/') + 1);
-        engine::postgres::Connection::open(address, {}, {}, "postgres")->run("CREATE DATABASE " +
-                                                                             engine::quoteIdentifier(name));
+        engine::postgres::Connection::open(address, {}, {}, "postgres")
+            ->run("CREATE DATABASE " + engine::quoteIdentifier(name) +
+                  " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER libc LC_COLLATE 'C'");
     }
     return database;
 }

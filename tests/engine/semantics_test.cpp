@@ -136,6 +136,25 @@ TEST_F(TableSemantics, MaxComparesTextByCodePointAndDatesByTime)
               "['Ábc', date:45324, date:45301]\n");
 }
 
+TEST_F(TableSemantics, TextSortsAndComparesByCodePoint)
+{
+    script(R"(
+        insert into kelmo.item (id, txt) values (4, 'B');
+        insert into kelmo.item (id, txt) values (5, 'é');
+        insert into kelmo.item (id, txt) values (6, 'a b');
+        insert into kelmo.item (id, txt) values (7, 'ß');
+        insert into kelmo.item (id, txt) values (8, 'ss');
+        insert into kelmo.item (id, txt) values (9, 'ab');
+        insert into kelmo.item (id, txt) values (10, 'Zeta');
+    )");
+    // Upper case before lower, accented letters after z: not a dictionary's order.
+    EXPECT_EQ(show(query("select txt from kelmo.item order by txt")),
+              "['B']\n['Zeta']\n['a b']\n['ab']\n['abc']\n['ss']\n['Ábc']\n['ß']\n['é']\n[NULL]\n");
+    EXPECT_EQ(show(query("select id from kelmo.item where txt > 'z' order by id")), "[3]\n[5]\n[7]\n");
+    EXPECT_EQ(show(query("select min(txt), max(txt) from kelmo.item where txt between 'a' and 'zz'")),
+              "['a b', 'ss']\n");
+}
+
 TEST_F(TableSemantics, CharColumnComparedWithNumberIsConvertedToNumber)
 {
     EXPECT_EQ(show(query("select id from kelmo.item where id <> 2 and code = 10")), "[1]\n");

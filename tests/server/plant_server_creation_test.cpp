@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ TEST(PlantOnServer, MadeOnceThenUsedByATerminalWithTheRole)
     // A database that does not exist yet: create makes it.
     const std::string address = postgresCluster().createOwnedDatabase() + "_new";
     server::createPlantDatabase(address, {adminPassword(), rolePassword()}, kHashIterations);
+
+    const auto superuser = engine::postgres::Connection::open(postgresCluster().address("postgres"),
+                                                              PostgresCluster::superuser(),
+                                                              postgresCluster().superuserPassword());
+    EXPECT_EQ(superuser->execute("SELECT datcollate FROM pg_database WHERE datname = $1",
+                                 {address.substr(address.rfind('/') + 1)})
+                  .text(0, 0),
+              "C");
 
     auto database = server::openPlantDatabase(address);
     EXPECT_THROW(database->connect(server::kAdminUser, "wrong"), data::DatabaseError);
@@ -42,6 +51,33 @@ TEST(PlantOnServer, MadeOnceThenUsedByATerminalWithTheRole)
         ADD_FAILURE() << "made twice";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("already holds a plant"), std::string::npos) << e.what();
+    }
+}
+
+// A database whose text sorts for a language (here ICU's English) is refused
+// where it is opened, by create and by a terminal alike.
+TEST(PlantOnServer, RefusesADatabaseThatSortsTextForALanguage)
+{
+    const std::string address = postgresCluster().createOwnedDatabase();
+    const std::string english = address + "_english";
+    engine::postgres::Connection::open(postgresCluster().address("postgres"), PostgresCluster::superuser(),
+                                       postgresCluster().superuserPassword())
+        ->run("CREATE DATABASE " + english.substr(english.rfind('/') + 1) +
+              " TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US'");
+    server::createPlantDatabase(address, {adminPassword(), rolePassword()}, kHashIterations);
+    const std::function<void()> uses[] = {
+        [&] { server::createPlantDatabase(english, {adminPassword(), rolePassword()}, kHashIterations); },
+        [&] { server::openPlantDatabase(english)->connect(server::kAdminUser, adminPassword()); },
+    };
+    for (const auto& use : uses) {
+        try {
+            use();
+            ADD_FAILURE() << "used a database sorted for English";
+        } catch (const data::DatabaseError& e) {
+            EXPECT_EQ(e.code(), 12705) << e.what();
+            EXPECT_NE(std::string(e.what()).find("ICU en-US"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(postgresCluster().superuserPassword()), std::string::npos);
+        }
     }
 }
 

@@ -208,6 +208,22 @@ std::string randomKey()
     return key;
 }
 
+// Oracle compares VARCHAR2 by code point; a database collated for a language
+// would sort and compare the plant's text otherwise, so it is refused.
+void requireCodePointOrder(Connection& connection)
+{
+    const postgres::Result order = connection.execute(
+        "SELECT CASE d.datlocprovider WHEN 'i' THEN 'ICU ' || d.daticulocale ELSE d.datcollate END, "
+        "(SELECT array_agg(t ORDER BY t) = array_agg(t ORDER BY t COLLATE \"C\") FROM (VALUES ('a'), ('B'), "
+        "('á'), ('z'), ('a b'), ('ab'), ('ß'), ('ss')) v(t)) FROM pg_database d "
+        "WHERE d.datname = current_database()");
+    if (order.text(0, 1) != "t")
+        throw oraError(12705, "the plant database " + connection.server() + " sorts text by its collation '" +
+                                  std::string(order.text(0, 0)) +
+                                  "', not by code point as Oracle does: make its database with LC_COLLATE 'C' "
+                                  "(plantdb create does) and move the plant there");
+}
+
 // ---- DDL ----
 
 std::string serverType(const CatalogueColumn& c, const std::string& declared)
@@ -605,6 +621,7 @@ private:
         // Unquoted, as Oracle's user names are, logins are the server's roles in lower case.
         connection_ = login_ ? Connection::open(address_, lowerAscii(login_->user), login_->password)
                              : Connection::open(address_);
+        requireCodePointOrder(*connection_);
         if (!login_)
             ensureEngineSchema(*connection_);
         connection_->run("SET plant.session = '" + randomKey() + "'; SET lock_timeout = " +
