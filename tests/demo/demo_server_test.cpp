@@ -4,6 +4,7 @@
 #include "demo_test_support.h"
 
 #include "server/plant_server.h"
+#include "platform/engine/postgres/connection.h"
 #include "support/postgres_cluster.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,28 @@ namespace {
 
 using test_plant::postgresCluster;
 
+// Every index, key and foreign key of the plant's schemas, as the server would make it again.
+std::string keysAndIndexes(const std::string& address)
+{
+    return std::string(engine::postgres::Connection::open(address)
+                           ->execute("SELECT string_agg(d, E'\\n' ORDER BY d) FROM ("
+                                     " SELECT indexdef d FROM pg_indexes WHERE schemaname LIKE 'KELMO%'"
+                                     " UNION ALL SELECT conrelid::regclass || ' ' || conname || ' ' ||"
+                                     " pg_get_constraintdef(oid) || ' ' || convalidated FROM pg_constraint"
+                                     " WHERE connamespace::regnamespace::text LIKE '\"KELMO%') defs")
+                           .text(0, 0));
+}
+
 TEST(DemoServer, HoldsTheRowsAFileHoldsFromTheSameSeed)
 {
     const std::string address = postgresCluster().createOwnedDatabase();
     server::createPlantDatabase(address, {test_plant::adminPassword(), test_plant::rolePassword()},
                                 test_plant::kHashIterations);
+    const std::string made = keysAndIndexes(address);
     const auto summary = plantdb::demo::generateDemoPlant({address, 120, 11, {}});
+    // Set aside while the rows came in, and back as they were.
+    EXPECT_NE(made.find("FOREIGN KEY"), std::string::npos);
+    EXPECT_EQ(keysAndIndexes(address), made);
     QTemporaryDir dir;
     const std::string file = newPlantFile(dir, "plant.db");
     EXPECT_EQ(plantdb::demo::generateDemoPlant({file, 120, 11, {}}).rows, summary.rows);

@@ -1,6 +1,10 @@
 // Bulk writing into a plant on a PostgreSQL server through COPY: each table's
 // rows gather in COPY's text format and go in whole batches, the tables in the
-// order they were opened (parents before children), in one transaction.
+// order they were opened (parents before children), in one transaction. A
+// table's keys and indexes are set aside while its rows come in and built
+// once at the end, in the same transaction: building an index over all rows
+// costs far less than keeping it up to date row by row, and a foreign key
+// added at the end checks every row in one join.
 #include "bulk_writer.h"
 
 #include "demo_calendar.h"
@@ -10,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace plantdb::demo {
 namespace {
@@ -19,6 +24,26 @@ using engine::postgres::Connection;
 constexpr std::size_t kBatchBytes = 32 << 20;  // rows held before they are sent
 
 std::string serverName(const std::string& table) { return engine::postgresDialect().table(table); }
+
+// What to drop of a table while it fills, in an order the server accepts, and
+// how to make each again: foreign keys from and onto the table, its primary
+// and unique keys, its other indexes.
+const char* const kSetAsideSql = R"(
+SELECT foreign_key, drop_statement, restore_statement FROM (
+    SELECT 1 AS step, true AS foreign_key,
+           format('ALTER TABLE %s DROP CONSTRAINT %I', conrelid::regclass, conname) AS drop_statement,
+           format('ALTER TABLE %s ADD CONSTRAINT %I %s', conrelid::regclass, conname, pg_get_constraintdef(oid))
+               AS restore_statement
+    FROM pg_constraint WHERE contype = 'f' AND $1::regclass IN (conrelid, confrelid)
+    UNION ALL
+    SELECT 2, false, format('ALTER TABLE %s DROP CONSTRAINT %I', conrelid::regclass, conname),
+           format('ALTER TABLE %s ADD CONSTRAINT %I %s', conrelid::regclass, conname, pg_get_constraintdef(oid))
+    FROM pg_constraint WHERE contype IN ('p', 'u') AND conrelid = $1::regclass
+    UNION ALL
+    SELECT 3, false, format('DROP INDEX %s', indexrelid::regclass), pg_get_indexdef(indexrelid)
+    FROM pg_index i WHERE indrelid = $1::regclass
+      AND NOT EXISTS (SELECT FROM pg_constraint c WHERE c.conindid = i.indexrelid AND c.conrelid = i.indrelid)
+) aside ORDER BY step)";
 
 void appendTimestamp(std::string& out, double days)
 {
@@ -83,13 +108,6 @@ public:
     explicit ServerWriter(const std::string& address) : connection_(Connection::open(address))
     {
         connection_->run("BEGIN");
-        // The demo's rows hold together by construction: a superuser loads them
-        // without the per-row checks of foreign keys, as the file's writer does.
-        try {
-            connection_->run("SAVEPOINT checks; SET LOCAL session_replication_role = replica; RELEASE checks");
-        } catch (const data::DatabaseError&) {
-            connection_->run("ROLLBACK TO checks");
-        }
     }
 
     ~ServerWriter() override = default;  // closing without COMMIT rolls back
@@ -100,6 +118,7 @@ public:
         for (const char* column : columns) names += (names.empty() ? "" : ", ") + engine::quoteIdentifier(column);
         auto made = std::make_unique<ServerTable>(*this, "COPY " + serverName(table) + " (" + names + ") FROM STDIN");
         tables_.push_back(made.get());
+        setAside(serverName(table));
         return made;
     }
 
@@ -118,6 +137,8 @@ public:
     void commit() override
     {
         sendHeld();
+        for (const std::string& statement : keysAndIndexes_) connection_->run(statement);
+        for (const std::string& statement : foreignKeys_) connection_->run(statement);
         connection_->run("COMMIT");
     }
 
@@ -129,6 +150,16 @@ public:
     }
 
 private:
+    void setAside(const std::string& table)
+    {
+        if (!setAside_.insert(table).second) return;
+        const engine::postgres::Result aside = connection_->execute(kSetAsideSql, {table});
+        for (int i = 0; i < aside.rows(); ++i) {
+            connection_->run(std::string(aside.text(i, 1)));
+            (aside.text(i, 0) == "t" ? foreignKeys_ : keysAndIndexes_).emplace_back(aside.text(i, 2));
+        }
+    }
+
     void sendHeld()
     {
         for (ServerTable* table : tables_) heldBytes_ -= table->send(*connection_);
@@ -136,6 +167,8 @@ private:
 
     std::unique_ptr<Connection> connection_;
     std::vector<ServerTable*> tables_;  // in the order opened: parents first
+    std::set<std::string> setAside_;
+    std::vector<std::string> keysAndIndexes_, foreignKeys_;  // to make again, in this order
     std::size_t heldBytes_ = 0;
 };
 
