@@ -14,14 +14,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <set>
+#include <utility>
 
 namespace plantdb::demo {
 namespace {
 
 using engine::postgres::Connection;
 
-constexpr std::size_t kBatchBytes = 32 << 20;  // rows held before they are sent
+constexpr std::size_t kBatchBytes = 8 << 20;  // rows held before they are sent
 
 std::string serverName(const std::string& table) { return engine::postgresDialect().table(table); }
 
@@ -85,17 +87,8 @@ public:
 
     void row(std::initializer_list<Cell> values) override;
 
-    // Sends the rows held; returns how many bytes that freed.
-    std::size_t send(Connection& connection)
-    {
-        const std::size_t sent = rows_.size();
-        if (sent == 0) return 0;
-        Connection::Copy copy(connection, copyStatement_);
-        copy.text(rows_);
-        copy.finish();
-        rows_.clear();
-        return sent;
-    }
+    // The COPY statement and the rows held, which this table holds no more.
+    std::pair<std::string, std::string> takeRows() { return {copyStatement_, std::exchange(rows_, {})}; }
 
 private:
     ServerWriter& writer_;
@@ -110,7 +103,10 @@ public:
         connection_->run("BEGIN");
     }
 
-    ~ServerWriter() override = default;  // closing without COMMIT rolls back
+    ~ServerWriter() override  // closing without COMMIT rolls back
+    {
+        if (sending_.valid()) sending_.wait();
+    }
 
     std::unique_ptr<BulkTable> table(const std::string& table, std::initializer_list<const char*> columns) override
     {
@@ -118,18 +114,21 @@ public:
         for (const char* column : columns) names += (names.empty() ? "" : ", ") + engine::quoteIdentifier(column);
         auto made = std::make_unique<ServerTable>(*this, "COPY " + serverName(table) + " (" + names + ") FROM STDIN");
         tables_.push_back(made.get());
+        awaitSent();
         setAside(serverName(table));
         return made;
     }
 
     std::int64_t rowCount(const std::string& table) override
     {
+        awaitSent();
         return std::stoll(std::string(connection_->execute("SELECT count(*) FROM " + serverName(table)).text(0, 0)));
     }
 
     void advanceSequence(const std::string& sequence, std::int64_t lastId) override
     {
         sendHeld();
+        awaitSent();
         connection_->execute("SELECT setval($1::regclass, $2, false)",
                              {serverName(sequence), std::to_string(lastId + 1)});
     }
@@ -137,6 +136,7 @@ public:
     void commit() override
     {
         sendHeld();
+        awaitSent();
         for (const std::string& statement : keysAndIndexes_) connection_->run(statement);
         for (const std::string& statement : foreignKeys_) connection_->run(statement);
         connection_->run("COMMIT");
@@ -160,9 +160,28 @@ private:
         }
     }
 
+    // The server stores one batch while the next is made: rows go on a thread
+    // of their own, one batch at a time.
     void sendHeld()
     {
-        for (ServerTable* table : tables_) heldBytes_ -= table->send(*connection_);
+        awaitSent();
+        std::vector<std::pair<std::string, std::string>> batch;
+        for (ServerTable* table : tables_) batch.push_back(table->takeRows());
+        heldBytes_ = 0;
+        sending_ = std::async(std::launch::async, [this, batch = std::move(batch)] {
+            for (const auto& [copyStatement, rows] : batch) {
+                if (rows.empty()) continue;
+                Connection::Copy copy(*connection_, copyStatement);
+                copy.text(rows);
+                copy.finish();
+            }
+        });
+    }
+
+    // Throws what went wrong with the batch sent last.
+    void awaitSent()
+    {
+        if (sending_.valid()) sending_.get();
     }
 
     std::unique_ptr<Connection> connection_;
@@ -170,6 +189,7 @@ private:
     std::set<std::string> setAside_;
     std::vector<std::string> keysAndIndexes_, foreignKeys_;  // to make again, in this order
     std::size_t heldBytes_ = 0;
+    std::future<void> sending_;  // the batch on its way
 };
 
 void ServerTable::row(std::initializer_list<Cell> values)
