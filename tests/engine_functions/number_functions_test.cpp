@@ -152,6 +152,10 @@ const SqlCase kDecimalNumbers[] = {
     {"sum_skips_null_and_empty_text", "(SELECT ora_sum(column1) FROM (VALUES (NULL), (''), (2)))", "2"},
     {"sum_of_nothing", "(SELECT ora_sum(column1) FROM (VALUES (NULL)))", "NULL"},
     {"sum_of_text_that_is_no_number", "(SELECT ora_sum(column1) FROM (VALUES ('x')))", "ORA-01722: invalid number"},
+    {"sum_of_text_past_a_doubles_digits",
+     "(SELECT ora_sum(column1) FROM (VALUES ('12345678901234567.5'), ('-12345678901234567')))", "0.5"},
+    {"average_of_text_past_a_doubles_digits",
+     "(SELECT ora_avg(column1) FROM (VALUES ('1e20'), ('0.5'), ('-1e20'), ('0.5')))", "0.25"},
     {"average_of_tenths", "(SELECT ora_avg(column1) = 0.2 FROM (VALUES (0.1), (0.2), (0.3)))", "1"},
     {"running_sum_window",
      "(SELECT group_concat(s, ' ') FROM (SELECT ora_sum(column1) OVER (ROWS 1 PRECEDING) s"

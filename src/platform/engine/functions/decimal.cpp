@@ -1,6 +1,9 @@
 // Decimal digits of numbers, with Oracle's rounding.
 #include "platform/engine/functions/decimal.h"
 
+#include "platform/engine/functions/oracle_values.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -41,7 +44,140 @@ Decimal cut(Decimal value, int fractionDigits, bool roundUp)
     return value;
 }
 
+constexpr int kLargestExponent = 126;    // NUMBERs lie below 1E126 ...
+constexpr int kSmallestExponent = -129;  // ... and from 1E-130 on
+
+// The digits of `value` placed in the powers of ten from 10^(high-1) down to 10^low.
+std::string placed(const Decimal& value, int high, int low)
+{
+    std::string digits(static_cast<std::size_t>(high - low), '0');
+    std::copy(value.digits.begin(), value.digits.end(), digits.begin() + (high - value.exponent));
+    return digits;
+}
+
+// Digit strings of one length: their sum (one digit longer) or difference (a >= b).
+std::string addDigits(const std::string& a, const std::string& b)
+{
+    std::string sum(a.size() + 1, '0');
+    int carry = 0;
+    for (std::size_t i = a.size(); i-- > 0;) {
+        const int digit = (a[i] - '0') + (b[i] - '0') + carry;
+        sum[i + 1] = static_cast<char>('0' + digit % 10);
+        carry = digit / 10;
+    }
+    sum[0] = static_cast<char>('0' + carry);
+    return sum;
+}
+
+std::string subtractDigits(const std::string& a, const std::string& b)
+{
+    std::string difference(a.size(), '0');
+    int borrow = 0;
+    for (std::size_t i = a.size(); i-- > 0;) {
+        int digit = (a[i] - '0') - (b[i] - '0') - borrow;
+        borrow = digit < 0;
+        difference[i] = static_cast<char>('0' + digit + 10 * borrow);
+    }
+    return difference;
+}
+
+// Whole numbers as digit strings without leading zeros.
+int compareWhole(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+std::string subtractWhole(const std::string& a, const std::string& b)  // a >= b
+{
+    std::string difference = subtractDigits(a, std::string(a.size() - b.size(), '0') + b);
+    difference.erase(0, std::min(difference.find_first_not_of('0'), difference.size()));
+    return difference;
+}
+
 }  // namespace
+
+// Oracle keeps 20 base-100 digits: 40 decimal ones when the first digit is
+// the high one of its pair (an even exponent here), else 39.
+Decimal toOracleDigits(Decimal value)
+{
+    if (value.isZero())
+        return {};
+    const int kept = value.exponent % 2 == 0 ? 40 : 39;
+    value = roundDecimal(std::move(value), kept - value.exponent);
+    if (value.exponent > kLargestExponent)
+        throw OracleError("ORA-01426: numeric overflow");
+    if (value.exponent < kSmallestExponent)
+        return {};
+    return value;
+}
+
+Decimal addDecimals(const Decimal& a, const Decimal& b)
+{
+    if (a.isZero() || b.isZero())
+        return toOracleDigits(a.isZero() ? b : a);
+    const int high = std::max(a.exponent, b.exponent);
+    const int low = std::min(a.exponent - static_cast<int>(a.digits.size()),
+                             b.exponent - static_cast<int>(b.digits.size()));
+    const std::string x = placed(a, high, low);
+    const std::string y = placed(b, high, low);
+    Decimal result;
+    if (a.negative == b.negative) {
+        result.digits = addDigits(x, y);
+        result.exponent = high + 1;
+        result.negative = a.negative;
+    } else {
+        const bool aLarger = x >= y;
+        result.digits = aLarger ? subtractDigits(x, y) : subtractDigits(y, x);
+        result.exponent = high;
+        result.negative = aLarger ? a.negative : b.negative;
+    }
+    const bool negative = result.negative;
+    result = normalized(std::move(result));
+    result.negative = negative && !result.isZero();
+    return toOracleDigits(std::move(result));
+}
+
+Decimal subtractDecimals(const Decimal& a, const Decimal& b)
+{
+    Decimal negated = b;
+    negated.negative = !b.negative && !b.isZero();
+    return addDecimals(a, negated);
+}
+
+Decimal divideDecimals(const Decimal& dividend, const Decimal& divisor)
+{
+    if (divisor.isZero())
+        throw OracleError("ORA-01476: divisor is equal to zero");
+    if (dividend.isZero())
+        return {};
+    // Long division of the digits as whole numbers, the dividend's followed by
+    // enough zeros that the quotient has a digit past the 40 Oracle keeps.
+    const std::size_t padding = 42 + divisor.digits.size();
+    const std::string numerator = dividend.digits + std::string(padding, '0');
+    std::string quotient;
+    std::string remainder;
+    for (char digit : numerator) {
+        if (!remainder.empty() || digit != '0')
+            remainder += digit;
+        char next = '0';
+        while (compareWhole(remainder, divisor.digits) >= 0) {
+            remainder = subtractWhole(remainder, divisor.digits);
+            ++next;
+        }
+        quotient += next;
+    }
+    // dividend = digits × 10^(exponent - size), and so for the divisor
+    Decimal result;
+    result.digits = std::move(quotient);
+    result.exponent = static_cast<int>(result.digits.size()) + dividend.exponent -
+                      static_cast<int>(dividend.digits.size()) - static_cast<int>(padding) - divisor.exponent +
+                      static_cast<int>(divisor.digits.size());
+    result = normalized(std::move(result));
+    result.negative = dividend.negative != divisor.negative;
+    return toOracleDigits(std::move(result));
+}
 
 Decimal normalized(Decimal value)
 {
@@ -74,29 +210,50 @@ std::string Decimal::fractionPart(int count) const
     return result;
 }
 
+ScaledDecimal scaledFromDouble(double value)
+{
+    if (std::fabs(value) < kLargestExactInteger && value == std::trunc(value))
+        return {static_cast<std::int64_t>(value), 0};
+    // Most values have few places: a decimal of at most 15 digits whose nearest
+    // double is `value` is what the 15-digit reading gives.
+    constexpr double kPowers[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (int places = 1; places <= 6 && std::fabs(value) < 1e8; ++places) {
+        const double power = kPowers[places - 1];
+        const double coefficient = std::nearbyint(value * power);
+        if (coefficient / power == value)
+            return {static_cast<std::int64_t>(coefficient), places};
+    }
+    // -d.dddddddddddddde±x
+    char buffer[64];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                    kSignificantDigits - 1)
+                          .ptr;
+    ScaledDecimal scaled;
+    const char* c = buffer;
+    const bool negative = *c == '-';
+    for (c += negative; *c != 'e'; ++c)
+        if (*c != '.')
+            scaled.coefficient = scaled.coefficient * 10 + (*c - '0');
+    const char* exponentStart = c + 1 + (c[1] == '+');
+    int exponent = 0;
+    std::from_chars(exponentStart, end, exponent);
+    scaled.places = kSignificantDigits - 1 - exponent;
+    while (scaled.coefficient % 10 == 0 && scaled.coefficient != 0) {
+        scaled.coefficient /= 10;
+        --scaled.places;
+    }
+    if (negative)
+        scaled.coefficient = -scaled.coefficient;
+    return scaled;
+}
+
 Decimal decimalFromDouble(double value)
 {
-    Decimal result;
-    if (value == 0 || !std::isfinite(value))
-        return result;
-    result.negative = value < 0;
-    char buffer[64];
-    if (std::fabs(value) < kLargestExactInteger && value == std::trunc(value)) {
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 0);
-        result.digits.assign(buffer, end);
-        result.exponent = static_cast<int>(result.digits.size());
-    } else {
-        // d.dddddddddddddde±x
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, kSignificantDigits - 1);
-        const std::string text(buffer, end);
-        const std::size_t e = text.find('e');
-        result.digits = text.substr(0, 1) + text.substr(2, e - 2);
-        result.exponent = std::atoi(text.c_str() + e + 1) + 1;
-    }
-    const bool negative = result.negative;
-    result = normalized(std::move(result));
-    result.negative = negative;
+    if (!std::isfinite(value))
+        return {};
+    const ScaledDecimal scaled = scaledFromDouble(value);
+    Decimal result = decimalFromInteger(scaled.coefficient);
+    result.exponent -= scaled.places;
     return result;
 }
 

@@ -36,21 +36,6 @@ std::string scientificText(const Decimal& value)
     return text;
 }
 
-std::string decimalText(const Decimal& value)
-{
-    if (value.isZero())
-        return "0";
-    std::string text = value.negative ? "-" : "";
-    if (value.exponent <= 0) {
-        text += "." + std::string(static_cast<std::size_t>(-value.exponent), '0') + value.digits;
-    } else {
-        text += value.integerPart();
-        if (value.digits.size() > static_cast<std::size_t>(value.exponent))
-            text += "." + value.digits.substr(static_cast<std::size_t>(value.exponent));
-    }
-    return text.size() > kLongestPlainNumber ? scientificText(value) : text;
-}
-
 std::string_view trimBlanks(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(' ');
@@ -59,17 +44,15 @@ std::string_view trimBlanks(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The value of the digits `integer`.`fraction` × 10^exponent.
-double numberFromDigits(std::string_view integer, std::string_view fraction, long exponent)
+// The value of the digits `integer`.`fraction` × 10^exponent, to Oracle's digits.
+Decimal decimalFromDigits(bool negative, std::string_view integer, std::string_view fraction, long exponent)
 {
     Decimal value;
     value.digits = std::string(integer) + std::string(fraction);
     value.exponent = static_cast<int>(std::clamp<long>(static_cast<long>(integer.size()) + exponent, -100000, 100000));
     value = normalized(std::move(value));
-    const double result = decimalToDouble(value);
-    if (std::isinf(result))
-        throw OracleError("ORA-01426: numeric overflow");
-    return result;
+    value.negative = negative && !value.isZero();
+    return toOracleDigits(std::move(value));
 }
 
 // A parsed number format model: what TO_CHAR prints and TO_NUMBER accepts.
@@ -288,11 +271,26 @@ double parseFormatted(std::string_view text, const NumberFormat& format)
     if ((integer.empty() && fraction.empty()) || static_cast<int>(integer.size()) > format.integerDigits()
         || fraction.size() > format.fractionPlaces.size())
         invalidNumber();
-    const double magnitude = numberFromDigits(integer, fraction, 0);
-    return negative ? -magnitude : magnitude;
+    return decimalToDouble(decimalFromDigits(negative, integer, fraction, 0));
 }
 
 }  // namespace
+
+std::string decimalText(const Decimal& value)
+{
+    if (value.isZero())
+        return "0";
+    std::string text = value.negative ? "-" : "";
+    if (value.exponent <= 0) {
+        text += "." + std::string(static_cast<std::size_t>(-value.exponent), '0') + value.digits;
+    } else {
+        text += value.integerPart();
+        if (value.digits.size() > static_cast<std::size_t>(value.exponent))
+            text += "." + value.digits.substr(static_cast<std::size_t>(value.exponent));
+    }
+    return text.size() > kLongestPlainNumber ? scientificText(value) : text;
+}
+
 
 std::string numberText(double value)
 {
@@ -318,7 +316,7 @@ std::string formatNumber(double value, std::string_view format)
     return formatDecimal(decimalFromDouble(value), parsed);
 }
 
-double parseNumber(std::string_view text)
+Decimal parseDecimal(std::string_view text)
 {
     std::string_view rest = trimBlanks(text);
     bool negative = false;
@@ -349,8 +347,12 @@ double parseNumber(std::string_view text)
         if (negativeExponent)
             exponent = -exponent;
     }
-    const double magnitude = numberFromDigits(integer, fraction, exponent);
-    return negative ? -magnitude : magnitude;
+    return decimalFromDigits(negative, integer, fraction, exponent);
+}
+
+double parseNumber(std::string_view text)
+{
+    return decimalToDouble(parseDecimal(text));
 }
 
 double parseNumber(std::string_view text, std::string_view format)

@@ -1,7 +1,7 @@
-// SUM and AVG as Oracle computes them on NUMBER: whole numbers add exactly,
-// fractions without the binary noise a running double sum gathers (ten times
-// 0.1 is 1). Both also serve as window functions, as do COUNT, SUM and AVG
-// (DISTINCT ...), which SQLite's own windows cannot take.
+// SUM and AVG as Oracle computes them on NUMBER: in decimal, exactly (ten
+// times 0.1 is 1), whole numbers on a fast path while their total fits. Both
+// also serve as window functions, as do COUNT, SUM and AVG (DISTINCT ...),
+// which SQLite's own windows cannot take.
 #include "platform/engine/functions/oracle_aggregates.h"
 
 #include "platform/engine/functions/decimal.h"
@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -21,19 +22,62 @@ namespace engine {
 
 namespace {
 
-// Zero-filled by SQLite: an empty sum of whole numbers.
-struct Sum {
-    std::int64_t whole;      // while every value is whole and the total fits
-    double total;            // once one is not: Neumaier's compensated sum
-    double compensation;
-    std::int64_t count;      // values that are not NULL
-    bool fractional;
+constexpr int kMostPlaces = 30;  // of the fast total; values with more go the exact way
 
-    void addDouble(double value)
+// Scales `value` by 10^exponent (0 to kMostPlaces); false when it does not fit.
+bool scaleUp(__int128& value, int exponent)
+{
+    __int128 power = 1;
+    while (exponent-- > 0)
+        power *= 10;
+    return power == 1 || !__builtin_mul_overflow(value, power, &value);
+}
+
+Decimal decimalFromScaled(__int128 scaled, int places)
+{
+    Decimal value;
+    value.negative = scaled < 0;
+    for (unsigned __int128 magnitude = scaled < 0 ? -static_cast<unsigned __int128>(scaled) : scaled; magnitude > 0;
+         magnitude /= 10)
+        value.digits.insert(value.digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    value.exponent = static_cast<int>(value.digits.size()) - places;
+    const bool negative = value.negative;
+    value = normalized(std::move(value));
+    value.negative = negative && !value.isZero();
+    return value;
+}
+
+// The total is kept as a whole number of units of 10^-places while it fits,
+// else as a Decimal.
+struct Sum {
+    __int128 scaled = 0;
+    int places = 0;
+    std::optional<Decimal> exact;  // once the total does not fit `scaled`
+    std::int64_t count = 0;        // values that are not NULL
+    bool fractional = false;       // a value was not an integer: the total is a NUMBER, not an integer
+
+    bool addScaled(__int128 coefficient, int valuePlaces)
     {
-        const double next = total + value;
-        compensation += std::fabs(total) >= std::fabs(value) ? (total - next) + value : (value - next) + total;
-        total = next;
+        if (exact || valuePlaces > kMostPlaces)
+            return false;
+        if (valuePlaces < 0) {
+            if (valuePlaces < -kMostPlaces || !scaleUp(coefficient, -valuePlaces))
+                return false;
+            valuePlaces = 0;
+        }
+        __int128 total = scaled;
+        if (!(valuePlaces > places ? scaleUp(total, valuePlaces - places) : scaleUp(coefficient, places - valuePlaces)))
+            return false;
+        if (__builtin_add_overflow(total, coefficient, &total))
+            return false;
+        scaled = total;
+        places = std::max(places, valuePlaces);
+        return true;
+    }
+
+    void addExact(const Decimal& value)
+    {
+        exact = addDecimals(exact ? *exact : decimalFromScaled(scaled, places), value);
     }
 
     void add(sqlite3_value* value, int sign)
@@ -41,85 +85,99 @@ struct Sum {
         switch (sqlite3_value_type(value)) {
         case SQLITE_NULL: return;
         case SQLITE_INTEGER: {
-            const std::int64_t v = sqlite3_value_int64(value);
-            std::int64_t next = 0;
-            const bool overflows = sign > 0 ? __builtin_add_overflow(whole, v, &next)
-                                            : __builtin_sub_overflow(whole, v, &next);
-            if (!fractional && !overflows) {
-                whole = next;
-                break;
-            }
-            if (!fractional)
-                goFractional();
-            addDouble(sign * static_cast<double>(v));
+            const __int128 v = static_cast<__int128>(sqlite3_value_int64(value)) * sign;
+            if (!addScaled(v, 0))
+                addExact(decimalFromScaled(v, 0));
             break;
         }
-        case SQLITE_FLOAT:
-            if (!fractional)
-                goFractional();
-            addDouble(sign * sqlite3_value_double(value));
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(value) * sign;
+            if (!std::isfinite(v))
+                throw OracleError("ORA-01426: numeric overflow");
+            fractional = true;
+            const ScaledDecimal decimal = scaledFromDouble(v);
+            if (!addScaled(decimal.coefficient, decimal.places))
+                addExact(decimalFromDouble(v));
             break;
+        }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
             if (!text || !*text)
                 return;  // '' is NULL
-            if (!fractional)
-                goFractional();
-            addDouble(sign * parseNumber(text));
+            fractional = true;
+            Decimal number = parseDecimal(text);
+            number.negative = number.negative != (sign < 0) && !number.isZero();
+            addExact(number);
         }
         }
         count += sign;
     }
 
-    void goFractional()
-    {
-        fractional = true;
-        total = static_cast<double>(whole);
-    }
+    Decimal total() const { return exact ? *exact : decimalFromScaled(scaled, places); }
 
-    double value() const { return fractional ? total + compensation : static_cast<double>(whole); }
+    // The total as SQLite's integer, while every value was one and it fits.
+    std::optional<std::int64_t> wholeTotal() const
+    {
+        if (fractional || exact || places != 0 || scaled > INT64_MAX || scaled < INT64_MIN)
+            return std::nullopt;
+        return static_cast<std::int64_t>(scaled);
+    }
 };
 
-void setNumber(sqlite3_context* context, double value)
+void setNumber(sqlite3_context* context, const Decimal& value)
 {
-    const double rounded = decimalRounded(value);
+    const double rounded = decimalRounded(decimalToDouble(value));
     if (std::fabs(rounded) < 1e126)
         sqlite3_result_double(context, rounded);
     else
         sqlite3_result_error(context, "ORA-01426: numeric overflow", -1);
 }
 
-Sum* sumOf(sqlite3_context* context) { return static_cast<Sum*>(sqlite3_aggregate_context(context, sizeof(Sum))); }
+// SQLite's aggregate memory is too loosely aligned for a Sum: it holds a pointer
+// to one, freed by the final call.
+Sum*& sumOf(sqlite3_context* context)
+{
+    return *static_cast<Sum**>(sqlite3_aggregate_context(context, sizeof(Sum*)));
+}
 
 template <int sign>
 void step(sqlite3_context* context, int, sqlite3_value** values)
 {
-    Sum* sum = sumOf(context);
-    if (!sum)
-        return sqlite3_result_error_nomem(context);
     try {
+        Sum*& sum = sumOf(context);
+        if (!sum)
+            sum = new Sum;
         sum->add(values[0], sign);
+    } catch (const OracleError& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+enum class Total { Sum, Average };
+
+template <Total what>
+void totalValue(sqlite3_context* context)
+{
+    const Sum* sum = sumOf(context);
+    if (!sum || sum->count == 0)
+        return sqlite3_result_null(context);
+    if (const auto whole = sum->wholeTotal(); what == Total::Sum && whole)
+        return sqlite3_result_int64(context, *whole);
+    try {
+        const Decimal total = sum->total();
+        setNumber(context, what == Total::Sum ? total : divideDecimals(total, decimalFromInteger(sum->count)));
     } catch (const OracleError& error) {
         sqlite3_result_error(context, error.what(), -1);
     }
 }
 
-void sumValue(sqlite3_context* context)
+template <Total what>
+void totalFinal(sqlite3_context* context)
 {
-    const Sum* sum = sumOf(context);
-    if (!sum || sum->count == 0)
-        return sqlite3_result_null(context);
-    if (!sum->fractional)
-        return sqlite3_result_int64(context, sum->whole);
-    setNumber(context, sum->value());
-}
-
-void averageValue(sqlite3_context* context)
-{
-    const Sum* sum = sumOf(context);
-    if (!sum || sum->count == 0)
-        return sqlite3_result_null(context);
-    setNumber(context, sum->value() / static_cast<double>(sum->count));
+    totalValue<what>(context);
+    delete sumOf(context);
 }
 
 // The values a window holds, each with how many of its rows hold it. Numbers
@@ -184,12 +242,15 @@ void distinctValue(sqlite3_context* context)
         return sqlite3_result_int64(context, values);
     if (values == 0)
         return sqlite3_result_null(context);
-    Sum sum{};
-    sum.goFractional();
-    for (const auto& [value, rows] : *held)
-        if (const double* number = std::get_if<double>(&value))
-            sum.addDouble(*number);
-    setNumber(context, what == OverDistinct::Sum ? sum.value() : sum.value() / static_cast<double>(values));
+    try {
+        Decimal sum;
+        for (const auto& [value, rows] : *held)
+            if (const double* number = std::get_if<double>(&value))
+                sum = addDecimals(sum, decimalFromDouble(*number));
+        setNumber(context, what == OverDistinct::Sum ? sum : divideDecimals(sum, decimalFromInteger(values)));
+    } catch (const OracleError& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
 }
 
 template <OverDistinct what>
@@ -212,8 +273,8 @@ void registerOracleAggregates(sqlite3* db)
         Step leave;
     };
     const Definition definitions[] = {
-        {"ora_sum", step<1>, sumValue, sumValue, step<-1>},
-        {"ora_avg", step<1>, averageValue, averageValue, step<-1>},
+        {"ora_sum", step<1>, totalFinal<Total::Sum>, totalValue<Total::Sum>, step<-1>},
+        {"ora_avg", step<1>, totalFinal<Total::Average>, totalValue<Total::Average>, step<-1>},
         {"ora_count_distinct", distinctStep, distinctFinal<OverDistinct::Count>, distinctValue<OverDistinct::Count>,
          distinctLeave},
         {"ora_sum_distinct", distinctStep, distinctFinal<OverDistinct::Sum>, distinctValue<OverDistinct::Sum>,
