@@ -187,6 +187,30 @@ TEST_F(DatabaseFiles, DatabaseOfAnotherProgramIsLeftAlone)
     sqlite3_close(db);
 }
 
+TEST_F(DatabaseFiles, AFileOfALaterFormatIsRefusedAndLeftAlone)
+{
+    const std::string path = directory_.file("plant.db");
+    Database::open(path, OpenOptions{true})->connectAsOwner()->execute("create table kelmo.t (x number)", {});
+    auto setFormat = [&path](int format) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+        sqlite3_step(s);
+        const int before = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(format)).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return before;
+    };
+    EXPECT_EQ(setFormat(2), 1);  // a new plant is stamped with its format
+    EXPECT_EQ(openError(path), 201);
+    EXPECT_NE(message_.find("plant file format 2"), std::string::npos) << message_;
+    EXPECT_NE(message_.find(path), std::string::npos) << message_;
+    EXPECT_EQ(setFormat(0), 2);  // refused without a write
+    EXPECT_EQ(openError(path), 0);  // a file from before the stamp reads as it always did
+}
+
 TEST_F(DatabaseFiles, DamagedDatabase)
 {
     const std::string path = directory_.file("plant.db");

@@ -47,6 +47,21 @@ std::string text(sqlite3_stmt* stmt, int column)
     return p ? std::string(p) : std::string();
 }
 
+// How a plant file keeps its values, in the file's user_version. Files made
+// before it was stamped read 0 and keep the values as format 1 does.
+constexpr int kPlantFileFormat = 1;
+
+// A file a later program changed to a format this one cannot read is left alone.
+void requireReadableFormat(sqlite3* db)
+{
+    auto version = prepareInternal(db, "PRAGMA user_version");
+    nextRow(db, version.get());
+    const int format = sqlite3_column_int(version.get(), 0);
+    if (format > kPlantFileFormat)
+        throw oraError(201, "plant file format " + std::to_string(format) + " incompatible with this program's format " +
+                                std::to_string(kPlantFileFormat) + " (" + sqlite3_db_filename(db, "main") + ")");
+}
+
 }  // namespace
 
 // NUMBER keeps its precision and scale: "NUMBER(12,3)".
@@ -124,6 +139,9 @@ void Catalogue::load(sqlite3* db)
     // Another program's database is left untouched.
     if (!empty && !plant)
         throw oraError(1122, "database file failed verification check: not a plant database");
+    requireReadableFormat(db);
+    if (empty)
+        runInternal(db, "PRAGMA user_version = " + std::to_string(kPlantFileFormat));
     runInternal(db,
                 "CREATE TABLE IF NOT EXISTS plant_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL,"
                 " position INTEGER NOT NULL, data_type TEXT NOT NULL, length INTEGER NOT NULL,"
