@@ -2,10 +2,14 @@
 // history query for one label, on demo plants of different sizes, and the
 // demo generator's rows per second.
 //
-//   lookup_bench [--plant=FILE|postgresql://... ...] [--plans] [benchmark options]
+//   lookup_bench [--plant=FILE|postgresql://... ...] [--plans] [--empty-server-plant=postgresql://...]
+//                [benchmark options]
 //
 // Each --plant is a plant file or a plant server's address filled by plantdb
 // demo; without one, a plant of 100,000 labels is made in a temporary folder.
+// --empty-server-plant names a plant made by plantdb create and left empty
+// (postgresql://owner:password@host:port/plant): the generator fills copies of
+// it, made and dropped on that server beside it, with 100,000 labels each.
 // Every lookup is timed on its own: the counters median_us and p99_us are its
 // median and 99th percentile. --plans prints the two lookup statements'
 // translations and each plant's plans (SQLite's or PostgreSQL's).
@@ -14,6 +18,7 @@
 #include "demo/barcodes.h"
 #include "demo/demo_plant.h"
 #include "label/label_statements.h"
+#include "platform/engine/dialect.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/postgres/connection.h"
 #include "server/plant_server.h"
@@ -21,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,6 +41,7 @@ namespace {
 
 constexpr std::int64_t kDefaultPlantLabels = 100'000;
 constexpr std::int64_t kGeneratorLabels = 20'000;
+constexpr std::int64_t kServerGeneratorLabels = 100'000;
 constexpr int kLookedUpLabels = 64;
 
 std::string joined(std::span<const char* const> lines)
@@ -125,6 +133,29 @@ void generate(benchmark::State& state, const std::string* emptyPlant)
     state.SetLabel("items are rows");
 }
 
+// The generator on copies of an empty plant on a server, made with the
+// server's CREATE DATABASE ... TEMPLATE (no session may be on the empty plant).
+void generateOnServer(benchmark::State& state, const std::string* emptyPlant)
+{
+    const std::string empty = emptyPlant->substr(emptyPlant->rfind('/') + 1);
+    const auto server = engine::postgres::Connection::open(*emptyPlant, {}, {}, "postgres");
+    std::int64_t rows = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string copy = empty + "_bench_" + std::to_string(getpid()) + "_" + std::to_string(++run);
+        server->run("CREATE DATABASE " + engine::quoteIdentifier(copy) + " TEMPLATE " + engine::quoteIdentifier(empty));
+        const std::string address = emptyPlant->substr(0, emptyPlant->rfind('/') + 1) + copy;
+        state.ResumeTiming();
+        rows += plantdb::demo::generateDemoPlant({address, kServerGeneratorLabels, 1, {}}).rows;
+        state.PauseTiming();
+        server->run("DROP DATABASE " + engine::quoteIdentifier(copy) + " WITH (FORCE)");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(rows);
+    state.SetLabel("items are rows");
+}
+
 // A plant as the output names it: a server without its user or password.
 std::string shownName(const std::string& location)
 {
@@ -155,12 +186,15 @@ void printPlans(const Plant& plant, const std::string& emptyPlant, std::span<con
 int main(int argc, char** argv)
 {
     std::vector<std::string> plantPaths;
+    std::string emptyServerPlant;
     bool plans = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--plant=", 0) == 0)
             plantPaths.push_back(argument.substr(8));
+        else if (argument.rfind("--empty-server-plant=", 0) == 0)
+            emptyServerPlant = argument.substr(21);
         else if (argument == "--plans")
             plans = true;
         else
@@ -198,6 +232,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("GenerateDemo/20000_labels", generate, &emptyPlant)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    if (!emptyServerPlant.empty())
+        benchmark::RegisterBenchmark("GenerateDemo/server/100000_labels", generateOnServer, &emptyServerPlant)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
