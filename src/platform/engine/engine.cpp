@@ -385,9 +385,11 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
 {
     Impl& s = *impl_;
     Backend& backend = *s.backend;
+    std::string object;  // what the statement changes, named when a lock was not had in time
     try {
         backend.beforeStatement();
         std::shared_ptr<const Translation> t = s.shared.translation(sql, s.rights);
+        object = t->object;
         s.statementNow = s.shared.clock();
         s.rowsAffected = 0;
         switch (t->kind) {
@@ -476,8 +478,12 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
         return std::make_unique<EmptyCursor>();
     } catch (const data::DatabaseError& e) {
         const std::string shown = statementForErrors(sql);
-        if (shown != sql || (e.statement().empty() && !sql.empty()))
-            throw data::DatabaseError(e.what(), e.code(), shown, e.position());
+        // A routine's own statement has named its object already.
+        const std::string text = !object.empty() && e.what() == std::string(lockNotHadInTime().what())
+                                     ? lockNotHadInTime(object).what()
+                                     : e.what();
+        if (text != e.what() || shown != sql || (e.statement().empty() && !sql.empty()))
+            throw data::DatabaseError(text, e.code(), shown, e.position());
         throw;
     }
 }

@@ -161,6 +161,10 @@ private:
 // that answer as the engine does.
 DatabaseError oraError(int code, const std::string& text, int position = -1);
 
+// ORA-00054 for a lock not had in time, naming what the statement wanted to
+// change when that is known.
+DatabaseError lockNotHadInTime(const std::string& object = {});
+
 // The code at the start of a message such as "ORA-01722: invalid number", or 0.
 int oraCodeOf(const std::string& message);
 

@@ -12,6 +12,12 @@ data::DatabaseError oraError(int code, const std::string& text, int position)
     return data::DatabaseError(prefix + text, code, {}, position);
 }
 
+data::DatabaseError lockNotHadInTime(const std::string& object)
+{
+    return oraError(54, "resource busy and acquire with NOWAIT specified or timeout expired" +
+                            (object.empty() ? std::string() : " (" + object + ")"));
+}
+
 int oraCodeOf(const std::string& message)
 {
     if (message.size() < 10 || message.compare(0, 4, "ORA-") != 0 || message[9] != ':')

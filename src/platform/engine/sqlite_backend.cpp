@@ -19,14 +19,6 @@ namespace {
 
 constexpr size_t statementPoolLimit = 256;  // distinct SQL texts kept prepared per session
 
-// Oracle's answer to a lock not had within the busy timeout, naming what the
-// statement wanted to change.
-data::DatabaseError lockTimeout(const std::string& object)
-{
-    return oraError(54, "resource busy and acquire with NOWAIT specified or timeout expired" +
-                            (object.empty() ? std::string() : " (" + object + ")"));
-}
-
 sqlite3* openFile(const std::string& path, bool create, int lockTimeoutMs)
 {
     sqlite3* db = nullptr;
@@ -82,7 +74,7 @@ public:
             return;
         const int code = sqlite3_extended_errcode(db_) & 0xff;
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw lockTimeout(object);
+            throw lockNotHadInTime(object);
         throw sqliteError(db_);
     }
 

@@ -186,7 +186,7 @@ data::DatabaseError sqliteError(sqlite3* db, bool deleting)
         return oraError(1578, "ORACLE data block corrupted: the database file is damaged");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return oraError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+        return lockNotHadInTime();
     case SQLITE_FULL:
         return oraError(1653, "unable to extend table: disk full");
     case SQLITE_READONLY:

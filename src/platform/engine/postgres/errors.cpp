@@ -54,7 +54,6 @@ const SimpleError simpleErrors[] = {
     {"22008", 1861, "literal does not match format string", true},
     {"21000", 1427, "single-row subquery returns more than one row", false},
     {"40P01", 60, "deadlock detected while waiting for resource", false},
-    {"55P03", 54, "resource busy and acquire with NOWAIT specified or timeout expired", true},
     {"57014", 1013, "user requested cancel of current operation", false},
     {"2BP01", 2449, "unique/primary keys in table referenced by foreign keys", true},
     {"53100", 1653, "unable to extend table: disk full", false},
@@ -108,6 +107,8 @@ data::DatabaseError oracleError(const ServerError& e)
     }
     if (s == "42704" && contains(e.message, "role "))
         return oraError(1919, "role " + quotedName(e.message) + " does not exist");
+    if (s == "55P03")
+        return lockNotHadInTime();  // the statement names its object (the server's message tells nothing more)
     if (s == "55000" && contains(e.message, "currval"))
         return oraError(8002, "sequence CURRVAL is not yet defined in this session");
     if (const SimpleError* simple = simpleError(s))
