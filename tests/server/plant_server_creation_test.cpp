@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct DirectCase {
     std::vector<std::string> statements;  // the last one must fail
     int code;                             // with this ORA error
 };
+
+void PrintTo(const DirectCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kRightRole = std::string("SELECT \"PLANT_ENGINE\".enable_role('KELMO_USER', '") + rolePassword() + "')";
 
