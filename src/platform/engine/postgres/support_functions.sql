@@ -230,25 +230,318 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT coalesce(nullif(current_setting('plant.nls_date_format', true), ''), 'DD/MM/YYYY')
 $$;
 
-CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_date(d timestamp) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT to_char(d, "PLANT_ENGINE".nls_date_format()) $$;
-
-CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_date(d timestamp, format text) RETURNS text
-LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(to_char(d, format), '') $$;
-
-CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(t text, format text) RETURNS timestamp(0)
-LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+-- A datetime format model read into its elements, each 'NAME=as written'
+-- ('=text' for text). Names match in any letter case, the longest first ("MONTH"
+-- before "MON"). ORA-01821 for letters that are no element.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_format_elements(format text) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    names constant text[] := ARRAY['SSSSS', 'MONTH', 'A.M.', 'P.M.', 'A.D.', 'B.C.', 'HH24', 'HH12', 'YYYY', 'RRRR',
+                                   'IYYY', 'YYY', 'DDD', 'DAY', 'MON', 'HH', 'YY', 'RR', 'MM', 'MI', 'SS', 'DD', 'DY',
+                                   'AM', 'PM', 'AD', 'BC', 'CC', 'IW', 'WW', 'RM', 'FM', 'FX', 'Y', 'D', 'Q', 'W', 'J'];
+    elements text[] := '{}';
+    piece text;
 BEGIN
-    RETURN oracle.to_date(t, format)::timestamp(0);
-EXCEPTION
-    WHEN datetime_field_overflow THEN
-        RAISE EXCEPTION USING MESSAGE = 'ORA-01839: date not valid for month specified', ERRCODE = 'P0001';
-    WHEN invalid_datetime_format THEN
-        RAISE EXCEPTION USING MESSAGE = 'ORA-01858: a non-numeric character was found where a numeric was expected',
-                              ERRCODE = 'P0001';
-    WHEN data_exception THEN
-        RAISE EXCEPTION USING MESSAGE = 'ORA-01861: literal does not match format string', ERRCODE = 'P0001';
+    -- Of the alternatives the longest matches.
+    FOREACH piece IN ARRAY ARRAY(
+            SELECT m[1] FROM regexp_matches(format, '("[^"]*"|' || replace(array_to_string(names, '|'), '.', '\.')
+                                                    || '|.)', 'gi') WITH ORDINALITY r(m, position)
+             ORDER BY position) LOOP
+        IF piece = '"' OR (piece ~ '^[A-Za-z0-9]' AND NOT upper(piece) = ANY(names)) THEN
+            PERFORM "PLANT_ENGINE".ora_error('ORA-01821: date format not recognized');
+        ELSIF piece ~ '^[A-Za-z0-9]' THEN
+            elements := elements || (upper(piece) || '=' || piece);
+        ELSE
+            piece := CASE WHEN piece ~ '^"' THEN substr(piece, 2, length(piece) - 2) ELSE piece END;
+            IF elements[cardinality(elements)] LIKE '=%' THEN  -- text next to text
+                elements[cardinality(elements)] := elements[cardinality(elements)] || piece;
+            ELSE
+                elements := elements || ('=' || piece);
+            END IF;
+        END IF;
+    END LOOP;
+    RETURN elements;
 END $$;
+
+-- How many digits a numeric element reads; 0 for the others.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_element_digits(element text) RETURNS int
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN element IN ('D', 'Y') THEN 1
+                WHEN element IN ('DD', 'HH', 'HH12', 'HH24', 'MI', 'MM', 'SS', 'YY', 'RR') THEN 2
+                WHEN element IN ('DDD', 'YYY') THEN 3 WHEN element IN ('YYYY', 'RRRR') THEN 4
+                WHEN element = 'SSSSS' THEN 5 WHEN element = 'J' THEN 7 ELSE 0 END
+$$;
+
+-- An Oracle format model as PostgreSQL's to_char reads it: FM switches fill mode
+-- on and off for every element after it (PostgreSQL's FM holds for one), RR is
+-- YY, and text is quoted. Spelled words take the letter case they are written in.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_format_for_server(format text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    token text;
+    element text;
+    written text;
+    letters text;
+    fill boolean := false;
+    result text := '';
+BEGIN
+    FOREACH token IN ARRAY "PLANT_ENGINE".ora_date_format_elements(format) LOOP
+        element := split_part(token, '=', 1);
+        written := substr(token, strpos(token, '=') + 1);
+        IF element = '' THEN
+            result := result || '"' || replace(replace(written, '\', '\\'), '"', '\"') || '"';
+            CONTINUE;
+        ELSIF element = 'FM' THEN
+            fill := NOT fill;
+            CONTINUE;
+        ELSIF element = 'FX' THEN
+            CONTINUE;
+        END IF;
+        element := CASE element WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' ELSE element END;
+        letters := regexp_replace(written, '[^A-Za-z0-9]', '', 'g');
+        IF element IN ('MONTH', 'MON', 'DAY', 'DY', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.', 'RM') THEN
+            IF substr(letters, 1, 1) ~ '[a-z]' THEN
+                element := lower(element);
+            ELSIF substr(letters, 2, 1) ~ '[a-z]' AND element IN ('MONTH', 'MON', 'DAY', 'DY') THEN
+                element := initcap(element);
+            END IF;
+        END IF;
+        result := result || CASE WHEN fill THEN 'FM' ELSE '' END || element;
+    END LOOP;
+    RETURN result;
+END $$;
+
+-- Not STRICT, so that it is inlined and a constant format is read once.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_date(d timestamp, format text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT nullif(to_char(d, "PLANT_ENGINE".ora_date_format_for_server(format)), '')
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_date(d timestamp) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT "PLANT_ENGINE".ora_to_char_date(d, "PLANT_ENGINE".nls_date_format())
+$$;
+
+-- TO_DATE with Oracle's lenient reading: any punctuation matches any (or none),
+-- a number ends at a non-digit, time elements at the end may be left out, a
+-- missing year or month is the current one and a missing day the first; FX
+-- asks for an exact match. Each field must be valid, each ORA- error its own.
+-- `model` is the format's elements (ora_date_format_elements).
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_read_date(t text, model text[]) RETURNS timestamp
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST',
+                                    'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'];
+    roman_months constant text[] := ARRAY['I', 'II', 'III', 'IV', 'V', 'VI', 'VII', 'VIII', 'IX', 'X', 'XI', 'XII'];
+    time_elements constant text[] := ARRAY['HH', 'HH12', 'HH24', 'MI', 'SS', 'SSSSS', 'AM', 'PM', 'A.M.', 'P.M.', '',
+                                           'FM', 'FX'];
+    today constant timestamp := localtimestamp;
+    this_year constant int := extract(year FROM today);
+    upper_t constant text := upper(t);
+    element text;
+    word text;  -- a name read from the text
+    pos int := 1;
+    exact boolean := false;
+    digits int;
+    number_follows boolean;
+    start int;
+    v int;
+    earlier int;  -- the field's value read before
+    c text;
+    y int; mon int; d int; doy int; h24 int; h12 int; mi int; s int; sod int; jul int;
+    pm boolean;
+    weekday boolean := false;
+    day_count date;
+BEGIN
+    FOR k IN 1 .. cardinality(model) LOOP
+        element := split_part(model[k], '=', 1);
+        IF NOT exact THEN
+            WHILE substr(t, pos, 1) = ' ' LOOP pos := pos + 1; END LOOP;
+        END IF;
+        IF pos > length(t) AND element <> '' THEN
+            FOR later IN k .. cardinality(model) LOOP
+                IF NOT split_part(model[later], '=', 1) = ANY(time_elements) THEN
+                    PERFORM "PLANT_ENGINE".ora_error('ORA-01840: input value not long enough for date format');
+                END IF;
+            END LOOP;
+            EXIT;
+        END IF;
+        word := NULL;
+        IF element = '' THEN
+            FOREACH c IN ARRAY regexp_split_to_array(substr(model[k], 2), '') LOOP
+                IF exact OR c ~ '[A-Za-z0-9]' THEN
+                    IF pos > length(t) OR upper(substr(t, pos, 1)) <> upper(c) THEN
+                        PERFORM "PLANT_ENGINE".ora_error('ORA-01861: literal does not match format string');
+                    END IF;
+                    pos := pos + 1;
+                ELSIF c = ' ' THEN
+                    WHILE substr(t, pos, 1) = ' ' LOOP pos := pos + 1; END LOOP;
+                ELSIF pos <= length(t) AND substr(t, pos, 1) !~ '[A-Za-z0-9]' THEN
+                    pos := pos + 1;  -- any punctuation stands for any other; it may also be left out
+                END IF;
+            END LOOP;
+        ELSIF element = 'FM' THEN
+            NULL;
+        ELSIF element = 'FX' THEN
+            exact := NOT exact;
+        ELSIF element IN ('AD', 'BC', 'A.D.', 'B.C.') THEN
+            word := substring(substr(upper_t, pos) FROM
+                              CASE WHEN length(element) = 2 THEN '^(AD|BC)' ELSE '^(A\.D\.|B\.C\.)' END);
+            IF word IS NULL THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01856: BC/B.C. or AD/A.D. required');
+            ELSIF word LIKE 'B%' THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01841: (full) year must be between -4713 and +9999, and not be 0');
+            END IF;
+        ELSIF element IN ('AM', 'PM', 'A.M.', 'P.M.') THEN
+            word := substring(substr(upper_t, pos) FROM '^(AM|PM|A\.M\.|P\.M\.)');
+            IF word IS NULL THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01855: AM/A.M. or PM/P.M. required');
+            ELSIF pm IS NOT NULL THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01810: format code appears twice');
+            END IF;
+            pm := word LIKE 'P%';
+        ELSIF element IN ('DAY', 'DY') THEN
+            word := substring(substr(upper_t, pos) FROM
+                              '^(SUNDAY|MONDAY|TUESDAY|WEDNESDAY|THURSDAY|FRIDAY|SATURDAY|SUN|MON|TUE|WED|THU|FRI|SAT)');
+            IF word IS NULL THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01846: not a valid day of the week');
+            ELSIF weekday THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01810: format code appears twice');
+            END IF;
+            weekday := true;
+        ELSIF element IN ('MONTH', 'MON', 'RM') OR (element = 'MM' AND substr(t, pos, 1) !~ '[0-9]') THEN
+            IF element = 'RM' THEN  -- of the numerals the longest matches: VIII, not V
+                word := substring(substr(upper_t, pos) FROM '^(I|II|III|IV|V|VI|VII|VIII|IX|X|XI|XII)');
+                v := array_position(roman_months, word);
+            ELSE
+                word := substring(substr(upper_t, pos) FROM '^(' || array_to_string(months, '|') || '|'
+                                  || array_to_string(ARRAY(SELECT left(m, 3) FROM unnest(months) m), '|') || ')');
+                v := coalesce(array_position(months, word), (strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', word) + 2) / 3);
+            END IF;
+            IF word IS NULL THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01843: not a valid month');
+            ELSIF mon IS NOT NULL THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01810: format code appears twice');
+            END IF;
+            mon := v;
+        ELSIF element IN ('CC', 'Q', 'W', 'WW', 'IW', 'IYYY') THEN
+            PERFORM "PLANT_ENGINE".ora_error('ORA-01820: format code cannot appear in date input format');
+        ELSE
+            digits := "PLANT_ENGINE".ora_date_element_digits(element);
+            -- Without a number right after it, a two-digit year takes up to four digits.
+            IF element IN ('YY', 'RR') AND NOT exact THEN
+                number_follows := false;
+                FOR later IN k + 1 .. cardinality(model) LOOP
+                    CONTINUE WHEN split_part(model[later], '=', 1) IN ('FM', 'FX');
+                    number_follows := "PLANT_ENGINE".ora_date_element_digits(split_part(model[later], '=', 1)) > 0;
+                    EXIT;
+                END LOOP;
+                IF NOT number_follows THEN
+                    digits := 4;
+                END IF;
+            END IF;
+            start := pos;
+            v := 0;
+            WHILE pos - start < digits AND substr(t, pos, 1) ~ '[0-9]' LOOP
+                v := v * 10 + ascii(substr(t, pos, 1)) - 48;
+                pos := pos + 1;
+            END LOOP;
+            IF pos = start THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01858: a non-numeric character was found where a numeric was expected');
+            ELSIF exact AND pos - start < digits THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01862: the numeric value does not match the length of the format item');
+            END IF;
+            earlier := CASE WHEN element IN ('Y', 'YY', 'YYY', 'YYYY', 'RR', 'RRRR') THEN y
+                            WHEN element = 'D' THEN CASE WHEN weekday THEN 1 END
+                            WHEN element = 'MM' THEN mon WHEN element = 'DD' THEN d WHEN element = 'DDD' THEN doy
+                            WHEN element IN ('HH', 'HH12') THEN h12 WHEN element = 'HH24' THEN h24
+                            WHEN element = 'MI' THEN mi WHEN element = 'SS' THEN s WHEN element = 'SSSSS' THEN sod
+                            ELSE jul END;
+            IF element = 'D' AND v NOT BETWEEN 1 AND 7 THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01846: not a valid day of the week');
+            ELSIF earlier IS NOT NULL THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01810: format code appears twice');
+            END IF;
+            CASE
+                WHEN element = 'D' THEN weekday := true;
+                WHEN element = 'Y' THEN y := this_year / 10 * 10 + v;
+                WHEN element = 'YYY' THEN y := this_year / 1000 * 1000 + v;
+                WHEN element IN ('YY', 'RR', 'YYYY', 'RRRR') AND (element = 'YYYY' OR pos - start > 2) THEN y := v;
+                WHEN element = 'YY' THEN y := this_year / 100 * 100 + v;
+                WHEN element IN ('RR', 'RRRR') THEN  -- the two-digit year nearest this one
+                    y := this_year / 100 * 100 + v + CASE WHEN v < 50 AND this_year % 100 >= 50 THEN 100
+                                                          WHEN v >= 50 AND this_year % 100 < 50 THEN -100 ELSE 0 END;
+                WHEN element = 'MM' THEN mon := v;
+                WHEN element = 'DD' THEN d := v;
+                WHEN element = 'DDD' THEN doy := v;
+                WHEN element IN ('HH', 'HH12') THEN h12 := v;
+                WHEN element = 'HH24' THEN h24 := v;
+                WHEN element = 'MI' THEN mi := v;
+                WHEN element = 'SS' THEN s := v;
+                WHEN element = 'SSSSS' THEN sod := v;
+                ELSE jul := v;
+            END CASE;
+        END IF;
+        pos := pos + coalesce(length(word), 0);
+    END LOOP;
+    WHILE substr(t, pos, 1) = ' ' LOOP pos := pos + 1; END LOOP;
+    IF pos <= length(t) THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01830: date format picture ends before converting entire input string');
+    END IF;
+
+    y := coalesce(y, this_year);
+    IF y NOT BETWEEN 1 AND 9999 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01841: (full) year must be between -4713 and +9999, and not be 0');
+    END IF;
+    mon := coalesce(mon, extract(month FROM today)::int);
+    IF mon NOT BETWEEN 1 AND 12 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01843: not a valid month');
+    END IF;
+    d := coalesce(d, 1);
+    IF d NOT BETWEEN 1 AND 31 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01847: day of month must be between 1 and last day of month');
+    ELSIF d > extract(day FROM make_date(y, mon, 1) + interval '1 month' - interval '1 day') THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01839: date not valid for month specified');
+    END IF;
+    day_count := make_date(y, mon, d);
+    IF doy IS NOT NULL THEN
+        IF doy NOT BETWEEN 1 AND extract(doy FROM make_date(y, 12, 31)) THEN
+            PERFORM "PLANT_ENGINE".ora_error('ORA-01848: day of year must be between 1 and 365 (366 for leap year)');
+        END IF;
+        day_count := make_date(y, 1, 1) + doy - 1;
+    END IF;
+    IF jul IS NOT NULL THEN
+        IF jul < 1721426 THEN  -- 1 January of year 1
+            PERFORM "PLANT_ENGINE".ora_error('ORA-01854: julian date must be between 1 and 5373484');
+        END IF;
+        day_count := date '0001-01-01' + (jul - 1721426);
+    END IF;
+
+    IF h24 IS NOT NULL AND pm IS NOT NULL THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01818: ''HH24'' precludes use of meridian indicator');
+    ELSIF h24 > 23 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01850: hour must be between 0 and 23');
+    ELSIF h12 NOT BETWEEN 1 AND 12 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01849: hour must be between 1 and 12');
+    ELSIF mi > 59 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01851: minutes must be between 0 and 59');
+    ELSIF s > 59 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01852: seconds must be between 0 and 59');
+    ELSIF sod > 86399 THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01853: seconds in day must be between 0 and 86399');
+    END IF;
+    IF sod IS NOT NULL THEN
+        RETURN day_count + make_interval(secs => sod);
+    END IF;
+    RETURN day_count + make_interval(hours => coalesce(h24, h12 % 12 + CASE WHEN pm THEN 12 ELSE 0 END, 0),
+                                     mins => coalesce(mi, 0), secs => coalesce(s, 0));
+END $$;
+
+-- Not STRICT, so that it is inlined and a constant format is read once.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(t text, format text) RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT "PLANT_ENGINE".ora_read_date(nullif(t, ''), "PLANT_ENGINE".ora_date_format_elements(format))
+$$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_date(t text) RETURNS timestamp(0)
 LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_to_date(t, "PLANT_ENGINE".nls_date_format()) $$;
