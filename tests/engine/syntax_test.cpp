@@ -401,7 +401,8 @@ TEST_P(Areas, WalkTheHierarchy)
     EXPECT_EQ(show(query(GetParam().sql)), GetParam().expected);
 }
 
-// Oracle streams a row generator: its first rows come however far it would go.
+// Oracle streams a row generator: its first rows come however far it would go,
+// and closing it leaves the session free.
 TEST_F(Areas, AnEndlessRowGeneratorGivesItsFirstRows)
 {
     auto cursor = session_->execute("select level from dual connect by level > 0");
@@ -410,6 +411,8 @@ TEST_F(Areas, AnEndlessRowGeneratorGivesItsFirstRows)
     while (rows.size() < 3 && cursor->fetch(row))
         rows.push_back(row);
     EXPECT_EQ(show(rows), "[1]\n[2]\n[3]\n");
+    cursor.reset();
+    EXPECT_EQ(show(scalar("select count(*) from kelmo_pcp.area")), "9");
 }
 
 const QueryCase kHierarchy[] = {

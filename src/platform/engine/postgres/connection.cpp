@@ -134,7 +134,12 @@ Connection::Connection(pg_conn* connection, std::string server)
     : connection_(connection), server_(std::move(server))
 {}
 
-Connection::~Connection() { PQfinish(connection_); }
+Connection::~Connection()
+{
+    if (openRows_)
+        openRows_->connection_ = nullptr;  // the rows read so far stay readable
+    PQfinish(connection_);
+}
 
 std::unique_ptr<Connection> Connection::open(const std::string& address, const std::string& user,
                                              const std::string& password, const std::string& database)
@@ -180,7 +185,11 @@ std::string Connection::passwordVerifier(const std::string& password, const std:
     return text;
 }
 
-bool Connection::inTransaction() const { return PQtransactionStatus(connection_) != PQTRANS_IDLE; }
+// A query still sending rows leaves the transaction as it found it.
+bool Connection::inTransaction() const
+{
+    return openRows_ ? openRows_->inTransaction_ : PQtransactionStatus(connection_) != PQTRANS_IDLE;
+}
 int Connection::serverProcess() const { return PQbackendPID(connection_); }
 
 void Connection::requireConnected() const
@@ -209,14 +218,31 @@ pg_result* Connection::check(pg_result* result)
     return result;
 }
 
-Result Connection::execute(const std::string& sql, const std::vector<Text>& parameters,
-                           const std::vector<unsigned>& types)
+void Connection::readOpenRows()
 {
-    requireConnected();
+    if (openRows_)
+        openRows_->readRest();
+}
+
+namespace {
+
+std::vector<const char*> parameterValues(const std::vector<Text>& parameters)
+{
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const Text& p : parameters)
         values.push_back(p ? p->c_str() : nullptr);
+    return values;
+}
+
+}  // namespace
+
+Result Connection::execute(const std::string& sql, const std::vector<Text>& parameters,
+                           const std::vector<unsigned>& types)
+{
+    readOpenRows();
+    requireConnected();
+    const std::vector<const char*> values = parameterValues(parameters);
     std::vector<Oid> oids(types.begin(), types.end());
     oids.resize(values.size(), 0);
     return Result(check(PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()), oids.data(),
@@ -225,14 +251,107 @@ Result Connection::execute(const std::string& sql, const std::vector<Text>& para
 
 void Connection::run(const std::string& sql)
 {
+    readOpenRows();
     requireConnected();
     Result(check(PQexec(connection_, sql.c_str())));
+}
+
+// ---- Rows ----
+
+Connection::Rows::Rows(Connection& connection, const std::string& sql, const std::vector<Text>& parameters)
+    : connection_(&connection)
+{
+    connection.readOpenRows();
+    connection.requireConnected();
+    inTransaction_ = connection.inTransaction();
+    const std::vector<const char*> values = parameterValues(parameters);
+    if (!PQsendQueryParams(connection.connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                           values.data(), nullptr, nullptr, 0))
+        connection.fail(nullptr);
+    PQsetSingleRowMode(connection.connection_);
+    connection.openRows_ = this;
+    if (std::optional<Result> first = receive())
+        readAhead_.push_back(std::move(*first));
+}
+
+Connection::Rows::~Rows()
+{
+    if (!connection_)
+        return;
+    // Stopped rather than read to its end, which may be far or never.
+    if (PGcancel* cancel = PQgetCancel(connection_->connection_)) {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }
+    while (PGresult* result = PQgetResult(connection_->connection_))
+        PQclear(result);
+    end();
+}
+
+std::optional<Result> Connection::Rows::next()
+{
+    if (!readAhead_.empty()) {
+        Result row = std::move(readAhead_.front());
+        readAhead_.pop_front();
+        return row;
+    }
+    if (failure_) {
+        const data::DatabaseError failure = std::move(*failure_);
+        failure_.reset();
+        throw failure;
+    }
+    return receive();
+}
+
+void Connection::Rows::readAll()
+{
+    readRest();
+    if (failure_) {
+        const data::DatabaseError failure = std::move(*failure_);
+        failure_.reset();
+        throw failure;
+    }
+}
+
+void Connection::Rows::readRest()
+{
+    try {
+        while (std::optional<Result> row = receive())
+            readAhead_.push_back(std::move(*row));
+    } catch (const data::DatabaseError& e) {
+        failure_ = e;
+    }
+}
+
+// The server's next row; at the end, what it says after the last (a failure is thrown).
+std::optional<Result> Connection::Rows::receive()
+{
+    if (!connection_)
+        return std::nullopt;
+    PGresult* result = PQgetResult(connection_->connection_);
+    if (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE)
+        return Result(result);
+    Result last(result);
+    while (PGresult* after = PQgetResult(connection_->connection_))
+        PQclear(after);
+    Connection& connection = *connection_;
+    end();
+    Result(connection.check(last.result_.release()));
+    return std::nullopt;
+}
+
+void Connection::Rows::end()
+{
+    connection_->openRows_ = nullptr;
+    connection_ = nullptr;
 }
 
 // ---- Copy ----
 
 Connection::Copy::Copy(Connection& connection, const std::string& copyStatement) : connection_(connection)
 {
+    connection_.readOpenRows();
     connection_.requireConnected();
     Result started(connection_.check(PQexec(connection_.connection_, copyStatement.c_str())));
     if (PQresultStatus(started.result_.get()) != PGRES_COPY_IN)

@@ -6,6 +6,7 @@
 #include "platform/data/driver.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,33 @@ public:
     // Statements without parameters or result, ';'-separated.
     void run(const std::string& sql);
 
+    // A query's rows as the server makes them, one at a time, so that the first
+    // come before the last is made. While they are not all read, any other
+    // statement on the connection first reads the rest into memory.
+    class Rows {
+    public:
+        // Fails here as execute() does when the server refuses the query before its first row.
+        Rows(Connection& connection, const std::string& sql, const std::vector<Text>& parameters);
+        ~Rows();  // rows not yet made: the server stops the query
+        Rows(const Rows&) = delete;
+        Rows& operator=(const Rows&) = delete;
+        // The next row, as a result of one row; nullopt after the last. The
+        // query's failure after its first row comes here, where its row would have.
+        std::optional<Result> next();
+        // Reads every row now, throwing the query's failure here.
+        void readAll();
+
+    private:
+        friend class Connection;
+        std::optional<Result> receive();
+        void readRest();
+        void end();
+        Connection* connection_;  // null once the query ended or the connection closed
+        bool inTransaction_;  // whether a transaction was open when the query started
+        std::deque<Result> readAhead_;
+        std::optional<data::DatabaseError> failure_;  // met while reading ahead
+    };
+
     // True once the server went away; every later call fails with ORA-03114.
     bool lost() const;
     bool inTransaction() const;  // a transaction is open (or failed and not yet ended)
@@ -106,7 +134,9 @@ private:
     [[noreturn]] void fail(pg_result* result);
     void requireConnected() const;
     pg_result* check(pg_result* result);
+    void readOpenRows();
     pg_conn* connection_;
+    Rows* openRows_ = nullptr;  // a query whose rows are not all read
     std::string server_;
 };
 

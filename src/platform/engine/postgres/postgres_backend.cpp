@@ -125,12 +125,13 @@ ColumnType reportedType(SqlType type)
     }
 }
 
-// A result outliving its session reads as ended, as on the file.
+// A result outliving its session reads as ended, as on the file. Its rows come
+// whole (`result`) or as the server makes them (`rows`).
 class ServerCursor final : public ResultCursor {
 public:
-    ServerCursor(postgres::Result result, const std::vector<OutputColumn>& columns,
-                 std::shared_ptr<const bool> sessionOpen)
-        : result_(std::move(result)), sessionOpen_(std::move(sessionOpen))
+    ServerCursor(std::optional<postgres::Result> result, std::unique_ptr<Connection::Rows> rows,
+                 const std::vector<OutputColumn>& columns, std::shared_ptr<const bool> sessionOpen)
+        : result_(std::move(result)), rows_(std::move(rows)), sessionOpen_(std::move(sessionOpen))
     {
         for (const OutputColumn& c : columns) {
             // A column of no known type (NULL, a bind variable) reports and reads as text.
@@ -144,19 +145,30 @@ public:
 
     bool fetch(std::vector<Value>& row) override
     {
-        if (!*sessionOpen_ || next_ >= result_.rows())
+        if (!*sessionOpen_)
+            return false;
+        if ((!result_ || next_ >= result_->rows()) && rows_) {
+            result_ = rows_->next();
+            next_ = 0;
+        }
+        if (!result_ || next_ >= result_->rows())
             return false;
         row.clear();
         for (size_t i = 0; i < types_.size(); ++i)
-            row.push_back(resultValue(result_, next_, static_cast<int>(i), types_[i]));
+            row.push_back(resultValue(*result_, next_, static_cast<int>(i), types_[i]));
         ++next_;
         return true;
     }
 
-    void readAll() override {}  // the server sent every row already
+    void readAll() override
+    {
+        if (rows_)
+            rows_->readAll();
+    }
 
 private:
-    postgres::Result result_;
+    std::optional<postgres::Result> result_;
+    std::unique_ptr<Connection::Rows> rows_;
     std::shared_ptr<const bool> sessionOpen_;
     std::vector<Column> columns_;
     std::vector<SqlType> types_;
@@ -453,14 +465,18 @@ public:
     void rollbackTo(const std::string& savepoint) override { connection_->run("ROLLBACK TO " + savepoint); }
 
     // A failing statement ends the server's transaction, Oracle's goes on:
-    // inside one, a query has a savepoint of its own (writes have the session's).
+    // inside one, a query has a savepoint of its own (writes have the session's)
+    // and its rows come whole. Outside one, they come as the server makes them.
     std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) override
     {
         if (!connection_->inTransaction())
-            return cursorOf(statement, binds);
+            return std::make_unique<ServerCursor>(
+                std::nullopt, std::make_unique<Connection::Rows>(*connection_, statement.sql, texts(binds)),
+                statement.columns, open_);
         connection_->run("SAVEPOINT plant_query");
         try {
-            auto cursor = cursorOf(statement, binds);
+            auto cursor = std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), nullptr,
+                                                         statement.columns, open_);
             connection_->run("RELEASE plant_query");
             return cursor;
         } catch (const data::DatabaseError&) {
@@ -668,12 +684,6 @@ private:
         }
         for (const std::string& table : tables)
             connection_->run("DELETE FROM " + serverName(table));
-    }
-
-    std::unique_ptr<ResultCursor> cursorOf(const BackendStatement& statement, const std::vector<Value>& binds)
-    {
-        return std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), statement.columns,
-                                              open_);
     }
 
     static std::vector<Text> texts(const std::vector<Value>& binds)
