@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <map>
+#include <tuple>
 #include <stdexcept>
 
 namespace test_plant {
@@ -72,23 +73,22 @@ void runSeed(engine::Session& owner, const QString& seedFile)
     }
 }
 
-// A plant on this process's server: each seed's plant is made once as a
-// database that the server copies for each test.
-std::string serverPlant(const QString& seedFile)
+}  // namespace
+
+std::string newServerPlant(const QString& seedFile, const server::PlantPasswords& passwords)
 {
-    static std::map<QString, std::string> templates;
+    static std::map<std::tuple<QString, std::string, std::string>, std::string> templates;
     PostgresCluster& cluster = postgresCluster();
-    auto found = templates.find(seedFile);
+    const auto key = std::make_tuple(seedFile, passwords.admin, passwords.role);
+    auto found = templates.find(key);
     if (found == templates.end()) {
         const std::string address = cluster.createOwnedDatabase();
-        server::createPlantDatabase(address, {adminPassword(), rolePassword()}, kHashIterations);
+        server::createPlantDatabase(address, passwords, kHashIterations);
         runSeed(*server::openPlantDatabase(address)->connectAsOwner(), seedFile);
-        found = templates.emplace(seedFile, address).first;
+        found = templates.emplace(key, address).first;
     }
     return cluster.copyDatabase(found->second);
 }
-
-}  // namespace
 
 const char* adminPassword()
 {
@@ -111,7 +111,7 @@ void createPlantFile(const QString& path, const QString& seedFile)
 PlantFile::PlantFile(const QString& seedFile)
 {
     if (testsOnServer()) {
-        path_ = serverPlant(seedFile);
+        path_ = newServerPlant(seedFile, {adminPassword(), rolePassword()});
         return;
     }
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");

@@ -6,6 +6,7 @@
 #include "platform/data/database.h"
 #include "platform/data/driver.h"
 #include "platform/engine/engine.h"
+#include "server/plant_server.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,11 +31,18 @@ inline constexpr int kHashIterations = 1000;
 // seconds) and copied; a failing seed statement is named in the error.
 void createPlantFile(const QString& path, const QString& seedFile = {});
 
+// A new plant on this process's test server (see postgres_cluster.h), with
+// the rows of `seedFile` when given and logins with `passwords`; returns the
+// owner's address. Each seed's plant is made once and copied. Logins and roles
+// belong to the whole server: a process keeps to one set of passwords.
+std::string newServerPlant(const QString& seedFile, const server::PlantPasswords& passwords);
+
 // What a create cut short leaves (as an older create did when killed): the
 // first half of the schema, no login.
 void createHalfMadePlantFile(const std::string& path);
 
-// A plant database file (see createPlantFile) in its own temporary folder.
+// A plant database file (see createPlantFile) in its own temporary folder, or
+// a plant on the test server when the tests run there (testsOnServer()).
 class PlantFile {
 public:
     explicit PlantFile(const QString& seedFile = {});

@@ -260,7 +260,7 @@ PostgresCluster::PostgresCluster()
     giveTo(folder_, serverUser());
     // Another process may take the port between asking and binding: then try another.
     for (int attempt = 0; attempt < 5; ++attempt)
-        if (start())
+        if (start(freePort()))
             return;
     const std::string log = readFile(fs::path(folder_) / "server.log");
     fs::remove_all(folder_);
@@ -274,9 +274,18 @@ PostgresCluster::~PostgresCluster()
     fs::remove_all(folder_, ignored);
 }
 
-bool PostgresCluster::start()
+void PostgresCluster::restart(std::chrono::milliseconds down)
 {
-    port_ = freePort();
+    stop();
+    std::this_thread::sleep_for(down);
+    if (!start(port_))
+        throw std::runtime_error("the test server did not start again:\n" +
+                                 readFile(fs::path(folder_) / "server.log"));
+}
+
+bool PostgresCluster::start(int port)
+{
+    port_ = port;
     server_ = spawn(serverCommand(fs::path(folder_) / "data", port_), (fs::path(folder_) / "server.log").string(),
                     true);
     if (awaitServer(server_, port_, password_))

@@ -4,6 +4,7 @@
 // the process, even one that crashes.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 
@@ -29,12 +30,17 @@ public:
     // session may be on it); returns its address as createOwnedDatabase does.
     std::string copyDatabase(const std::string& ownedAddress);
 
+    // Stops the server as an administrator's fast shutdown does (sessions are
+    // ended, what was committed is kept), waits `down`, and starts it again on
+    // the same port. Throws as the constructor does when it does not come back.
+    void restart(std::chrono::milliseconds down);
+
     int port() const { return port_; }
     static const char* superuser() { return "postgres"; }
     const std::string& superuserPassword() const { return password_; }
 
 private:
-    bool start();
+    bool start(int port);
     std::string withSuperuser(const std::string& plainAddress) const;
     void stop();
     std::string folder_;  // data folder and log
