@@ -36,6 +36,7 @@ const NumberCase numberCases[] = {
     {"replace_past_4000_bytes", "replace(rpad('x', 2001, 'x'), 'x', 'xx')", "ORA-01489"},
     {"concatenation_past_4000_bytes", "'a' || rpad('x', 4000, 'x')", "ORA-01489"},
     {"replace_of_null", "replace(null, 'x', 'xx')", "NULL"},
+    {"format_of_no_element", "to_char(12, '9A9')", "ORA-01481"},
 };
 
 class NumberTest : public EngineTest {

@@ -190,14 +190,26 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT n $$;
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text, format text) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT to_number(t, format) $$;
 
--- TO_CHAR(number, format): a number the format cannot hold is all '#'.
+-- TO_CHAR(number, format) with the elements 9 0 . , D G $ B S MI PR FM and TM
+-- (ORA-01481 for others): a number the format cannot hold is all '#', and '$'
+-- stands right before the digits, wherever the format has it.
+-- PostgreSQL's to_char does the rest.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_number_text(n) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric, format text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE WHEN strpos(to_char(n, format), '#') > 0
+    SELECT CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_number_text(n)
+                WHEN regexp_replace(upper(format), '^FM|MI$|PR$', '', 'g') !~ '^[09.,DG$BS]*$'
+                THEN "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model')
+                WHEN strpos(to_char(n, replace(format, '$', '')), '#') > 0
                 THEN repeat('#', length(regexp_replace(format, '^FM', '', 'i')) + 1)
+                WHEN n = 0 AND strpos(upper(format), 'B') > 0  -- B: a zero is blank
+                THEN nullif(repeat(' ', CASE WHEN upper(format) LIKE 'FM%' THEN 0 ELSE length(format) END), '')
+                WHEN strpos(format, '$') > 0
+                THEN regexp_replace(to_char(n, replace(format, '$', '')), '([0-9.])', '$\1')
+                -- FM keeps a point that ends the format
+                WHEN upper(format) ~ '^FM.*[.D]$' THEN regexp_replace(to_char(n, format), '([^.])$', '\1.')
                 ELSE nullif(to_char(n, format), '') END
 $$;
 
