@@ -16,16 +16,37 @@ namespace {
 
 using test_plant::postgresCluster;
 
+std::string firstValue(const std::string& address, const std::string& sql)
+{
+    return std::string(engine::postgres::Connection::open(address)->execute(sql).text(0, 0));
+}
+
 // Every index, key and foreign key of the plant's schemas, as the server would make it again.
 std::string keysAndIndexes(const std::string& address)
 {
-    return std::string(engine::postgres::Connection::open(address)
-                           ->execute("SELECT string_agg(d, E'\\n' ORDER BY d) FROM ("
-                                     " SELECT indexdef d FROM pg_indexes WHERE schemaname LIKE 'KELMO%'"
-                                     " UNION ALL SELECT conrelid::regclass || ' ' || conname || ' ' ||"
-                                     " pg_get_constraintdef(oid) || ' ' || convalidated FROM pg_constraint"
-                                     " WHERE connamespace::regnamespace::text LIKE '\"KELMO%') defs")
-                           .text(0, 0));
+    return firstValue(address, "SELECT string_agg(d, E'\\n' ORDER BY d) FROM ("
+                               " SELECT indexdef d FROM pg_indexes WHERE schemaname LIKE 'KELMO%'"
+                               " UNION ALL SELECT conrelid::regclass || ' ' || conname || ' ' ||"
+                               " pg_get_constraintdef(oid) || ' ' || convalidated FROM pg_constraint"
+                               " WHERE connamespace::regnamespace::text LIKE '\"KELMO%') defs");
+}
+
+// A fill of many batches of rows: the keys and indexes, set aside while the
+// rows came in, are built again as they were.
+TEST(DemoServer, ManyBatchesLeaveTheKeysAndIndexesAsTheyWere)
+{
+    const std::string address = postgresCluster().createOwnedDatabase();
+    server::createPlantDatabase(address, {test_plant::adminPassword(), test_plant::rolePassword()},
+                                test_plant::kHashIterations);
+    const std::string labelIndexes =
+        "SELECT string_agg(indexrelid::text, ',' ORDER BY indexrelid) FROM pg_index"
+        " WHERE indrelid = '\"KELMO_PCP\".\"LOTE_ENTRADA\"'::regclass";
+    const std::string made = keysAndIndexes(address);
+    ASSERT_NE(made.find("FOREIGN KEY"), std::string::npos);
+    const std::string madeLabelIndexes = firstValue(address, labelIndexes);
+    plantdb::demo::generateDemoPlant({address, 40000, 5, {}});
+    EXPECT_NE(firstValue(address, labelIndexes), madeLabelIndexes);  // built again, so set aside
+    EXPECT_EQ(keysAndIndexes(address), made);
 }
 
 TEST(DemoServer, HoldsTheRowsAFileHoldsFromTheSameSeed)
@@ -33,11 +54,7 @@ TEST(DemoServer, HoldsTheRowsAFileHoldsFromTheSameSeed)
     const std::string address = postgresCluster().createOwnedDatabase();
     server::createPlantDatabase(address, {test_plant::adminPassword(), test_plant::rolePassword()},
                                 test_plant::kHashIterations);
-    const std::string made = keysAndIndexes(address);
     const auto summary = plantdb::demo::generateDemoPlant({address, 120, 11, {}});
-    // Set aside while the rows came in, and back as they were.
-    EXPECT_NE(made.find("FOREIGN KEY"), std::string::npos);
-    EXPECT_EQ(keysAndIndexes(address), made);
     QTemporaryDir dir;
     const std::string file = newPlantFile(dir, "plant.db");
     EXPECT_EQ(plantdb::demo::generateDemoPlant({file, 120, 11, {}}).rows, summary.rows);

@@ -1,10 +1,10 @@
 // Bulk writing into a plant on a PostgreSQL server through COPY: each table's
 // rows gather in COPY's text format and go in whole batches, the tables in the
-// order they were opened (parents before children), in one transaction. A
-// table's keys and indexes are set aside while its rows come in and built
-// once at the end, in the same transaction: building an index over all rows
-// costs far less than keeping it up to date row by row, and a foreign key
-// added at the end checks every row in one join.
+// order they were opened (parents before children), in one transaction. When
+// the rows fill more than one batch, the tables' keys and indexes are set
+// aside while they come in and built once at the end, in the same transaction:
+// building an index over all rows costs far less than keeping it up to date
+// row by row, and a foreign key added at the end checks every row in one join.
 #include "bulk_writer.h"
 
 #include "demo_calendar.h"
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
-#include <set>
 #include <utility>
 
 namespace plantdb::demo {
@@ -27,25 +26,40 @@ constexpr std::size_t kBatchBytes = 8 << 20;  // rows held before they are sent
 
 std::string serverName(const std::string& table) { return engine::postgresDialect().table(table); }
 
-// What to drop of a table while it fills, in an order the server accepts, and
-// how to make each again: foreign keys from and onto the table, its primary
-// and unique keys, its other indexes.
-const char* const kSetAsideSql = R"(
+// What to drop of the tables while they fill, in an order the server accepts,
+// and how to make each again: foreign keys from and onto them, their primary
+// and unique keys, their other indexes.
+std::string setAsideSql(const std::vector<std::string>& tables)
+{
+    std::string filled;
+    for (const std::string& table : tables)
+        filled += (filled.empty() ? "(" : ", (") + engine::quoteString(table) + "::regclass)";
+    return "WITH filled(t) AS (VALUES " + filled + R"()
 SELECT foreign_key, drop_statement, restore_statement FROM (
     SELECT 1 AS step, true AS foreign_key,
            format('ALTER TABLE %s DROP CONSTRAINT %I', conrelid::regclass, conname) AS drop_statement,
            format('ALTER TABLE %s ADD CONSTRAINT %I %s', conrelid::regclass, conname, pg_get_constraintdef(oid))
                AS restore_statement
-    FROM pg_constraint WHERE contype = 'f' AND $1::regclass IN (conrelid, confrelid)
+    FROM pg_constraint
+    WHERE contype = 'f' AND (conrelid IN (SELECT t FROM filled) OR confrelid IN (SELECT t FROM filled))
     UNION ALL
     SELECT 2, false, format('ALTER TABLE %s DROP CONSTRAINT %I', conrelid::regclass, conname),
            format('ALTER TABLE %s ADD CONSTRAINT %I %s', conrelid::regclass, conname, pg_get_constraintdef(oid))
-    FROM pg_constraint WHERE contype IN ('p', 'u') AND conrelid = $1::regclass
+    FROM pg_constraint WHERE contype IN ('p', 'u') AND conrelid IN (SELECT t FROM filled)
     UNION ALL
     SELECT 3, false, format('DROP INDEX %s', indexrelid::regclass), pg_get_indexdef(indexrelid)
-    FROM pg_index i WHERE indrelid = $1::regclass
+    FROM pg_index i WHERE indrelid IN (SELECT t FROM filled)
       AND NOT EXISTS (SELECT FROM pg_constraint c WHERE c.conindid = i.indexrelid AND c.conrelid = i.indrelid)
 ) aside ORDER BY step)";
+}
+
+// Statements as one text, sent in one round trip.
+std::string joined(const std::vector<std::string>& statements)
+{
+    std::string text;
+    for (const std::string& statement : statements) text += statement + ";\n";
+    return text;
+}
 
 void appendTimestamp(std::string& out, double days)
 {
@@ -114,8 +128,7 @@ public:
         for (const char* column : columns) names += (names.empty() ? "" : ", ") + engine::quoteIdentifier(column);
         auto made = std::make_unique<ServerTable>(*this, "COPY " + serverName(table) + " (" + names + ") FROM STDIN");
         tables_.push_back(made.get());
-        awaitSent();
-        setAside(serverName(table));
+        filledTables_.push_back(serverName(table));
         return made;
     }
 
@@ -137,27 +150,31 @@ public:
     {
         sendHeld();
         awaitSent();
-        for (const std::string& statement : keysAndIndexes_) connection_->run(statement);
-        for (const std::string& statement : foreignKeys_) connection_->run(statement);
-        connection_->run("COMMIT");
+        connection_->run(joined(keysAndIndexes_) + joined(foreignKeys_) + "COMMIT");
     }
 
     // Sends every table's rows once enough are held.
     void held(std::size_t bytes)
     {
         heldBytes_ += bytes;
-        if (heldBytes_ >= kBatchBytes) sendHeld();
+        if (heldBytes_ < kBatchBytes) return;
+        setAsideOnce();
+        sendHeld();
     }
 
 private:
-    void setAside(const std::string& table)
+    void setAsideOnce()
     {
-        if (!setAside_.insert(table).second) return;
-        const engine::postgres::Result aside = connection_->execute(kSetAsideSql, {table});
+        if (setAside_) return;
+        setAside_ = true;
+        awaitSent();
+        const engine::postgres::Result aside = connection_->execute(setAsideSql(filledTables_));
+        std::vector<std::string> drops;
         for (int i = 0; i < aside.rows(); ++i) {
-            connection_->run(std::string(aside.text(i, 1)));
+            drops.emplace_back(aside.text(i, 1));
             (aside.text(i, 0) == "t" ? foreignKeys_ : keysAndIndexes_).emplace_back(aside.text(i, 2));
         }
+        if (!drops.empty()) connection_->run(joined(drops));
     }
 
     // The server stores one batch while the next is made: rows go on a thread
@@ -186,7 +203,8 @@ private:
 
     std::unique_ptr<Connection> connection_;
     std::vector<ServerTable*> tables_;  // in the order opened: parents first
-    std::set<std::string> setAside_;
+    std::vector<std::string> filledTables_;
+    bool setAside_ = false;
     std::vector<std::string> keysAndIndexes_, foreignKeys_;  // to make again, in this order
     std::size_t heldBytes_ = 0;
     std::future<void> sending_;  // the batch on its way
