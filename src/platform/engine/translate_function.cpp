@@ -200,7 +200,7 @@ Typed Translator::call(const Expr& e, Scope& scope)
     if (f == "POWER") {  // ORA-01426 past NUMBER's range
         arity(e, 2, 2);
         // Numbers as the back-end's decimals: its power of two integers would be a binary float.
-        return {fn("ora_number") + "(power(" + dialect_.cast(toNumber(args[0], e.position).sql, SqlType::Number) + ", " +
+        return {fn("ora_number") + "(" + fn("ora_power") + "(" + dialect_.cast(toNumber(args[0], e.position).sql, SqlType::Number) + ", " +
                     dialect_.cast(toNumber(args[1], e.position).sql, SqlType::Number) + "))",
                 SqlType::Number};
     }

@@ -41,7 +41,7 @@ constexpr SupportFunction kFunctions[] = {
     {"ABS", "abs", "abs", T::Number, 1, 1, false},
     {"CEIL", "ceil", "ceil", T::Number, 1, 1, false},
     {"FLOOR", "floor", "floor", T::Number, 1, 1, false},
-    {"SQRT", "sqrt", "sqrt", T::Number, 1, 1, false},
+    {"SQRT", "ora_sqrt", "", T::Number, 1, 1, false},
     // Helpers behind TRIM, TO_CHAR, TRUNC, ROUND, CAST, EXTRACT, arithmetic and conversions.
     {"", "ora_trim", "", T::Text, 1, 3, true},  // text[, set[, side: LEADING, TRAILING or BOTH]]
     {"", "ora_number_text", "", T::Text, 1, 1, false},
@@ -55,6 +55,7 @@ constexpr SupportFunction kFunctions[] = {
     {"", "ora_trunc_date", "", T::Date, 1, 2, false},
     {"", "ora_round_date", "", T::Date, 1, 2, false},
     {"", "ora_number", "", T::Number, 1, 1, false},
+    {"", "ora_power", "", T::Number, 2, 2, false},
     {"", "ora_date", "", T::Date, 1, 1, false},
     {"", "ora_error", "", T::Unknown, 1, 1, true},
     {"", "ora_add_interval_months", "", T::Date, 2, 2, false},

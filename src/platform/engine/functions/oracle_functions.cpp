@@ -427,6 +427,30 @@ void number(Call& call)
     call.setNumber(withoutNoise(call.number(0)));
 }
 
+// NUMBER has no NaN: SQRT and POWER out of their domain are ORA-01428.
+[[noreturn]] void outOfRange(double argument)
+{
+    throw OracleError("ORA-01428: argument '" + numberText(argument) + "' is out of range");
+}
+
+void squareRoot(Call& call)
+{
+    const double value = call.number(0);
+    if (value < 0)
+        outOfRange(value);
+    call.setNumber(withoutNoise(std::sqrt(value)));
+}
+
+// A negative base takes whole exponents only; past NUMBER's range is ora_number's to refuse.
+void power(Call& call)
+{
+    const double base = call.number(0);
+    const double exponent = call.number(1);
+    if (base < 0 && exponent != std::trunc(exponent))
+        outOfRange(base);
+    call.setNumber(std::pow(base, exponent));
+}
+
 void sign(Call& call)
 {
     const double value = call.number(0);
@@ -574,6 +598,8 @@ const Definition kDefinitions[] = {
     {"ora_round_number", false, entry<rounded<roundNumber>, G>},
     {"ora_mod", false, entry<mod, G>},
     {"ora_sign", false, entry<sign, G>},
+    {"ora_sqrt", false, entry<squareRoot, G>},
+    {"ora_power", false, entry<power, G>},
     {"ora_number", false, entry<number, G>},
     {"ora_date", false, entry<dateValue, G>},
     {"ora_to_char_date", true, entry<toCharDate, G>},

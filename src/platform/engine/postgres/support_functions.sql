@@ -172,6 +172,26 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT CASE WHEN abs(n) >= 1e126 THEN "PLANT_ENGINE".ora_error('ORA-01426: numeric overflow')::numeric ELSE n END
 $$;
 
+-- NUMBER has no NaN: SQRT and POWER out of their domain are ORA-01428; zero
+-- to a negative power is past NUMBER's range.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_sqrt(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN n < 0
+                THEN "PLANT_ENGINE".ora_error('ORA-01428: argument ''' || "PLANT_ENGINE".ora_number_text(n)
+                                              || ''' is out of range')::numeric
+                ELSE sqrt(n) END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_power(base numeric, exponent numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN base < 0 AND exponent <> trunc(exponent)
+                THEN "PLANT_ENGINE".ora_error('ORA-01428: argument ''' || "PLANT_ENGINE".ora_number_text(base)
+                                              || ''' is out of range')::numeric
+                WHEN base = 0 AND exponent < 0
+                THEN "PLANT_ENGINE".ora_error('ORA-01426: numeric overflow')::numeric
+                ELSE power(base, exponent) END
+$$;
+
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".plant_divisor(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT CASE WHEN n = 0 THEN "PLANT_ENGINE".ora_error('ORA-01476: divisor is equal to zero')::numeric ELSE n END
