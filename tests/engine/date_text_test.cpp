@@ -42,6 +42,7 @@ const DateTextCase dateTextCases[] = {
     {"quoted_letters", "to_char(date '2024-03-05', 'YYYY\"T\"HH24 \"de\" MM')", "'2024T00 de 03'"},
     {"unknown_element", "to_char(date '2024-03-05', 'DD XYZ')", "ORA-01821"},
     {"unterminated_quote", "to_char(date '2024-03-05', 'DD \"x')", "ORA-01821"},
+    {"trunc_to_no_unit", "trunc(date '2024-03-05', 'XX')", "ORA-01821"},
 };
 
 class DateTexts : public EngineTest, public ::testing::WithParamInterface<DateTextCase> {};

@@ -41,6 +41,12 @@ const NumberCase numberCases[] = {
     {"concatenation_past_4000_bytes", "'a' || rpad('x', 4000, 'x')", "ORA-01489"},
     {"replace_of_null", "replace(null, 'x', 'xx')", "NULL"},
     {"format_of_no_element", "to_char(12, '9A9')", "ORA-01481"},
+    {"to_number_grouped", "to_number('1,234.5', '9,999.9')", "1234.5"},
+    {"to_number_other_separators", "to_number('1.234,5', '9G999D9')", "ORA-01722"},
+    {"to_number_trailing_minus", "to_number('12-', '99MI')", "-12"},
+    {"to_number_leading_minus_for_mi", "to_number('-12', '99MI')", "ORA-01722"},
+    {"to_number_more_digits_than_places", "to_number('123', '99')", "ORA-01722"},
+    {"to_number_format_of_no_element", "to_number('12', '9A')", "ORA-01481"},
 };
 
 class NumberTest : public EngineTest {

@@ -207,8 +207,106 @@ $$;
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT n $$;
 
+-- TO_NUMBER(text, format): the text fits the format's sign, '$', digits, group
+-- commas and point, or is ORA-01722; a format of other elements is ORA-01481.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text, format text) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT to_number(t, format) $$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    model constant text := upper(format);
+    i int := 1;
+    c text;
+    sign text := '';  -- '', leading 'S', trailing 'TS', 'MI' or 'PR'
+    digit_seen boolean := false;
+    dollar boolean := false;
+    point boolean := false;
+    groups boolean := false;
+    last_integer_place text := '';
+    integer_places int := 0;
+    fraction_places int := 0;
+    rest text := btrim(t, ' ');
+    negative boolean := false;
+    integer_part text;
+    fraction_part text := '';
+BEGIN
+    IF t = '' THEN
+        RETURN NULL;
+    END IF;
+    WHILE i <= length(model) LOOP
+        c := substr(model, i, 2);
+        IF sign NOT IN ('', 'S') THEN  -- a trailing sign ends the format
+            PERFORM "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model');
+        ELSIF c = 'FM' AND NOT digit_seen THEN
+            i := i + 2;
+        ELSIF c = 'TM' AND NOT digit_seen AND NOT dollar AND sign = '' THEN
+            IF substr(model, i + 2) NOT IN ('', '9') THEN
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model');
+            END IF;
+            RETURN "PLANT_ENGINE".ora_to_number(t);
+        ELSIF c IN ('MI', 'PR') AND sign = '' AND digit_seen THEN
+            sign := c;
+            i := i + 2;
+        ELSE
+            c := substr(model, i, 1);
+            i := i + 1;
+            IF c = 'B' AND NOT digit_seen THEN
+                NULL;
+            ELSIF c = '$' AND NOT dollar AND NOT point THEN
+                dollar := true;
+            ELSIF c = 'S' AND sign = '' THEN
+                sign := CASE WHEN digit_seen THEN 'TS' ELSE 'S' END;
+            ELSIF c IN ('9', '0') THEN
+                IF point THEN fraction_places := fraction_places + 1; ELSE integer_places := integer_places + 1; END IF;
+                digit_seen := true;
+                last_integer_place := CASE WHEN point THEN last_integer_place ELSE c END;
+            ELSIF c IN (',', 'G') AND digit_seen AND NOT point THEN
+                groups := true;
+                last_integer_place := ',';
+            ELSIF c IN ('.', 'D') AND NOT point AND last_integer_place <> ',' THEN
+                point := true;
+            ELSE
+                PERFORM "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model');
+            END IF;
+        END IF;
+    END LOOP;
+    IF last_integer_place = ',' AND NOT point THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model');
+    END IF;
+
+    IF sign IN ('', 'S') AND left(rest, 1) = '-' THEN
+        negative := true;
+        rest := substr(rest, 2);
+    ELSIF sign = 'S' AND left(rest, 1) = '+' THEN
+        rest := substr(rest, 2);
+    ELSIF sign IN ('TS', 'MI') AND right(rest, 1) = '-' THEN
+        negative := true;
+        rest := left(rest, -1);
+    ELSIF sign = 'TS' AND right(rest, 1) = '+' THEN
+        rest := left(rest, -1);
+    ELSIF sign = 'PR' AND left(rest, 1) = '<' AND right(rest, 1) = '>' AND length(rest) > 1 THEN
+        negative := true;
+        rest := substr(rest, 2, length(rest) - 2);
+    ELSIF sign IN ('S', 'TS') OR (sign = 'PR' AND left(rest, 1) = '<') THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01722: invalid number');
+    END IF;
+    IF dollar AND left(rest, 1) = '$' THEN
+        rest := substr(rest, 2);
+    END IF;
+    integer_part := split_part(rest, '.', 1);
+    IF strpos(rest, '.') > 0 THEN
+        fraction_part := substr(rest, strpos(rest, '.') + 1);
+    END IF;
+    -- Commas stand between digits, and only where the format groups them.
+    IF integer_part !~ '^([0-9][0-9,]*)?$' OR (NOT groups AND strpos(integer_part, ',') > 0)
+       OR (strpos(rest, '.') > 0 AND NOT point) OR fraction_part !~ '^[0-9]*$' THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01722: invalid number');
+    END IF;
+    integer_part := replace(integer_part, ',', '');
+    IF (integer_part = '' AND fraction_part = '') OR length(integer_part) > integer_places
+       OR length(fraction_part) > fraction_places THEN
+        PERFORM "PLANT_ENGINE".ora_error('ORA-01722: invalid number');
+    END IF;
+    RETURN (CASE WHEN negative THEN '-' ELSE '' END || coalesce(nullif(integer_part, ''), '0') || '.' || fraction_part)::numeric;
+END $$;
 
 -- TO_CHAR(number, format) with the elements 9 0 . , D G $ B S MI PR FM and TM
 -- (ORA-01481 for others): a number the format cannot hold is all '#', and '$'
@@ -600,11 +698,21 @@ $$;
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_days_between(a timestamp, b timestamp) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(epoch FROM a - b) / 86400 $$;
 
+-- A unit of TRUNC and ROUND of a date, in upper case: ORA-01821 for one Oracle does not know.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_unit(unit text) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN upper(unit) = ANY (ARRAY['CC', 'SCC', 'SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y', 'IYYY',
+                                              'IYY', 'IY', 'I', 'Q', 'MONTH', 'MON', 'MM', 'RM', 'WW', 'IW', 'W', 'DDD',
+                                              'DD', 'J', 'DAY', 'DY', 'D', 'HH', 'HH12', 'HH24', 'MI'])
+                THEN upper(unit)
+                ELSE "PLANT_ENGINE".ora_error('ORA-01821: date format not recognized') END
+$$;
+
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_trunc_date(d timestamp, unit text DEFAULT 'DD') RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.trunc(d, unit)::timestamp(0) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.trunc(d, "PLANT_ENGINE".ora_date_unit(unit))::timestamp(0) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_round_date(d timestamp, unit text DEFAULT 'DD') RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.round(d, unit)::timestamp(0) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.round(d, "PLANT_ENGINE".ora_date_unit(unit))::timestamp(0) $$;
 
 -- ADD_MONTHS keeps the time; the last day of a month stays the last day.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_add_months(d timestamp, months numeric) RETURNS timestamp(0)
