@@ -402,17 +402,44 @@ TEST_P(Areas, WalkTheHierarchy)
 }
 
 // Oracle streams a row generator: its first rows come however far it would go,
-// and closing it leaves the session free.
+// inside a transaction or not, and closing it leaves the session and its transaction going on.
 TEST_F(Areas, AnEndlessRowGeneratorGivesItsFirstRows)
 {
-    auto cursor = session_->execute("select level from dual connect by level > 0");
+    auto firstRows = [&] {
+        auto cursor = session_->execute("select level from dual connect by level > 0");
+        Rows rows;
+        std::vector<Value> row;
+        while (rows.size() < 3 && cursor->fetch(row))
+            rows.push_back(row);
+        return show(rows);
+    };
+    EXPECT_EQ(firstRows(), "[1]\n[2]\n[3]\n");
+    session_->setAutoCommit(false);
+    run("delete from kelmo_pcp.area where id = 9");
+    EXPECT_EQ(firstRows(), "[1]\n[2]\n[3]\n");
+    EXPECT_EQ(show(scalar("select count(*) from kelmo_pcp.area")), "8");
+    run("rollback");
+    EXPECT_EQ(show(scalar("select count(*) from kelmo_pcp.area")), "9");
+}
+
+// The rows before the failing one come; the transaction loses nothing.
+TEST_F(Areas, AQueryFailingAfterItsFirstRowsLeavesTheTransactionGoingOn)
+{
+    session_->setAutoCommit(false);
+    run("delete from kelmo_pcp.area where id = 9");
+    auto cursor = session_->execute("select 6 / (3 - level) from dual connect by level <= 5");
     Rows rows;
     std::vector<Value> row;
-    while (rows.size() < 3 && cursor->fetch(row))
-        rows.push_back(row);
-    EXPECT_EQ(show(rows), "[1]\n[2]\n[3]\n");
-    cursor.reset();
-    EXPECT_EQ(show(scalar("select count(*) from kelmo_pcp.area")), "9");
+    try {
+        while (cursor->fetch(row))
+            rows.push_back(row);
+        ADD_FAILURE() << "no division by zero";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), 1476);
+    }
+    EXPECT_EQ(show(rows), "[3]\n[6]\n");
+    run("commit");
+    EXPECT_EQ(show(scalar("select count(*) from kelmo_pcp.area")), "8");
 }
 
 const QueryCase kHierarchy[] = {
@@ -440,6 +467,10 @@ const QueryCase kHierarchy[] = {
     {"level_in_the_condition", "select id from kelmo_pcp.area start with id = 1 connect by prior id = pai and level <= 2",
      "[1]\n[2]\n[4]\n"},
     {"row_generator", "select level from dual connect by level <= 4", "[1]\n[2]\n[3]\n[4]\n"},
+    {"level_in_arithmetic", "select level / 2, avg(level) over (), count(*) over () / 4 from dual connect by level <= 3",
+     "[0.5, 2, 0.75]\n[1, 2, 0.75]\n[1.5, 2, 0.75]\n"},
+    {"path_of_a_row_generator",
+     "select sys_connect_by_path(level, '-') from dual connect by level <= 3", "['-1']\n['-1-2']\n['-1-2-3']\n"},
     {"deep_row_generator", "select count(*), max(level) from dual connect by level <= 20000", "[20000, 20000]\n"},
     {"no_start_with_every_row_a_root",
      "select count(*) from kelmo_pcp.area where id in (1, 2, 3) connect by nocycle prior id = pai", "[6]\n"},

@@ -264,6 +264,8 @@ Connection::Rows::Rows(Connection& connection, const std::string& sql, const std
     connection.readOpenRows();
     connection.requireConnected();
     inTransaction_ = connection.inTransaction();
+    if (inTransaction_)
+        connection.run("SAVEPOINT plant_rows");
     const std::vector<const char*> values = parameterValues(parameters);
     if (!PQsendQueryParams(connection.connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
                            values.data(), nullptr, nullptr, 0))
@@ -286,7 +288,14 @@ Connection::Rows::~Rows()
     }
     while (PGresult* result = PQgetResult(connection_->connection_))
         PQclear(result);
+    Connection& connection = *connection_;
     end();
+    try {
+        if (inTransaction_ && !connection.lost())
+            connection.run("ROLLBACK TO plant_rows; RELEASE plant_rows");
+    } catch (const data::DatabaseError&) {
+        // the server went away: the next statement finds out
+    }
 }
 
 std::optional<Result> Connection::Rows::next()
@@ -337,7 +346,17 @@ std::optional<Result> Connection::Rows::receive()
         PQclear(after);
     Connection& connection = *connection_;
     end();
-    Result(connection.check(last.result_.release()));
+    std::optional<data::DatabaseError> failure;
+    try {
+        Result(connection.check(last.result_.release()));
+    } catch (const data::DatabaseError& e) {
+        failure = e;
+    }
+    // A failing query ends the server's transaction, Oracle's goes on.
+    if (inTransaction_ && !connection.lost())
+        connection.run(failure ? "ROLLBACK TO plant_rows; RELEASE plant_rows" : "RELEASE plant_rows");
+    if (failure)
+        throw *failure;
     return std::nullopt;
 }
 

@@ -76,7 +76,8 @@ public:
 
     // A query's rows as the server makes them, one at a time, so that the first
     // come before the last is made. While they are not all read, any other
-    // statement on the connection first reads the rest into memory.
+    // statement on the connection first reads the rest into memory. Inside a
+    // transaction, the query's failure leaves the transaction going on.
     class Rows {
     public:
         // Fails here as execute() does when the server refuses the query before its first row.

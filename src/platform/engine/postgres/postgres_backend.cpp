@@ -125,13 +125,12 @@ ColumnType reportedType(SqlType type)
     }
 }
 
-// A result outliving its session reads as ended, as on the file. Its rows come
-// whole (`result`) or as the server makes them (`rows`).
+// A result outliving its session reads as ended, as on the file.
 class ServerCursor final : public ResultCursor {
 public:
-    ServerCursor(std::optional<postgres::Result> result, std::unique_ptr<Connection::Rows> rows,
-                 const std::vector<OutputColumn>& columns, std::shared_ptr<const bool> sessionOpen)
-        : result_(std::move(result)), rows_(std::move(rows)), sessionOpen_(std::move(sessionOpen))
+    ServerCursor(std::unique_ptr<Connection::Rows> rows, const std::vector<OutputColumn>& columns,
+                 std::shared_ptr<const bool> sessionOpen)
+        : rows_(std::move(rows)), sessionOpen_(std::move(sessionOpen))
     {
         for (const OutputColumn& c : columns) {
             // A column of no known type (NULL, a bind variable) reports and reads as text.
@@ -147,32 +146,22 @@ public:
     {
         if (!*sessionOpen_)
             return false;
-        if ((!result_ || next_ >= result_->rows()) && rows_) {
-            result_ = rows_->next();
-            next_ = 0;
-        }
-        if (!result_ || next_ >= result_->rows())
+        const std::optional<postgres::Result> next = rows_->next();
+        if (!next)
             return false;
         row.clear();
         for (size_t i = 0; i < types_.size(); ++i)
-            row.push_back(resultValue(*result_, next_, static_cast<int>(i), types_[i]));
-        ++next_;
+            row.push_back(resultValue(*next, 0, static_cast<int>(i), types_[i]));
         return true;
     }
 
-    void readAll() override
-    {
-        if (rows_)
-            rows_->readAll();
-    }
+    void readAll() override { rows_->readAll(); }
 
 private:
-    std::optional<postgres::Result> result_;
     std::unique_ptr<Connection::Rows> rows_;
     std::shared_ptr<const bool> sessionOpen_;
     std::vector<Column> columns_;
     std::vector<SqlType> types_;
-    int next_ = 0;
 };
 
 // ---- the engine's schema ----
@@ -464,26 +453,10 @@ public:
     // The server's sequences are outside its transactions already.
     void rollbackTo(const std::string& savepoint) override { connection_->run("ROLLBACK TO " + savepoint); }
 
-    // A failing statement ends the server's transaction, Oracle's goes on:
-    // inside one, a query has a savepoint of its own (writes have the session's)
-    // and its rows come whole. Outside one, they come as the server makes them.
     std::unique_ptr<ResultCursor> query(const BackendStatement& statement, const std::vector<Value>& binds) override
     {
-        if (!connection_->inTransaction())
-            return std::make_unique<ServerCursor>(
-                std::nullopt, std::make_unique<Connection::Rows>(*connection_, statement.sql, texts(binds)),
-                statement.columns, open_);
-        connection_->run("SAVEPOINT plant_query");
-        try {
-            auto cursor = std::make_unique<ServerCursor>(connection_->execute(statement.sql, texts(binds)), nullptr,
-                                                         statement.columns, open_);
-            connection_->run("RELEASE plant_query");
-            return cursor;
-        } catch (const data::DatabaseError&) {
-            if (!connection_->lost())
-                connection_->run("ROLLBACK TO plant_query; RELEASE plant_query");
-            throw;
-        }
+        return std::make_unique<ServerCursor>(
+            std::make_unique<Connection::Rows>(*connection_, statement.sql, texts(binds)), statement.columns, open_);
     }
 
     std::int64_t write(const BackendStatement& statement, const std::vector<Value>& binds) override
