@@ -1,5 +1,6 @@
 // Test fixture: a real plant database file in a temporary folder, made with the
-// server's schema, and the ORACLE driver the library's database connects through.
+// server's schema (or a plant on the test server when the tests run there), and
+// the ORACLE driver the library's database connects through.
 //
 //   spine_test::PlantTestDatabase plant;
 //   plant.run("insert into kelmo_fis.empresa values (2, 'Frigorífico')");
@@ -11,6 +12,8 @@
 #include "platform/format/date_time.h"
 #include "server/plant_driver.h"
 #include "server/plant_server.h"
+#include "support/plant_database.h"
+#include "support/postgres_cluster.h"
 
 #include <QFile>
 #include <QString>
@@ -108,16 +111,22 @@ public:
     {
         if (!dir_.isValid())
             throw std::runtime_error("no temporary folder");
-        path_ = dir_.filePath(QStringLiteral("plant.db"));
-        if (!QFile::copy(templateFile(), path_))
-            throw std::runtime_error("cannot copy the template plant database");
+        if (test_plant::testsOnServer()) {
+            path_ = QString::fromStdString(test_plant::newServerPlant({}, {adminPassword, rolePassword}));
+        } else {
+            path_ = dir_.filePath(QStringLiteral("plant.db"));
+            if (!QFile::copy(templateFile(), path_))
+                throw std::runtime_error("cannot copy the template plant database");
+        }
         database_ = server::openPlantDatabase(path_.toStdString());
         owner_ = database_->connectAsOwner();
         ensurePlantDriver();
         ensureTestDriver();
     }
 
+    // The file's path or the server plant's address.
     const QString& path() const { return path_; }
+    // The test's own folder, also on the server.
     QString folder() const { return dir_.path(); }
 
     // For a database on the driver "PLANT_TEST" (or "ORACLE", without the test clock).
