@@ -114,6 +114,9 @@ TEST_F(PlantServer, FailingQueryLeavesTheTransactionGoingOn)
     owner_->execute("insert into kelmo.kelmo_session values ('A', '1')");
     // The server refuses it (not a number), after the insert.
     failureOf(*owner_, "select nome from kelmo.etiqueta where cod = :cod", {{"cod", std::string("x")}});
+    // And a query it refuses before running it: the table went away behind the session's back.
+    superuser_->run(R"(DROP TABLE "KELMO"."ETIQUETA")");
+    EXPECT_EQ(failureOf(*owner_, "select peso from kelmo.etiqueta").code(), 942);
     owner_->execute("insert into kelmo.kelmo_session values ('B', '2')");
     owner_->execute("commit");
     EXPECT_EQ(show(rowsOf(*owner_, "select chave from kelmo.kelmo_session order by chave")), "['A']\n['B']\n");
@@ -123,6 +126,8 @@ TEST_F(PlantServer, LostConnectionIsReportedThenTheNextStatementReconnects)
 {
     owner_->execute("insert into kelmo.kelmo_session values ('A', 'B')");
     owner_->setState("NLS_DATE_FORMAT", "YYYY-MM-DD");
+    // Prepared on the connection about to be lost: the new one prepares it again.
+    EXPECT_EQ(show(rowsOf(*owner_, "select nome from kelmo.etiqueta")), "");
     superuser_->execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database()"
                         " AND pid <> pg_backend_pid()");
     const DatabaseError lost = failureOf(*owner_, "select nome from kelmo.etiqueta");
@@ -132,6 +137,29 @@ TEST_F(PlantServer, LostConnectionIsReportedThenTheNextStatementReconnects)
     EXPECT_EQ(show(rowsOf(*owner_, "select nome from kelmo.etiqueta")), "");
     // The new connection has the session's settings.
     EXPECT_EQ(show(rowsOf(*owner_, "select to_char(to_date('2024-03-15') + 1) from dual")), "['2024-03-16']\n");
+}
+
+TEST_F(PlantServer, StatementsFollowTablesMadeAgain)
+{
+    const std::string lookup = "select peso from kelmo.etiqueta where cod = :cod";
+    const Parameters one = {{"cod", std::string("1")}};
+    owner_->execute("insert into kelmo.etiqueta (cod, peso) values (1, 2.5)");
+    EXPECT_EQ(show(rowsOf(*owner_, lookup, one)), "[2.5]\n");
+    owner_->runScript(R"(
+        drop table kelmo.etiqueta;
+        create table kelmo.etiqueta (cod number(10) primary key, peso number(5));
+        insert into kelmo.etiqueta values (1, 3);
+    )");
+    EXPECT_EQ(show(rowsOf(*owner_, lookup, one)), "[3]\n");
+    // Another terminal makes it again while this one keeps its statement.
+    const auto otherDatabase = Database::open(address_);
+    const auto otherTerminal = otherDatabase->connectAsOwner();
+    otherTerminal->runScript(R"(
+        drop table kelmo.etiqueta;
+        create table kelmo.etiqueta (cod number(10) primary key, peso number(7,1));
+        insert into kelmo.etiqueta values (1, 4.5);
+    )");
+    EXPECT_EQ(show(rowsOf(*owner_, lookup, one)), "[4.5]\n");
 }
 
 TEST(PlantServerAddress, UnreachableServerIsNamedWithoutItsPassword)

@@ -18,10 +18,15 @@ std::unique_ptr<Connection> superuserOn(const std::string& address)
     return Connection::open(address, PostgresCluster::superuser(), postgresCluster().superuserPassword());
 }
 
-data::DatabaseError failureOf(Connection& connection, const std::string& sql)
+enum class Way { Run, Prepared };
+
+data::DatabaseError failureOf(Connection& connection, const std::string& sql, Way way = Way::Run)
 {
     try {
-        connection.run(sql);
+        if (way == Way::Run)
+            connection.run(sql);
+        else
+            connection.executePrepared(sql);
     } catch (const data::DatabaseError& e) {
         return e;
     }
@@ -71,11 +76,12 @@ TEST_F(PostgresConnectionTest, RefusedStatementsGiveOraclesErrors)
          "ORA-20001: rótulo sem pallet"},
         {"SELEC 1", 600, "[42601]"},
     };
-    for (const auto& c : cases) {
-        const data::DatabaseError error = failureOf(*connection_, c.sql);
-        EXPECT_EQ(error.code(), c.code) << c.sql << ": " << error.what();
-        EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << c.sql << ": " << error.what();
-    }
+    for (const Way way : {Way::Run, Way::Prepared})
+        for (const auto& c : cases) {
+            const data::DatabaseError error = failureOf(*connection_, c.sql, way);
+            EXPECT_EQ(error.code(), c.code) << c.sql << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << c.sql << ": " << error.what();
+        }
     // Each failure left the rows as they were.
     const Result rows = connection_->execute(R"(SELECT "COD", "NOME", "PESO" FROM "KELMO"."ETIQUETA" ORDER BY 1)");
     ASSERT_EQ(rows.rows(), 2);
@@ -96,6 +102,27 @@ TEST_F(PostgresConnectionTest, ParametersTravelAsTextAndNull)
     EXPECT_EQ(row.text(0, 2), "8");
     const Result updated = connection_->execute(R"(UPDATE "KELMO"."ETIQUETA" SET "PESO" = 0 WHERE "COD" < $1)", {"5"});
     EXPECT_EQ(updated.rowsAffected(), 2);
+}
+
+TEST_F(PostgresConnectionTest, PreparedStatementsAreKeptAndBounded)
+{
+    const std::string lookup = R"(SELECT "NOME" FROM "KELMO"."ETIQUETA" WHERE "COD" = $1)";
+    const auto preparedOnServer = [&] {
+        return std::stoi(std::string(connection_->execute("SELECT count(*) FROM pg_prepared_statements").text(0, 0)));
+    };
+    EXPECT_EQ(connection_->executePrepared(lookup, {"1"}).text(0, 0), "A");
+    EXPECT_EQ(connection_->executePrepared(lookup, {"2"}).text(0, 0), "B");
+    EXPECT_EQ(preparedOnServer(), 1);
+    // A session running statement after statement of its own (ad hoc queries)
+    // keeps a bounded number of them on the server.
+    for (int i = 0; i < 500; ++i)
+        EXPECT_EQ(connection_->executePrepared("SELECT " + std::to_string(i) + " + $1", {"1"}).text(0, 0),
+                  std::to_string(i + 1));
+    EXPECT_LE(preparedOnServer(), 250);
+    EXPECT_EQ(connection_->executePrepared(lookup, {"1"}).text(0, 0), "A");
+    connection_->forgetPrepared();
+    EXPECT_EQ(preparedOnServer(), 0);
+    EXPECT_EQ(connection_->executePrepared(lookup, {"2"}).text(0, 0), "B");
 }
 
 TEST_F(PostgresConnectionTest, LoginsAndAddressesThatFail)

@@ -13,6 +13,10 @@ namespace engine::postgres {
 namespace {
 
 constexpr size_t copyChunk = 1 << 16;
+// Past this many prepared statements (ad hoc ones: plantdb sql, the search
+// dialogs) a connection starts its set afresh, so a long session does not fill
+// the server's memory with plans.
+constexpr size_t preparedLimit = 200;
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
@@ -249,6 +253,56 @@ Result Connection::execute(const std::string& sql, const std::vector<Text>& para
                                      values.data(), nullptr, nullptr, 0)));
 }
 
+Result Connection::executePrepared(const std::string& sql, const std::vector<Text>& parameters)
+{
+    readOpenRows();
+    requireConnected();
+    try {
+        return runPrepared(preparedName(sql, parameters.size()), parameters);
+    } catch (const data::DatabaseError& e) {
+        if (!forgetStalePlan(sql, e))
+            throw;
+        return runPrepared(preparedName(sql, parameters.size()), parameters);
+    }
+}
+
+// Another session made a table of the statement again with other column types:
+// the server refuses the old statement's plan. Outside a transaction it is
+// prepared anew at once; inside, at its next run (the transaction failed already).
+bool Connection::forgetStalePlan(const std::string& sql, const data::DatabaseError& failure)
+{
+    if (lost() || std::string(failure.what()).find("cached plan must not change result type") == std::string::npos)
+        return false;
+    prepared_.erase(sql);
+    return !inTransaction();
+}
+
+const std::string& Connection::preparedName(const std::string& sql, size_t parameterCount)
+{
+    if (const auto found = prepared_.find(sql); found != prepared_.end())
+        return found->second;
+    if (prepared_.size() >= preparedLimit)
+        forgetPrepared();
+    std::string name = "plant_" + std::to_string(++preparedCount_);
+    Result(check(PQprepare(connection_, name.c_str(), sql.c_str(), static_cast<int>(parameterCount), nullptr)));
+    return prepared_.emplace(sql, std::move(name)).first->second;
+}
+
+Result Connection::runPrepared(const std::string& name, const std::vector<Text>& parameters)
+{
+    const std::vector<const char*> values = parameterValues(parameters);
+    return Result(check(PQexecPrepared(connection_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                       nullptr, nullptr, 0)));
+}
+
+void Connection::forgetPrepared()
+{
+    if (prepared_.empty())
+        return;
+    run("DEALLOCATE ALL");
+    prepared_.clear();
+}
+
 void Connection::run(const std::string& sql)
 {
     readOpenRows();
@@ -266,9 +320,33 @@ Connection::Rows::Rows(Connection& connection, const std::string& sql, const std
     inTransaction_ = connection.inTransaction();
     if (inTransaction_)
         connection.run("SAVEPOINT plant_rows");
+    try {
+        start(sql, parameters);
+    } catch (const data::DatabaseError& e) {
+        if (!connection.forgetStalePlan(sql, e))
+            throw;
+        connection_ = &connection;
+        start(sql, parameters);
+    }
+}
+
+void Connection::Rows::start(const std::string& sql, const std::vector<Text>& parameters)
+{
+    Connection& connection = *connection_;
+    const std::string* name = nullptr;
+    try {
+        name = &connection.preparedName(sql, parameters.size());
+    } catch (const data::DatabaseError&) {
+        // Refused before it ran: inside a transaction, as any failing query, it ends
+        // the server's transaction but not Oracle's.
+        end();
+        if (inTransaction_ && !connection.lost())
+            connection.run("ROLLBACK TO plant_rows; RELEASE plant_rows");
+        throw;
+    }
     const std::vector<const char*> values = parameterValues(parameters);
-    if (!PQsendQueryParams(connection.connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                           values.data(), nullptr, nullptr, 0))
+    if (!PQsendQueryPrepared(connection.connection_, name->c_str(), static_cast<int>(values.size()), values.data(),
+                             nullptr, nullptr, 0))
         connection.fail(nullptr);
     PQsetSingleRowMode(connection.connection_);
     connection.openRows_ = this;

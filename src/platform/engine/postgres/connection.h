@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,11 @@ public:
     // where given (0 or none: of server-inferred types).
     Result execute(const std::string& sql, const std::vector<Text>& parameters = {},
                    const std::vector<unsigned>& types = {});
+    // The same for a statement a session runs again and again: prepared once per
+    // connection, so the server parses and plans it once rather than at every run.
+    Result executePrepared(const std::string& sql, const std::vector<Text>& parameters = {});
+    // Drops the prepared statements (after DDL, whose tables their plans may no longer fit).
+    void forgetPrepared();
     // Statements without parameters or result, ';'-separated.
     void run(const std::string& sql);
 
@@ -93,6 +99,7 @@ public:
 
     private:
         friend class Connection;
+        void start(const std::string& sql, const std::vector<Text>& parameters);
         std::optional<Result> receive();
         void readRest();
         void end();
@@ -136,9 +143,14 @@ private:
     void requireConnected() const;
     pg_result* check(pg_result* result);
     void readOpenRows();
+    Result runPrepared(const std::string& name, const std::vector<Text>& parameters);
+    const std::string& preparedName(const std::string& sql, size_t parameterCount);
+    bool forgetStalePlan(const std::string& sql, const data::DatabaseError& failure);
     pg_conn* connection_;
     Rows* openRows_ = nullptr;  // a query whose rows are not all read
     std::string server_;
+    std::unordered_map<std::string, std::string> prepared_;  // statement text -> its name on the server
+    std::uint64_t preparedCount_ = 0;                        // names are never reused
 };
 
 // The Oracle error for what the server reported: SQLSTATE, its message and,

@@ -461,7 +461,7 @@ public:
 
     std::int64_t write(const BackendStatement& statement, const std::vector<Value>& binds) override
     {
-        return connection_->execute(statement.sql, texts(binds)).rowsAffected();
+        return connection_->executePrepared(statement.sql, texts(binds)).rowsAffected();
     }
 
     // A call's arguments: a bound value of no type the statement gives goes to
@@ -484,6 +484,7 @@ public:
 
     void executeDdl(const Catalogue& visible, const sql::Statement& ddl) override
     {
+        connection_->forgetPrepared();
         ServerDdl target(*connection_, session_.shared);
         engine::executeDdl(target, visible, ddl);
     }
@@ -613,8 +614,11 @@ private:
         requireCodePointOrder(*connection_);
         if (!login_)
             ensureEngineSchema(*connection_);
+        // No JIT: a terminal's statements are short lookups, and compiling one
+        // whose cost the planner overestimates takes longer than running it.
         connection_->run("SET plant.session = '" + randomKey() + "'; SET lock_timeout = " +
-                         std::to_string(lockTimeoutMs_) + "; SET DateStyle = ISO, YMD; SET extra_float_digits = 3");
+                         std::to_string(lockTimeoutMs_) +
+                         "; SET DateStyle = ISO, YMD; SET extra_float_digits = 3; SET jit = off");
         sentDateFormat_ = kDefaultDateFormat;  // the support functions' own default
         dateFormatSentInTransaction_ = false;
     }
