@@ -3,6 +3,10 @@
 -- embedded engine's ora_* functions keep: '' is NULL, failures are ORA- errors
 -- (the session reports a message that starts with ORA- as it is).
 -- orafce (schema "oracle") does the work where it answers as Oracle does.
+-- A function the planner can inline (LANGUAGE sql, its body strict where the
+-- function is, each argument used once) costs nothing at run time; one it
+-- cannot is PL/pgSQL, which the server compiles once per session, rather than
+-- LANGUAGE sql, which it would set up again in every statement it appears in.
 -- Run as the plant's owner; safe to run again (every object is replaced).
 
 CREATE EXTENSION IF NOT EXISTS orafce;
@@ -23,16 +27,19 @@ END $$;
 
 -- A text past VARCHAR2's 4000 bytes is ORA-01489.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_text(t text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE WHEN octet_length(t) > 4000
-                THEN "PLANT_ENGINE".ora_error('ORA-01489: result of string concatenation is too long')
-                ELSE nullif(t, '') END
-$$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF octet_length(t) > 4000 THEN
+        RAISE EXCEPTION USING MESSAGE = 'ORA-01489: result of string concatenation is too long', ERRCODE = 'P0001';
+    END IF;
+    RETURN nullif(t, '');
+END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_concat(a text, b text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT "PLANT_ENGINE".ora_text(coalesce(a, '') || coalesce(b, ''))
-$$;
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+BEGIN
+    RETURN "PLANT_ENGINE".ora_text(coalesce(a, '') || coalesce(b, ''));
+END $$;
 
 -- LISTAGG's result from its values in order: NULLs left out, with only_once each
 -- value where it first comes.
@@ -49,11 +56,12 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.')
 $$;
 
+-- NULL in, NULL out without STRICT, which would keep nullif from being inlined.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_substr(t text, start numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(oracle.substr(t, trunc(start)::int), '') $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(oracle.substr(t, trunc(start)::int), '') $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_substr(t text, start numeric, len numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN len < 1 THEN NULL ELSE nullif(oracle.substr(t, trunc(start)::int, trunc(len)::int), '') END
 $$;
 
@@ -168,9 +176,13 @@ $$;
 
 -- NUMBER's range: ORA-01426 past it.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number(n numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE WHEN abs(n) >= 1e126 THEN "PLANT_ENGINE".ora_error('ORA-01426: numeric overflow')::numeric ELSE n END
-$$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF abs(n) >= 1e126 THEN
+        RAISE EXCEPTION USING MESSAGE = 'ORA-01426: numeric overflow', ERRCODE = 'P0001';
+    END IF;
+    RETURN n;
+END $$;
 
 -- NUMBER has no NaN: SQRT and POWER out of their domain are ORA-01428; zero
 -- to a negative power is past NUMBER's range.
@@ -199,10 +211,13 @@ $$;
 
 -- TO_NUMBER of a text: blanks around it allowed, anything else not a number is ORA-01722.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE WHEN t ~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN btrim(t)::numeric
-                ELSE "PLANT_ENGINE".ora_error('ORA-01722: invalid number')::numeric END
-$$;
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    IF t ~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
+        RETURN btrim(t)::numeric;
+    END IF;
+    RAISE EXCEPTION USING MESSAGE = 'ORA-01722: invalid number', ERRCODE = 'P0001';
+END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT n $$;
@@ -316,8 +331,9 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric) RETURNS 
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_number_text(n) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric, format text) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_number_text(n)
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+BEGIN
+    RETURN CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_number_text(n)
                 WHEN regexp_replace(upper(format), '^FM|MI$|PR$', '', 'g') !~ '^[09.,DG$BS]*$'
                 THEN "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model')
                 WHEN strpos(to_char(n, replace(format, '$', '')), '#') > 0
@@ -328,8 +344,8 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
                 THEN regexp_replace(to_char(n, replace(format, '$', '')), '([0-9.])', '$\1')
                 -- FM keeps a point that ends the format
                 WHEN upper(format) ~ '^FM.*[.D]$' THEN regexp_replace(to_char(n, format), '([^.])$', '\1.')
-                ELSE nullif(to_char(n, format), '') END
-$$;
+                ELSE nullif(to_char(n, format), '') END;
+END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_round_number(n numeric, places numeric DEFAULT 0) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT round(n, trunc(places)::int) $$;
