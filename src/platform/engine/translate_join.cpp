@@ -48,17 +48,48 @@ std::optional<size_t> Translator::localSource(const Name& name, const Scope& sco
     return std::nullopt;
 }
 
+namespace {
+
+// The inner tables in an order where each one meets an earlier one in a join
+// term, where it can: a planner that takes a long FROM list in parts (the
+// server's join_collapse_limit, eight tables) would otherwise join the tables
+// of a part that meet only through a later one as a cartesian product.
+std::vector<size_t> connectedOrder(const std::vector<size_t>& inner, const std::vector<std::set<size_t>>& joinTerms)
+{
+    std::vector<size_t> order;
+    std::vector<size_t> left = inner;
+    const auto meetsPlaced = [&](size_t table) {
+        return std::any_of(joinTerms.begin(), joinTerms.end(), [&](const std::set<size_t>& term) {
+            return term.count(table) && std::any_of(order.begin(), order.end(),
+                                                    [&](size_t placed) { return term.count(placed) > 0; });
+        });
+    };
+    while (!left.empty()) {
+        auto next = std::find_if(left.begin(), left.end(), meetsPlaced);
+        if (next == left.end())
+            next = left.begin();
+        order.push_back(*next);
+        left.erase(next);
+    }
+    return order;
+}
+
+}  // namespace
+
 std::string Translator::joinPlan(Scope& scope, std::vector<const Expr*>& conjuncts, int position)
 {
     const size_t n = scope.sources.size();
     std::vector<std::vector<const Expr*>> onTerms(n);
     std::vector<std::set<size_t>> dependsOn(n);
     std::vector<const Expr*> where;
+    std::vector<std::set<size_t>> joinTerms;
     for (const Expr* c : conjuncts) {
         References refs;
         collectReferences(*c, scope, refs, false);
         if (refs.marked.empty() && !refs.outerMark) {
             where.push_back(c);
+            if (refs.plain.size() > 1)
+                joinTerms.push_back(refs.plain);
             continue;
         }
         if (refs.markUnderOr)
@@ -78,10 +109,12 @@ std::string Translator::joinPlan(Scope& scope, std::vector<const Expr*>& conjunc
     conjuncts = where;
 
     std::vector<bool> placed(n, false);
+    std::vector<size_t> inner;
+    for (size_t i = 0; i < n; ++i)
+        if (onTerms[i].empty())
+            inner.push_back(i);
     std::string sql;
-    for (size_t i = 0; i < n; ++i) {
-        if (!onTerms[i].empty())
-            continue;
+    for (const size_t i : connectedOrder(inner, joinTerms)) {
         placed[i] = true;
         sql += (sql.empty() ? "" : dialect_.crossJoin()) + fromItem(scope.sources[i]);
     }
