@@ -151,6 +151,9 @@ public:
         sendHeld();
         awaitSent();
         connection_->run(joined(keysAndIndexes_) + joined(foreignKeys_) + "COMMIT");
+        // Statistics of the new rows now, not when autovacuum comes by: until
+        // then the server plans every lookup for tables it takes as nearly empty.
+        connection_->run("ANALYZE");
     }
 
     // Sends every table's rows once enough are held.
