@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace test_plant;
@@ -165,6 +167,26 @@ TEST_F(LoginOnItsOwn, KeepsTheRoleItEnabledWithThePasswordForItsSessionOnly)
     } catch (const data::DatabaseError& e) {
         EXPECT_EQ(e.code(), 1031) << e.what();
     }
+}
+
+// Terminals starting together enable the role one after another: a terminal
+// whose writes may hardly wait still gets the role once the other is done.
+TEST_F(LoginOnItsOwn, EnablesTheRoleWhileAnotherSessionIsEnablingIt)
+{
+    auto other = login();
+    other->run("BEGIN; " + kRightRole);
+    auto session = server::openPlantDatabase(*address_, 1)->connect(server::kAdminUser, adminPassword());
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other->run("COMMIT");
+    });
+    try {
+        session->execute(std::string("set role kelmo_user identified by ") + rolePassword());
+    } catch (const data::DatabaseError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    committer.join();
+    EXPECT_GT(std::get<double>(query(*session, "select count(*) n from kelmo.mensagem_erro").at(0, "N")), 0);
 }
 
 }  // namespace

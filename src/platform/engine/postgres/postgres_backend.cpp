@@ -98,6 +98,7 @@ Value resultValue(const postgres::Result& result, int row, int column, SqlType t
 
 // The oids of the server's types the engine binds and reads as numbers and dates.
 constexpr unsigned numericType = 1700, timestampType = 1114;
+constexpr int kRoleTurnWaitMs = 30000;
 
 // A number or a date keeps its type, as on the file; a text takes the type its place asks for.
 unsigned boundType(const Value& value)
@@ -564,12 +565,18 @@ public:
     // password goes as a parameter, never into the statement's text.
     void setRole(const std::string& role, const std::string& password) override
     {
+        // Terminals starting together enable the role one after another. That
+        // wait is on no plant data, so a session that may hardly wait for locks
+        // still waits its turn here.
         const bool ownTransaction = !connection_->inTransaction();
-        connection_->run(ownTransaction ? "BEGIN" : "SAVEPOINT plant_role");
+        connection_->run(std::string(ownTransaction ? "BEGIN" : "SAVEPOINT plant_role") +
+                         "; SET LOCAL lock_timeout = " + std::to_string(kRoleTurnWaitMs));
         try {
             connection_->execute("SELECT " + engineTable("enable_role") + "($1, $2)", {role, password});
             connection_->run("SET ROLE " + quoteIdentifier(role));
-            connection_->run(ownTransaction ? "COMMIT" : "RELEASE plant_role");
+            connection_->run(ownTransaction ? "COMMIT"
+                                            : "RELEASE plant_role; SET LOCAL lock_timeout = " +
+                                                  std::to_string(lockTimeoutMs_));
         } catch (const data::DatabaseError&) {
             if (!connection_->lost())
                 connection_->run(ownTransaction ? "ROLLBACK" : "ROLLBACK TO plant_role; RELEASE plant_role");
