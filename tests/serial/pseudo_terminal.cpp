@@ -25,8 +25,10 @@ namespace {
 
 }  // namespace
 
+// Close-on-exec: a process the test starts (a database server) that kept a copy
+// of the controller would keep the line up after hangUp().
 PseudoTerminal::PseudoTerminal() {
-    controller_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    controller_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (controller_ < 0)
         fail("posix_openpt");
     if (::grantpt(controller_) != 0 || ::unlockpt(controller_) != 0)
@@ -35,7 +37,7 @@ PseudoTerminal::PseudoTerminal() {
     if (::ptsname_r(controller_, name, sizeof name) != 0)
         fail("ptsname_r");
     devicePath_ = QString::fromLocal8Bit(name);
-    observer_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    observer_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (observer_ < 0)
         fail("open pseudo-terminal device");
 }
