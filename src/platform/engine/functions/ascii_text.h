@@ -1,4 +1,5 @@
-// ASCII-only letter case, for format models and element names (never for data).
+// ASCII-only letter case, for format models and element names (never for data),
+// and the blanks Oracle allows around a number.
 #pragma once
 
 #include <string>
@@ -22,6 +23,15 @@ inline std::string asciiLower(std::string_view text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return result;
+}
+
+// `text` without the blanks around it.
+inline std::string_view trimBlanks(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace engine

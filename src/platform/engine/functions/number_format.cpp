@@ -11,8 +11,6 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kLongestPlainNumber = 64;  // beyond it Oracle writes scientific notation
-
 [[noreturn]] void invalidNumber()
 {
     throw OracleError("ORA-01722: invalid number");
@@ -21,38 +19,6 @@ constexpr std::size_t kLongestPlainNumber = 64;  // beyond it Oracle writes scie
 [[noreturn]] void invalidFormat()
 {
     throw OracleError("ORA-01481: invalid number format model");
-}
-
-std::string scientificText(const Decimal& value)
-{
-    std::string text = value.negative ? "-" : "";
-    text += value.digits.substr(0, 1);
-    if (value.digits.size() > 1)
-        text += "." + value.digits.substr(1);
-    const int exponent = value.exponent - 1;
-    const std::string magnitude = std::to_string(std::abs(exponent));
-    text += exponent < 0 ? "E-" : "E+";
-    text += (magnitude.size() < 2 ? "0" : "") + magnitude;
-    return text;
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The value of the digits `integer`.`fraction` × 10^exponent, to Oracle's digits.
-Decimal decimalFromDigits(bool negative, std::string_view integer, std::string_view fraction, long exponent)
-{
-    Decimal value;
-    value.digits = std::string(integer) + std::string(fraction);
-    value.exponent = static_cast<int>(std::clamp<long>(static_cast<long>(integer.size()) + exponent, -100000, 100000));
-    value = normalized(std::move(value));
-    value.negative = negative && !value.isZero();
-    return toOracleDigits(std::move(value));
 }
 
 // A parsed number format model: what TO_CHAR prints and TO_NUMBER accepts.
@@ -135,7 +101,7 @@ NumberFormat parseNumberFormat(std::string_view model)
 
 std::string formatDecimal(const Decimal& value, const NumberFormat& format)
 {
-    const Decimal rounded = roundDecimal(value, static_cast<int>(format.fractionPlaces.size()));
+    const Decimal rounded = value.rounded(static_cast<int>(format.fractionPlaces.size()));
     if (format.blankZero && rounded.isZero())
         return format.fillMode ? std::string() : std::string(format.width(), ' ');
 
@@ -182,7 +148,7 @@ std::string formatDecimal(const Decimal& value, const NumberFormat& format)
         body += "." + fraction;
     }
 
-    const bool negative = rounded.negative;
+    const bool negative = rounded.isNegative();
     const std::string dollar = format.dollar ? "$" : "";
     std::string text;
     switch (format.sign) {
@@ -271,26 +237,10 @@ double parseFormatted(std::string_view text, const NumberFormat& format)
     if ((integer.empty() && fraction.empty()) || static_cast<int>(integer.size()) > format.integerDigits()
         || fraction.size() > format.fractionPlaces.size())
         invalidNumber();
-    return decimalToDouble(decimalFromDigits(negative, integer, fraction, 0));
+    return Decimal::fromDigits(negative, integer + fraction, static_cast<long>(integer.size())).toDouble();
 }
 
 }  // namespace
-
-std::string decimalText(const Decimal& value)
-{
-    if (value.isZero())
-        return "0";
-    std::string text = value.negative ? "-" : "";
-    if (value.exponent <= 0) {
-        text += "." + std::string(static_cast<std::size_t>(-value.exponent), '0') + value.digits;
-    } else {
-        text += value.integerPart();
-        if (value.digits.size() > static_cast<std::size_t>(value.exponent))
-            text += "." + value.digits.substr(static_cast<std::size_t>(value.exponent));
-    }
-    return text.size() > kLongestPlainNumber ? scientificText(value) : text;
-}
-
 
 std::string numberText(double value)
 {
@@ -298,12 +248,12 @@ std::string numberText(double value)
         return "Nan";
     if (std::isinf(value))
         return value < 0 ? "-Inf" : "Inf";
-    return decimalText(decimalFromDouble(value));
+    return Decimal::fromDouble(value).text();
 }
 
 std::string numberText(std::int64_t value)
 {
-    return decimalText(decimalFromInteger(value));
+    return Decimal::fromInteger(value).text();
 }
 
 std::string formatNumber(double value, std::string_view format)
@@ -313,46 +263,12 @@ std::string formatNumber(double value, std::string_view format)
         return numberText(value);
     if (!std::isfinite(value))
         return std::string(parsed.width(), '#');
-    return formatDecimal(decimalFromDouble(value), parsed);
-}
-
-Decimal parseDecimal(std::string_view text)
-{
-    std::string_view rest = trimBlanks(text);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    const std::size_t mantissaEnd = rest.find_first_of("eE");
-    const std::string_view mantissa = rest.substr(0, mantissaEnd);
-    const std::size_t point = mantissa.find('.');
-    const std::string_view integer = mantissa.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
-    auto allDigits = [](std::string_view digits) {
-        return digits.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if ((integer.empty() && fraction.empty()) || !allDigits(integer) || !allDigits(fraction))
-        invalidNumber();
-    long exponent = 0;
-    if (mantissaEnd != std::string_view::npos) {
-        std::string_view digits = rest.substr(mantissaEnd + 1);
-        const bool negativeExponent = !digits.empty() && digits.front() == '-';
-        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
-            digits.remove_prefix(1);
-        if (digits.empty() || !allDigits(digits))
-            invalidNumber();
-        for (char c : digits)
-            exponent = std::min(exponent * 10 + (c - '0'), 1000000L);
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    return decimalFromDigits(negative, integer, fraction, exponent);
+    return formatDecimal(Decimal::fromDouble(value), parsed);
 }
 
 double parseNumber(std::string_view text)
 {
-    return decimalToDouble(parseDecimal(text));
+    return Decimal::parse(text).toDouble();
 }
 
 double parseNumber(std::string_view text, std::string_view format)
@@ -367,14 +283,14 @@ double roundNumber(double value, int digits)
 {
     if (!std::isfinite(value))
         return value;
-    return decimalToDouble(roundDecimal(decimalFromDouble(value), digits));
+    return Decimal::fromDouble(value).rounded(digits).toDouble();
 }
 
 double truncateNumber(double value, int digits)
 {
     if (!std::isfinite(value))
         return value;
-    return decimalToDouble(truncateDecimal(decimalFromDouble(value), digits));
+    return Decimal::fromDouble(value).truncated(digits).toDouble();
 }
 
 }  // namespace engine

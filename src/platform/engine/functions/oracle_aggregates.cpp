@@ -35,16 +35,14 @@ bool scaleUp(__int128& value, int exponent)
 
 Decimal decimalFromScaled(__int128 scaled, int places)
 {
-    Decimal value;
-    value.negative = scaled < 0;
+    char digits[40];
+    char* end = digits + sizeof digits;
+    char* first = end;
     for (unsigned __int128 magnitude = scaled < 0 ? -static_cast<unsigned __int128>(scaled) : scaled; magnitude > 0;
          magnitude /= 10)
-        value.digits.insert(value.digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-    value.exponent = static_cast<int>(value.digits.size()) - places;
-    const bool negative = value.negative;
-    value = normalized(std::move(value));
-    value.negative = negative && !value.isZero();
-    return value;
+        *--first = static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    const std::string_view text(first, static_cast<std::size_t>(end - first));
+    return Decimal::fromDigits(scaled < 0, text, static_cast<long>(text.size()) - places);
 }
 
 // The total is kept as a whole number of units of 10^-places while it fits,
@@ -77,7 +75,7 @@ struct Sum {
 
     void addExact(const Decimal& value)
     {
-        exact = addDecimals(exact ? *exact : decimalFromScaled(scaled, places), value);
+        exact = (exact ? *exact : decimalFromScaled(scaled, places)) + value;
     }
 
     void add(sqlite3_value* value, int sign)
@@ -97,7 +95,7 @@ struct Sum {
             fractional = true;
             const ScaledDecimal decimal = scaledFromDouble(v);
             if (!addScaled(decimal.coefficient, decimal.places))
-                addExact(decimalFromDouble(v));
+                addExact(Decimal::fromDouble(v));
             break;
         }
         default: {
@@ -105,9 +103,8 @@ struct Sum {
             if (!text || !*text)
                 return;  // '' is NULL
             fractional = true;
-            Decimal number = parseDecimal(text);
-            number.negative = number.negative != (sign < 0) && !number.isZero();
-            addExact(number);
+            const Decimal number = Decimal::parse(text);
+            addExact(sign < 0 ? -number : number);
         }
         }
         count += sign;
@@ -126,7 +123,7 @@ struct Sum {
 
 void setNumber(sqlite3_context* context, const Decimal& value)
 {
-    const double rounded = decimalRounded(decimalToDouble(value));
+    const double rounded = decimalRounded(value.toDouble());
     if (std::fabs(rounded) < 1e126)
         sqlite3_result_double(context, rounded);
     else
@@ -167,7 +164,7 @@ void totalValue(sqlite3_context* context)
         return sqlite3_result_int64(context, *whole);
     try {
         const Decimal total = sum->total();
-        setNumber(context, what == Total::Sum ? total : divideDecimals(total, decimalFromInteger(sum->count)));
+        setNumber(context, what == Total::Sum ? total : total / Decimal::fromInteger(sum->count));
     } catch (const OracleError& error) {
         sqlite3_result_error(context, error.what(), -1);
     }
@@ -246,8 +243,8 @@ void distinctValue(sqlite3_context* context)
         Decimal sum;
         for (const auto& [value, rows] : *held)
             if (const double* number = std::get_if<double>(&value))
-                sum = addDecimals(sum, decimalFromDouble(*number));
-        setNumber(context, what == OverDistinct::Sum ? sum : divideDecimals(sum, decimalFromInteger(values)));
+                sum = sum + Decimal::fromDouble(*number);
+        setNumber(context, what == OverDistinct::Sum ? sum : sum / Decimal::fromInteger(values));
     } catch (const OracleError& error) {
         sqlite3_result_error(context, error.what(), -1);
     }
