@@ -125,6 +125,18 @@ TEST_F(PostgresConnectionTest, PreparedStatementsAreKeptAndBounded)
     EXPECT_EQ(connection_->executePrepared(lookup, {"2"}).text(0, 0), "B");
 }
 
+// Planned once for any parameters: never again for the values of a run.
+TEST_F(PostgresConnectionTest, PreparedStatementIsPlannedOnce)
+{
+    const std::string lookup = R"(SELECT "NOME" FROM "KELMO"."ETIQUETA" WHERE "COD" = $1)";
+    for (int run = 0; run < 8; ++run)
+        EXPECT_EQ(connection_->executePrepared(lookup, {run % 2 ? "2" : "1"}).text(0, 0), run % 2 ? "B" : "A");
+    const Result plans = connection_->execute("SELECT generic_plans, custom_plans FROM pg_prepared_statements");
+    ASSERT_EQ(plans.rows(), 1);
+    EXPECT_EQ(plans.text(0, 0), "8");
+    EXPECT_EQ(plans.text(0, 1), "0");
+}
+
 TEST_F(PostgresConnectionTest, LoginsAndAddressesThatFail)
 {
     connection_->run("CREATE ROLE operador LOGIN PASSWORD 'certa'");

@@ -74,7 +74,10 @@ bool isServerAddress(std::string_view text)
     return text.substr(0, 13) == "postgresql://" || text.substr(0, 11) == "postgres://";
 }
 
-std::string serverName(const std::string& address)
+namespace {
+
+// The address's settings by keyword (host, port, dbname, options...), those it gives.
+std::unordered_map<std::string, std::string> addressSettings(const std::string& address)
 {
     char* ignored = nullptr;
     PQconninfoOption* options = PQconninfoParse(address.c_str(), &ignored);
@@ -83,20 +86,28 @@ std::string serverName(const std::string& address)
         PQconninfoFree(options);
         throw oraError(12154, "TNS:could not resolve the connect identifier specified: not a plant server address");
     }
-    std::string host = "localhost", port = "5432", database;
-    for (const PQconninfoOption* o = options; o->keyword; ++o) {
-        if (!o->val || !*o->val)
-            continue;
-        const std::string keyword = o->keyword;
-        if (keyword == "host")
-            host = o->val;
-        else if (keyword == "port")
-            port = o->val;
-        else if (keyword == "dbname")
-            database = o->val;
-    }
+    std::unordered_map<std::string, std::string> settings;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && *o->val)
+            settings.emplace(o->keyword, o->val);
     PQconninfoFree(options);
-    return host + ":" + port + "/" + database;
+    return settings;
+}
+
+std::string settingOr(const std::unordered_map<std::string, std::string>& settings, const std::string& keyword,
+                      const std::string& otherwise)
+{
+    const auto found = settings.find(keyword);
+    return found == settings.end() ? otherwise : found->second;
+}
+
+}  // namespace
+
+std::string serverName(const std::string& address)
+{
+    const auto settings = addressSettings(address);
+    return settingOr(settings, "host", "localhost") + ":" + settingOr(settings, "port", "5432") + "/" +
+           settingOr(settings, "dbname", "");
 }
 
 void requireServer(const std::string& address)
@@ -149,9 +160,15 @@ std::unique_ptr<Connection> Connection::open(const std::string& address, const s
                                              const std::string& password, const std::string& database)
 {
     std::string server = serverName(address);
+    // A prepared statement gets its plan for any parameters at its first run and
+    // keeps it, rather than being planned for its parameters at each of its
+    // first five runs: planning the lookups' larger statements costs the server
+    // ten times what running them does.
+    const std::string options =
+        settingOr(addressSettings(address), "options", "") + " -c plan_cache_mode=force_generic_plan";
     // Later keywords override what the address says.
-    std::vector<const char*> keys{"dbname", "connect_timeout", "application_name", "client_encoding"};
-    std::vector<const char*> values{address.c_str(), "10", "labellookup", "UTF8"};
+    std::vector<const char*> keys{"dbname", "connect_timeout", "application_name", "client_encoding", "options"};
+    std::vector<const char*> values{address.c_str(), "10", "labellookup", "UTF8", options.c_str()};
     if (!user.empty()) {
         keys.push_back("user");
         values.push_back(user.c_str());
