@@ -87,6 +87,8 @@ data::DatabaseError oracleError(const ServerError& e)
         return contains(e.message, "still referenced") || contains(e.message, "update or delete")
                    ? oraError(2292, "integrity constraint " + constraintName(e) + "violated - child record found")
                    : oraError(2291, "integrity constraint " + constraintName(e) + "violated - parent key not found");
+    if (s == "23514" && e.constraint == "varchar2_past_4000_bytes")  // the support functions' VARCHAR2
+        return oraError(1489, "result of string concatenation is too long");
     if (s == "23514")
         return oraError(2290, "check constraint " + constraintName(e) + "violated");
     if (s == "42P01" || s == "3F000")

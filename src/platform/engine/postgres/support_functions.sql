@@ -25,21 +25,24 @@ END $$;
 
 -- ---- text ----
 
--- A text past VARCHAR2's 4000 bytes is ORA-01489.
-CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_text(t text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+-- A text past VARCHAR2's 4000 bytes is ORA-01489 (the session names the
+-- constraint so). A cast to this domain checks it in an expression, so that
+-- the functions below stay plain SQL the planner inlines: a PL/pgSQL call for
+-- each || of each row cost a lookup more than its joins.
+DO $$
 BEGIN
-    IF octet_length(t) > 4000 THEN
-        RAISE EXCEPTION USING MESSAGE = 'ORA-01489: result of string concatenation is too long', ERRCODE = 'P0001';
-    END IF;
-    RETURN nullif(t, '');
+    CREATE DOMAIN "PLANT_ENGINE".varchar2 AS text
+        CONSTRAINT varchar2_past_4000_bytes CHECK (octet_length(VALUE) <= 4000);
+EXCEPTION WHEN duplicate_object THEN NULL;
 END $$;
 
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_text(t text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(t::"PLANT_ENGINE".varchar2, '')::text $$;
+
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_concat(a text, b text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
-BEGIN
-    RETURN "PLANT_ENGINE".ora_text(coalesce(a, '') || coalesce(b, ''));
-END $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT nullif((coalesce(a, '') || coalesce(b, ''))::"PLANT_ENGINE".varchar2, '')::text
+$$;
 
 -- LISTAGG's result from its values in order: NULLs left out, with only_once each
 -- value where it first comes.
