@@ -85,7 +85,9 @@ void publish(const std::string& made, const std::string& path)
 // The database on the server, made when missing; the address's user must be
 // allowed to make databases then. Text compares by code point there, as Oracle
 // compares VARCHAR2; character classes (UPPER of accented letters) stay the
-// server's.
+// server's. A plant is small enough to stay in the server's memory, so its
+// lookups are planned for pages read from memory rather than from a spinning
+// disk: an index then wins over reading a small table whole for every row.
 std::shared_ptr<engine::Database> openServerDatabase(const std::string& address)
 {
     auto database = engine::Database::open(address);
@@ -94,10 +96,10 @@ std::shared_ptr<engine::Database> openServerDatabase(const std::string& address)
     } catch (const data::DatabaseError& error) {
         if (error.code() != 12514) throw;
         const std::string server = engine::postgres::serverName(address);
-        const std::string name = server.substr(server.rfind('/') + 1);
-        engine::postgres::Connection::open(address, {}, {}, "postgres")
-            ->run("CREATE DATABASE " + engine::quoteIdentifier(name) +
-                  " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER libc LC_COLLATE 'C'");
+        const std::string name = engine::quoteIdentifier(server.substr(server.rfind('/') + 1));
+        auto maker = engine::postgres::Connection::open(address, {}, {}, "postgres");
+        maker->run("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER libc LC_COLLATE 'C'");
+        maker->run("ALTER DATABASE " + name + " SET random_page_cost = 1.1");
     }
     return database;
 }

@@ -48,6 +48,11 @@ TEST(PlantOnServer, MadeOnceThenUsedByATerminalWithTheRole)
     session->execute(std::string("set role kelmo_user identified by ") + rolePassword());
     const Result texts = query(*session, "select count(*) n from kelmo.mensagem_erro");
     EXPECT_GT(std::get<double>(texts.at(0, "N")), 0);
+    // Planned for a plant held in memory.
+    EXPECT_EQ(engine::postgres::Connection::open(address, server::kAdminUser, adminPassword())
+                  ->execute("SHOW random_page_cost")
+                  .text(0, 0),
+              "1.1");
 
     try {
         server::createPlantDatabase(address, {adminPassword(), rolePassword()}, kHashIterations);
