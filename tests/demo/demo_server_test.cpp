@@ -67,9 +67,11 @@ TEST(DemoServer, HoldsTheRowsAFileHoldsFromTheSameSeed)
         const std::string count = std::string("select count(*) n from ") + table;
         EXPECT_EQ(text(query(*onServer, count), 0, "N"), text(query(*onFile, count), 0, "N")) << table;
     }
-    // The planner knows the new rows at once: the tables were analyzed, not left to autovacuum.
+    // The planner knows the new rows at once: the tables were vacuumed and
+    // analyzed, not left to autovacuum.
     const engine::postgres::Result unanalyzed = engine::postgres::Connection::open(address)->execute(
-        "SELECT relname FROM pg_stat_user_tables WHERE schemaname LIKE 'KELMO%' AND last_analyze IS NULL");
+        "SELECT relname FROM pg_stat_user_tables WHERE schemaname LIKE 'KELMO%'"
+        " AND (last_analyze IS NULL OR last_vacuum IS NULL)");
     EXPECT_EQ(unanalyzed.rows(), 0) << unanalyzed.text(0, 0);
     const std::string label = "select max(data_producao) d, sum(peso) p from kelmo_pcp.lote_entrada";
     EXPECT_EQ(text(query(*onServer, label), 0, "D"), text(query(*onFile, label), 0, "D"));

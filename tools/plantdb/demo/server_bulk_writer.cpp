@@ -152,8 +152,10 @@ public:
         awaitSent();
         connection_->run(joined(keysAndIndexes_) + joined(foreignKeys_) + "COMMIT");
         // Statistics of the new rows now, not when autovacuum comes by: until
-        // then the server plans every lookup for tables it takes as nearly empty.
-        connection_->run("ANALYZE");
+        // then the server plans every lookup for tables it takes as nearly empty,
+        // and its coming later would have every terminal plan its lookups again
+        // in the middle of a shift.
+        connection_->run("VACUUM (ANALYZE)");
     }
 
     // Sends every table's rows once enough are held.
