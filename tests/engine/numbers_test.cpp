@@ -72,7 +72,37 @@ TEST_P(NumberSemantics, GivesOracleResult)
     EXPECT_EQ(outcome(std::string("select ") + GetParam().expression + " from dual"), GetParam().result);
 }
 
+using DecimalDigits = NumberSemantics;
+TEST_P(DecimalDigits, GivesOracleResult)
+{
+    EXPECT_EQ(outcome(std::string("select ") + GetParam().expression + " from dual"), GetParam().result);
+}
+
 INSTANTIATE_TEST_SUITE_P(Oracle, NumberSemantics, ::testing::ValuesIn(numberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// NUMBER's own 38 to 40 digits, where the server's numeric keeps a quotient's digits its own way.
+const NumberCase decimalCases[] = {
+    {"third_times_three_is_not_one", "case when 1/3*3 = 1 then 'equal' else 'not equal' end", "'not equal'"},
+    {"third_as_text", "to_char(1/3)", "'.3333333333333333333333333333333333333333'"},
+    {"two_thirds_rounds_its_last_digit", "to_char(2/3)", "'.6666666666666666666666666666666666666667'"},
+    {"past_a_doubles_digits", "to_char(12345678901234567890 + 1)", "'12345678901234567891'"},
+    {"twenty_digit_literal_kept", "to_char(98765432109876543210)", "'98765432109876543210'"},
+    {"literal_past_40_digits_rounds", "to_char(1.23456789012345678901234567890123456789512)",
+     "'1.2345678901234567890123456789012345679'"},
+    {"product_at_the_range_edge", "1e125 * 10", "ORA-01426"},
+    {"quotient_below_the_range", "1e-130 / 10", "0"},
+    {"negated_sum", "to_char(-(0.1 + 12345678901234567890))", "'-12345678901234567890.1'"},
+    {"abs_ceil_floor", "to_char(abs(-12345678901234567890.5)) || ' ' || ceil(-2.5) || ' ' || floor(2.5)",
+     "'12345678901234567890.5 -2 2'"},
+    {"mod_of_a_long_value", "mod(12345678901234567890, 7)", "1"},
+    {"power_exact", "to_char(power(2, 70))", "'1180591620717411303424'"},
+    {"count_compares_with_a_literal", "case when (select count(*) from dual) = 1 then 'one' end", "'one'"},
+    {"rownum_compares_with_a_literal", "case when rownum = 1 then 'first' end", "'first'"},
+    {"division_by_zero", "1 / (2 - 2)", "ORA-01476"},
+};
+
+INSTANTIATE_TEST_SUITE_P(File, DecimalDigits, ::testing::ValuesIn(decimalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class NumberTable : public NumberTest {
@@ -114,6 +144,8 @@ const StoredCase storedCases[] = {
     {"unbounded_number_is_decimal", "f", "0.1 + 0.2", {}, "0.3"},
     {"unbounded_number_past_range", "f", ":v", 1e300, "ORA-01426"},
     {"null_stays_null", "a", ":v", Value{}, "NULL"},
+    {"long_fraction_rounds_to_scale", "a", "1.99999999999999999999999999999", {}, "2"},
+    {"long_value_past_precision", "b", "12345678901234567890.5", {}, "ORA-01438"},
     {"bound_text_that_is_no_number", "f", ":v", std::string("abc"), "ORA-01722"},
 };
 
@@ -157,6 +189,46 @@ TEST_F(NumberTable, SumOfWholeNumbersIsExact)
     run("insert into kelmo.medida (id, f) values (1, 9007199254740993)");
     run("insert into kelmo.medida (id, f) values (2, 1)");
     EXPECT_EQ(show(query("select to_char(sum(f)) from kelmo.medida")), "['9007199254740994']\n");
+}
+
+TEST_F(NumberTable, OrderAndIndexRangesFollowTheNumbers)
+{
+    run("create index kelmo.medida_f on kelmo.medida (f)");
+    const char* values[] = {"1.00000000000000000001", "-1", "0", "12345678901234567890.5", "-0.5", "1",
+                            "-12345678901234567890.5", "0.00000000000000000001", "0.5", "-1.5"};
+    int id = 0;
+    for (const char* value : values)
+        run("insert into kelmo.medida (id, f) values (" + std::to_string(++id) + ", " + value + ")");
+    const auto ids = [&](const std::string& where) {
+        std::string out;
+        for (const auto& row : query("select id from kelmo.medida " + where))
+            out += show(row[0]) + " ";
+        return out;
+    };
+    EXPECT_EQ(ids("order by f"), "7 10 2 5 3 8 9 6 1 4 ");
+    EXPECT_EQ(ids("where f between -1 and 1 order by f desc"), "6 9 8 3 5 2 ");
+    EXPECT_EQ(ids("where f > 1 order by f"), "1 4 ");
+    EXPECT_EQ(ids("where f in (-0.5, 0.5, 2) order by id"), "5 9 ");
+    EXPECT_EQ(show(query("select min(f), max(id), count(distinct f) from kelmo.medida")),
+              "[-1.23456789012346e+19, 10, 10]\n");
+}
+
+// Values longer than a double holds, in a column and through a bind.
+class DecimalColumn : public NumberTable {};
+
+TEST_F(DecimalColumn, KeepsEveryDigit)
+{
+    const std::string longest = "1234567890123456789.0123456789012345678";  // 38 digits
+    run("insert into kelmo.medida (id, f) values (1, " + longest + ")");
+    run("insert into kelmo.medida (id, f) values (2, :v)", {{"v", "-" + longest}});
+    run("insert into kelmo.medida (id, f) values (3, :v)", {{"v", std::string("0.1")}});
+    EXPECT_EQ(show(query("select to_char(f) from kelmo.medida order by f")),
+              "['-" + longest + "']\n['.1']\n['" + longest + "']\n");
+    EXPECT_EQ(show(query("select id from kelmo.medida where f = :v", {{"v", longest}})), "[1]\n");
+    EXPECT_EQ(show(query("select to_char(sum(f)), to_char(avg(f)), to_char(sum(f * 3)) from kelmo.medida")),
+              "['.1', '.0333333333333333333333333333333333333333', '.3']\n");
+    EXPECT_EQ(show(query("select to_char(f + 1) from kelmo.medida where id = 1")),
+              "['1234567890123456790.0123456789012345678']\n");
 }
 
 struct BindCase {

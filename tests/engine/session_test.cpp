@@ -203,12 +203,41 @@ TEST_F(DatabaseFiles, AFileOfALaterFormatIsRefusedAndLeftAlone)
         sqlite3_close(db);
         return before;
     };
-    EXPECT_EQ(setFormat(2), 1);  // a new plant is stamped with its format
+    EXPECT_EQ(setFormat(3), 2);  // a new plant is stamped with its format
     EXPECT_EQ(openError(path), 201);
-    EXPECT_NE(message_.find("plant file format 2"), std::string::npos) << message_;
+    EXPECT_NE(message_.find("plant file format 3"), std::string::npos) << message_;
     EXPECT_NE(message_.find(path), std::string::npos) << message_;
-    EXPECT_EQ(setFormat(0), 2);  // refused without a write
-    EXPECT_EQ(openError(path), 0);  // a file from before the stamp reads as it always did
+    EXPECT_EQ(setFormat(0), 3);  // refused without a write
+    EXPECT_EQ(openError(path), 0);  // a file from before the stamp is converted
+}
+
+// A file written by the program before NUMBERs were kept in Oracle's bytes holds
+// SQLite's integers and reals; opening it for writing converts them all at once.
+TEST_F(DatabaseFiles, AFileOfNativeNumbersIsConvertedOnOpening)
+{
+    const std::string path = directory_.file("plant.db");
+    Database::open(path, OpenOptions{true})
+        ->connectAsOwner()
+        ->execute("create table kelmo.t (id number(5) primary key, x number(12,3), name varchar2(10))", {});
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    // Tables made now refuse SQLite's own numbers, which would never equal a NUMBER;
+    // an older file's tables have no such check.
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO \"KELMO.T\" (id) VALUES (9)", nullptr, nullptr, nullptr), SQLITE_CONSTRAINT);
+    const int written = sqlite3_exec(db,
+                                     "PRAGMA ignore_check_constraints = ON;"
+                                     "INSERT INTO \"KELMO.T\" VALUES (1, 0.1, '5'), (2, -2.5, NULL), (3, 5, 'x'),"
+                                     " (4, NULL, NULL), (5, 1e15, NULL); PRAGMA user_version = 1",
+                                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(written, SQLITE_OK);
+
+    auto session = Database::open(path)->connectAsOwner();
+    EXPECT_EQ(show(rowsOf(*session, "select id from kelmo.t where x = 5 or x = 0.1 or x < -2 order by x")),
+              "[2]\n[1]\n[3]\n");
+    EXPECT_EQ(show(rowsOf(*session, "select to_char(sum(x)), count(x), max(x), min(id) from kelmo.t")),
+              "['1000000000000002.6', 4, 1e+15, 1]\n");
+    EXPECT_EQ(show(rowsOf(*session, "select name from kelmo.t where id = 1")), "['5']\n");  // text stays text
 }
 
 TEST_F(DatabaseFiles, DamagedDatabase)

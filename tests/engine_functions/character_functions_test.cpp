@@ -72,7 +72,7 @@ const SqlCase kCaseAndLength[] = {
     {"upper_greek_cyrillic", "ora_upper('σας жир')", "'ΣΑΣ ЖИР'"},
     {"lower_accents", "ora_lower('ÀÉÎ ÇÃ')", "'àéî çã'"},
     {"upper_null", "ora_upper(NULL)", "NULL"},
-    {"invalid_utf8_kept", "hex(ora_upper(x'61ff62'))", "'41FF42'"},
+    {"invalid_utf8_kept", "hex(ora_upper(CAST(x'61ff62' AS TEXT)))", "'41FF42'"},
     {"initcap_oracle_example", "ora_initcap('the soap')", "'The Soap'"},
     {"initcap_separators", "ora_initcap('o''neil-SMITH élan 2nd')", "'O'Neil-Smith Élan 2nd'"},
 };

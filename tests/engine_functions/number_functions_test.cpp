@@ -102,7 +102,7 @@ const SqlCase kArithmetic[] = {
     {"round_oracle_example", "ora_round_number(15.193, 1)", "15.2"},
     {"round_oracle_example_negative_digits", "ora_round_number(15.193, -1)", "20"},
     {"round_integer_to_hundreds", "ora_round_number(1250, -2)", "1300"},
-    {"round_integer_keeps_integer", "typeof(ora_round_number(5))", "'integer'"},
+    {"round_keeps_every_digit", "ora_round_number('12345678901234567890.5')", "12345678901234567891"},
     {"round_huge_digit_count", "ora_round_number(1.5, 1e10)", "1.5"},
     {"round_null", "ora_round_number(NULL, 2)", "NULL"},
     {"trunc_decimals", "ora_trunc_number(1234.5678, 2)", "1234.56"},
@@ -112,7 +112,7 @@ const SqlCase kArithmetic[] = {
     {"mod_sign_of_dividend", "ora_mod(-11, 4)", "-3"},
     {"mod_negative_divisor", "ora_mod(11, -4)", "3"},
     {"mod_by_zero_gives_dividend", "ora_mod(11, 0)", "11"},
-    {"mod_fraction_without_noise", "ora_mod(11.4, 4) = 3.4", "1"},
+    {"mod_fraction_without_noise", "ora_mod(11.4, 4)", "3.4"},
     {"mod_negative_fraction", "ora_mod(-11.4, 4)", "-3.4"},
     {"mod_smallest_integer", "ora_mod(-9223372036854775808, -1)", "0"},
     {"mod_null", "ora_mod(NULL, 1)", "NULL"},
@@ -123,15 +123,37 @@ const SqlCase kArithmetic[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Arithmetic, ::testing::ValuesIn(kArithmetic), caseName);
 
-// The engine wraps arithmetic in ora_number and ora_date, values stored in a
-// NUMBER(p,s) column in ora_cast_number, SUM and AVG in ora_sum and ora_avg.
+// The engine computes NUMBERs with ora_number and the arithmetic functions, dates
+// with ora_date, values stored in a NUMBER(p,s) column in ora_cast_number, SUM
+// and AVG in ora_sum and ora_avg.
 using DecimalNumbers = SqlCaseTest;
 TEST_P(DecimalNumbers, KeepOraclesDigitsAndRanges) { check(); }
 const SqlCase kDecimalNumbers[] = {
-    {"noise_dropped", "ora_number(0.1 + 0.2) = 0.3", "1"},
-    {"whole_number_kept_whole", "typeof(ora_number(9007199254740993))", "'integer'"},
+    {"noise_dropped", "ora_number(0.1 + 0.2)", "0.3"},
+    {"whole_number_kept_whole", "ora_number(9007199254740993)", "9007199254740993"},
     {"past_range", "ora_number(1e200 * 1e200)", "ORA-01426: numeric overflow"},
     {"null", "ora_number(NULL)", "NULL"},
+    {"add_past_a_doubles_digits", "ora_add('12345678901234567890', 1)", "12345678901234567891"},
+    {"subtract_exact", "ora_subtract(ora_add(0.1, 0.2), 0.3)", "0"},
+    {"divide_keeps_40_digits", "ora_number_text(ora_divide(1, 3))", "'.3333333333333333333333333333333333333333'"},
+    {"third_times_three_is_not_one", "ora_number_text(ora_multiply(ora_divide(1, 3), 3))",
+     "'.9999999999999999999999999999999999999999'"},
+    {"divide_by_zero", "ora_divide(1, 0)", "ORA-01476: divisor is equal to zero"},
+    {"multiply_past_range", "ora_multiply('1e125', 10)", "ORA-01426: numeric overflow"},
+    {"divide_below_range", "ora_divide('1e-130', 10)", "0"},
+    {"negate", "ora_negate(2.5)", "-2.5"},
+    {"abs_long", "ora_abs('-12345678901234567890.5')", "12345678901234567890.5"},
+    {"ceil_negative", "ora_ceil(-2.5)", "-2"},
+    {"ceil_whole", "ora_ceil(7)", "7"},
+    {"floor_negative", "ora_floor(-2.5)", "-3"},
+    {"power_whole_exponent_exact", "ora_power(2, 100)", "1267650600228229401496703205376"},
+    {"power_negative_exponent", "ora_power(2, -2)", "0.25"},
+    {"power_fraction_exponent", "ora_power(4, 0.5)", "2"},
+    {"power_negative_base_fraction", "ora_power(-4, 0.5)", "ORA-01428: argument '-4' is out of range"},
+    {"power_past_range", "ora_power(10, 400)", "ORA-01426: numeric overflow"},
+    {"power_below_range", "ora_power(10, -400)", "0"},
+    {"sqrt_negative", "ora_sqrt(-1)", "ORA-01428: argument '-1' is out of range"},
+    {"machine_number_for_limit", "typeof(ora_machine_number(ora_number(5)))", "'integer'"},
     {"column_rounds_half_away_from_zero", "ora_cast_number(-1.2345, 12, 3)", "-1.235"},
     {"column_negative_scale", "ora_cast_number(1250, 4, -2)", "1300"},
     {"column_past_precision", "ora_cast_number(999.995, 5, 2)",
@@ -145,10 +167,11 @@ const SqlCase kDecimalNumbers[] = {
     {"date_past_9999", "ora_date(2958466)",
      "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
     {"date_null", "ora_date(NULL)", "NULL"},
-    {"sum_of_tenths", "(SELECT ora_sum(0.1) = 1 FROM (VALUES (1),(2),(3),(4),(5),(6),(7),(8),(9),(10)))", "1"},
+    {"sum_of_tenths", "(SELECT ora_sum(0.1) FROM (VALUES (1),(2),(3),(4),(5),(6),(7),(8),(9),(10)))", "1"},
     {"sum_of_whole_numbers_exact",
      "(SELECT ora_sum(column1) FROM (VALUES (9007199254740993), (1)))", "9007199254740994"},
-    {"sum_past_whole_range", "(SELECT ora_sum(column1) > 9e18 FROM (VALUES (9223372036854775807), (1)))", "1"},
+    {"sum_past_whole_range", "(SELECT ora_sum(column1) FROM (VALUES (9223372036854775807), (1)))",
+     "9223372036854775808"},
     {"sum_skips_null_and_empty_text", "(SELECT ora_sum(column1) FROM (VALUES (NULL), (''), (2)))", "2"},
     {"sum_of_nothing", "(SELECT ora_sum(column1) FROM (VALUES (NULL)))", "NULL"},
     {"sum_of_text_that_is_no_number", "(SELECT ora_sum(column1) FROM (VALUES ('x')))", "ORA-01722: invalid number"},
@@ -156,10 +179,10 @@ const SqlCase kDecimalNumbers[] = {
      "(SELECT ora_sum(column1) FROM (VALUES ('12345678901234567.5'), ('-12345678901234567')))", "0.5"},
     {"average_of_text_past_a_doubles_digits",
      "(SELECT ora_avg(column1) FROM (VALUES ('1e20'), ('0.5'), ('-1e20'), ('0.5')))", "0.25"},
-    {"average_of_tenths", "(SELECT ora_avg(column1) = 0.2 FROM (VALUES (0.1), (0.2), (0.3)))", "1"},
+    {"average_of_tenths", "(SELECT ora_avg(column1) FROM (VALUES (0.1), (0.2), (0.3)))", "0.2"},
     {"running_sum_window",
-     "(SELECT group_concat(s, ' ') FROM (SELECT ora_sum(column1) OVER (ROWS 1 PRECEDING) s"
-     " FROM (VALUES (0.1), (0.2), (0.3))))", "'0.1 0.3 0.5'"},
+     "(SELECT group_concat(ora_number_text(s), ' ') FROM (SELECT ora_sum(column1) OVER (ROWS 1 PRECEDING) s"
+     " FROM (VALUES (0.1), (0.2), (0.3))))", "'.1 .3 .5'"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DecimalNumbers, ::testing::ValuesIn(kDecimalNumbers), caseName);
 

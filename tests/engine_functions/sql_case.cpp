@@ -1,11 +1,24 @@
 // The connection and result rendering behind the case tables.
 #include "sql_case.h"
 
+#include "platform/engine/functions/stored_number.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
 
 namespace engine::testing {
+
+namespace {
+
+std::string shortNumber(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+}  // namespace
 
 OracleFunctionsTest::OracleFunctionsTest() : settings_(std::make_shared<FunctionSettings>())
 {
@@ -33,10 +46,12 @@ std::string OracleFunctionsTest::evaluate(const std::string& expression)
         switch (sqlite3_column_type(statement, 0)) {
         case SQLITE_NULL: result = "NULL"; break;
         case SQLITE_INTEGER: result = std::to_string(sqlite3_column_int64(statement, 0)); break;
-        case SQLITE_FLOAT: {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.15g", sqlite3_column_double(statement, 0));
-            result = buffer;
+        case SQLITE_FLOAT:
+            result = shortNumber(sqlite3_column_double(statement, 0));
+            break;
+        case SQLITE_BLOB: {
+            const Decimal number = numberValue(sqlite3_column_value(statement, 0));
+            result = number.significantDigitCount() <= 15 ? shortNumber(number.toDouble()) : number.text();
             break;
         }
         default:

@@ -15,7 +15,7 @@ struct sqlite3;
 namespace engine::testing {
 
 // One row of a case table: `SELECT <expression>` gives `expected`, rendered as
-// NULL, 'text', a number (%.15g) or the error message.
+// NULL, 'text', a number (%.15g, or Oracle's text past 15 digits) or the error message.
 struct SqlCase {
     const char* name;
     const char* expression;

@@ -23,7 +23,9 @@ struct DateTimeValue {
     friend bool operator==(const DateTimeValue&, const DateTimeValue&) = default;
 };
 
-// std::monostate is SQL NULL.
+// std::monostate is SQL NULL. The plant engine gives a NUMBER as a double
+// while 15 significant digits hold it exactly, as an integer when it is whole
+// past that and fits, else as the nearest double; TO_CHAR gives all its digits.
 using Value = std::variant<std::monostate, std::string, double, std::int64_t, DateTimeValue>;
 
 enum class ColumnType { String, Float, Integer, DateTime };

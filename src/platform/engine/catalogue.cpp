@@ -1,13 +1,16 @@
 // Catalogue storage in the plant_columns and plant_sequences tables.
 #include "platform/engine/catalogue.h"
 
+#include "platform/engine/dialect.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/functions/stored_number.h"
 #include "platform/engine/sqlite_values.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace engine {
@@ -48,18 +51,74 @@ std::string text(sqlite3_stmt* stmt, int column)
 }
 
 // How a plant file keeps its values, in the file's user_version. Files made
-// before it was stamped read 0 and keep the values as format 1 does.
-constexpr int kPlantFileFormat = 1;
+// before it was stamped read 0 and keep the values as format 1 does: NUMBERs
+// as SQLite's integers and reals. Format 2 keeps them in Oracle's bytes.
+constexpr int kPlantFileFormat = 2;
+constexpr int kFirstDecimalFormat = 2;
+
+int fileFormat(sqlite3* db)
+{
+    auto version = prepareInternal(db, "PRAGMA user_version");
+    nextRow(db, version.get());
+    return sqlite3_column_int(version.get(), 0);
+}
+
+std::string fileName(sqlite3* db)
+{
+    return sqlite3_db_filename(db, "main");
+}
 
 // A file a later program changed to a format this one cannot read is left alone.
 void requireReadableFormat(sqlite3* db)
 {
-    auto version = prepareInternal(db, "PRAGMA user_version");
-    nextRow(db, version.get());
-    const int format = sqlite3_column_int(version.get(), 0);
+    const int format = fileFormat(db);
     if (format > kPlantFileFormat)
         throw oraError(201, "plant file format " + std::to_string(format) + " incompatible with this program's format " +
-                                std::to_string(kPlantFileFormat) + " (" + sqlite3_db_filename(db, "main") + ")");
+                                std::to_string(kPlantFileFormat) + " (" + fileName(db) + ")");
+}
+
+void storedNumber(sqlite3_context* context, int, sqlite3_value** values)
+{
+    try {
+        if (sqlite3_value_type(values[0]) == SQLITE_NULL)
+            return sqlite3_result_null(context);
+        resultNumber(context, numberValue(values[0]));
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+// Rewrites every NUMBER of an older file in Oracle's bytes, in one transaction:
+// a file is converted whole or not at all.
+void convertNumbers(sqlite3* db)
+{
+    if (sqlite3_db_readonly(db, "main") == 1)
+        throw oraError(201, "plant file format " + std::to_string(fileFormat(db)) + " is older than this program's format " +
+                                std::to_string(kPlantFileFormat) + ": open it once with write access to convert it (" +
+                                fileName(db) + ")");
+    runInternal(db, "BEGIN IMMEDIATE");
+    try {
+        if (fileFormat(db) < kFirstDecimalFormat) {  // else another program converted it meanwhile
+            sqlite3_create_function_v2(db, "plant_stored_number", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       storedNumber, nullptr, nullptr, nullptr);
+            std::map<std::string, std::string> assignments;  // by table
+            auto columns = prepareInternal(
+                db, "SELECT table_name, column_name FROM plant_columns WHERE data_type LIKE 'NUMBER%'");
+            while (nextRow(db, columns.get())) {
+                const std::string column = quoteIdentifier(text(columns.get(), 1));
+                std::string& assignment = assignments[text(columns.get(), 0)];
+                assignment += (assignment.empty() ? "" : ", ") + column + " = plant_stored_number(" + column + ")";
+            }
+            columns.reset();
+            for (const auto& [table, assignment] : assignments)
+                runInternal(db, "UPDATE main." + quoteIdentifier(table) + " SET " + assignment);
+            runInternal(db, "PRAGMA user_version = " + std::to_string(kPlantFileFormat));
+        }
+        runInternal(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 }  // namespace
@@ -142,6 +201,8 @@ void Catalogue::load(sqlite3* db)
     requireReadableFormat(db);
     if (empty)
         runInternal(db, "PRAGMA user_version = " + std::to_string(kPlantFileFormat));
+    else if (fileFormat(db) < kFirstDecimalFormat)
+        convertNumbers(db);
     runInternal(db,
                 "CREATE TABLE IF NOT EXISTS plant_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL,"
                 " position INTEGER NOT NULL, data_type TEXT NOT NULL, length INTEGER NOT NULL,"

@@ -144,6 +144,10 @@ public:
             if (c.length > 0)
                 sql += " CONSTRAINT " + quoteIdentifier("ORA-12899 " + table.name + "." + c.name) +
                        " CHECK (length(" + quoteIdentifier(c.name) + ") <= " + std::to_string(c.length) + ")";
+            // A NUMBER is always Oracle's bytes: SQLite's own number here would never equal one.
+            if (c.type == SqlType::Number)
+                sql += " CONSTRAINT " + quoteIdentifier("plant_number " + table.name + "." + c.name) + " CHECK (typeof(" +
+                       quoteIdentifier(c.name) + ") IN ('blob', 'null'))";
         }
         if (!d.primaryKey.empty())
             sql += ", PRIMARY KEY (" + columnList(d.primaryKey) + ")";

@@ -79,6 +79,40 @@ std::string SqliteDialect::currentValue(const std::string& sequence) const
     return "plant_currval(" + quoteString(sequence) + ")";
 }
 
+std::string SqliteDialect::numberLiteral(const Decimal& value, const std::string&) const
+{
+    unsigned char bytes[Decimal::kMaxBytes];
+    const std::size_t size = value.encode(bytes);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string literal = "X'";
+    for (std::size_t i = 0; i < size; ++i) {
+        literal += kHex[bytes[i] >> 4];
+        literal += kHex[bytes[i] & 0xF];
+    }
+    return literal + "'";
+}
+
+std::string SqliteDialect::arithmetic(const std::string& a, const std::string& op, const std::string& b) const
+{
+    const char* function = op == "+" ? "ora_add(" : op == "-" ? "ora_subtract(" : op == "*" ? "ora_multiply(" : "ora_divide(";
+    return function + a + ", " + b + ")";
+}
+
+std::string SqliteDialect::negated(const std::string& a) const
+{
+    return "ora_negate(" + a + ")";
+}
+
+std::string SqliteDialect::madeNumber(const std::string& sql) const
+{
+    return "ora_number(" + sql + ")";
+}
+
+std::string SqliteDialect::machineNumber(const std::string& sql) const
+{
+    return "ora_machine_number(" + sql + ")";
+}
+
 // A DATE is its day count.
 std::string SqliteDialect::dateLiteral(double days) const
 {
@@ -89,7 +123,7 @@ std::string SqliteDialect::dateLiteral(double days) const
 
 std::string SqliteDialect::dateMoved(const std::string& date, const std::string& op, const std::string& days) const
 {
-    return "ora_date(" + date + " " + op + " " + days + ")";
+    return "ora_date(" + date + " " + op + " " + machineNumber(days) + ")";
 }
 
 std::string SqliteDialect::daysBetween(const std::string& later, const std::string& earlier) const
@@ -185,6 +219,35 @@ std::string PostgresDialect::nextValue(const std::string& sequence) const
 std::string PostgresDialect::currentValue(const std::string& sequence) const
 {
     return "currval(" + quoteString(schemaQualified(sequence)) + ")";
+}
+
+std::string PostgresDialect::numberLiteral(const Decimal&, const std::string& written) const
+{
+    return written;
+}
+
+// Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
+std::string PostgresDialect::arithmetic(const std::string& a, const std::string& op, const std::string& b) const
+{
+    const std::string sql =
+        op == "/" ? a + " * 1.0 / " + supportFunction("plant_divisor") + "(" + b + ")" : a + " " + op + " " + b;
+    return supportFunction("ora_number") + "(" + sql + ")";
+}
+
+// A minus before a minus would read as a comment: the operand comes as an atom.
+std::string PostgresDialect::negated(const std::string& a) const
+{
+    return "-" + a;
+}
+
+std::string PostgresDialect::madeNumber(const std::string& sql) const
+{
+    return sql;
+}
+
+std::string PostgresDialect::machineNumber(const std::string& sql) const
+{
+    return sql;
 }
 
 std::string PostgresDialect::dateLiteral(double days) const

@@ -3,6 +3,7 @@
 // a translated statement is the same SQL on every back-end.
 #pragma once
 
+#include "platform/engine/functions/decimal.h"
 #include "platform/engine/sql_type.h"
 
 #include <cstddef>
@@ -33,6 +34,15 @@ public:
     virtual std::string nextValue(const std::string& sequence) const = 0;
     virtual std::string currentValue(const std::string& sequence) const = 0;
 
+    // A number literal: its value, and its text as the statement wrote it.
+    virtual std::string numberLiteral(const Decimal& value, const std::string& written) const = 0;
+    // NUMBER arithmetic `a op b` (+ - * /) and `-a`; the operands come in parentheses where needed.
+    virtual std::string arithmetic(const std::string& a, const std::string& op, const std::string& b) const = 0;
+    virtual std::string negated(const std::string& a) const = 0;
+    // A number the back-end itself makes (a count, a row number, LEVEL) as a NUMBER.
+    virtual std::string madeNumber(const std::string& sql) const = 0;
+    // A NUMBER where the back-end itself reads a number (LIMIT, NTILE's buckets, LAG's offset).
+    virtual std::string machineNumber(const std::string& sql) const = 0;
     // A DATE literal, given as a day count from 1899-12-30.
     virtual std::string dateLiteral(double days) const = 0;
     // date + days or date - days (`op`); the operands come in parentheses where needed.
@@ -63,7 +73,8 @@ public:
 };
 
 // The embedded file: each table is one SQLite table named "SCHEMA.TABLE"; the
-// support functions are registered on the connection.
+// support functions are registered on the connection. A NUMBER is a BLOB of
+// Oracle's bytes (functions/stored_number.h), computed by the ora_* functions.
 class SqliteDialect final : public Dialect {
 public:
     std::string table(const std::string& qualifiedName) const override;
@@ -73,6 +84,11 @@ public:
     std::string supportFunction(std::string_view name) const override;
     std::string nextValue(const std::string& sequence) const override;
     std::string currentValue(const std::string& sequence) const override;
+    std::string numberLiteral(const Decimal& value, const std::string& written) const override;
+    std::string arithmetic(const std::string& a, const std::string& op, const std::string& b) const override;
+    std::string negated(const std::string& a) const override;
+    std::string madeNumber(const std::string& sql) const override;
+    std::string machineNumber(const std::string& sql) const override;
     std::string dateLiteral(double days) const override;
     std::string dateMoved(const std::string& date, const std::string& op, const std::string& days) const override;
     std::string daysBetween(const std::string& later, const std::string& earlier) const override;
@@ -100,6 +116,11 @@ public:
     std::string supportFunction(std::string_view name) const override;
     std::string nextValue(const std::string& sequence) const override;
     std::string currentValue(const std::string& sequence) const override;
+    std::string numberLiteral(const Decimal& value, const std::string& written) const override;
+    std::string arithmetic(const std::string& a, const std::string& op, const std::string& b) const override;
+    std::string negated(const std::string& a) const override;
+    std::string madeNumber(const std::string& sql) const override;
+    std::string machineNumber(const std::string& sql) const override;
     std::string dateLiteral(double days) const override;
     std::string dateMoved(const std::string& date, const std::string& op, const std::string& days) const override;
     std::string daysBetween(const std::string& later, const std::string& earlier) const override;

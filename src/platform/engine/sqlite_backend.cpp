@@ -5,6 +5,7 @@
 
 #include "platform/engine/ddl.h"
 #include "platform/engine/functions/oracle_functions.h"
+#include "platform/engine/functions/stored_number.h"
 #include "platform/engine/session_impl.h"
 #include "platform/engine/sqlite_values.h"
 
@@ -508,22 +509,13 @@ void nextValue(sqlite3_context* context, int, sqlite3_value** argv)
         const double value = sqlite3_column_double(s, 0);
         backend.lastSequenceValues()[name] = value;
         backend.sequenceTaken(name, sqlite3_column_double(s, 1));
-        sqlite3_result_double(context, value);
+        resultNumber(context, Decimal::fromDouble(value));
     } else if (rc == SQLITE_DONE) {
         sqlite3_result_error(context, "ORA-02289: sequence does not exist", -1);
     } else {
         sqlite3_result_error(context, sqliteError(backend.db()).what(), -1);
     }
     sqlite3_finalize(s);
-}
-
-// plant_divisor(x): x itself, or ORA-01476 when it is zero (SQLite would give NULL).
-void divisor(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) != SQLITE_NULL && sqlite3_value_double(argv[0]) == 0)
-        sqlite3_result_error(context, "ORA-01476: divisor is equal to zero", -1);
-    else
-        sqlite3_result_value(context, argv[0]);
 }
 
 void currentValue(sqlite3_context* context, int, sqlite3_value** argv)
@@ -533,7 +525,7 @@ void currentValue(sqlite3_context* context, int, sqlite3_value** argv)
     if (it == values.end())
         sqlite3_result_error(context, "ORA-08002: sequence CURRVAL is not yet defined in this session", -1);
     else
-        sqlite3_result_double(context, it->second);
+        resultNumber(context, Decimal::fromDouble(it->second));
 }
 
 // Objects hidden from the session stay out of reach of every statement it
@@ -598,8 +590,6 @@ std::unique_ptr<Backend> connectSqlite(Session::Impl& session, const std::string
     sqlite3_create_function_v2(db, "plant_call", -1, SQLITE_UTF8, raw, callExtension, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "plant_nextval", 1, SQLITE_UTF8, raw, nextValue, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "plant_currval", 1, SQLITE_UTF8, raw, currentValue, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "plant_divisor", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, divisor, nullptr,
-                               nullptr, nullptr);
     sqlite3_set_authorizer(db, authorize, raw);
     return backend;
 }

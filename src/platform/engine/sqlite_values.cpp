@@ -2,6 +2,7 @@
 #include "platform/engine/sqlite_values.h"
 
 #include "platform/engine/functions/oracle_values.h"
+#include "platform/engine/functions/stored_number.h"
 
 #include <sqlite3.h>
 
@@ -24,6 +25,19 @@ std::string oracleColumnPath(const std::string& dotted)
     for (char c : dotted)
         out += c == '.' ? std::string("\".\"") : std::string(1, c);
     return out + "\")";
+}
+
+constexpr int kDoubleDigits = 15;
+
+// A NUMBER as the client takes it: a double while 15 digits hold it exactly,
+// else an integer when it is whole and fits, else the nearest double, as the
+// server's NUMBERs come (TO_CHAR gives every digit).
+Value clientNumber(const Decimal& number)
+{
+    if (number.significantDigitCount() > kDoubleDigits)
+        if (const std::optional<std::int64_t> whole = number.toInteger())
+            return *whole;
+    return number.toDouble();
 }
 
 }  // namespace
@@ -56,22 +70,20 @@ Value columnValue(sqlite3_stmt* statement, int column, SqlType type)
         return std::monostate{};
     switch (type) {
     case SqlType::Number:
-        if (storage == SQLITE_TEXT)
-            return std::strtod(columnText(statement, column).c_str(), nullptr);
-        return sqlite3_column_double(statement, column);
+        if (storage == SQLITE_TEXT)  // a CASE that gives text where it gives numbers elsewhere
+            return columnText(statement, column);
+        return clientNumber(numberValue(sqlite3_column_value(statement, column)));
     case SqlType::Date:
         return data::DateTimeValue{sqlite3_column_double(statement, column)};
     case SqlType::Unknown:
         // A call's argument from a bind variable: keep the value's own kind.
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(statement, column);
-        return columnText(statement, column);
+        if (storage == SQLITE_TEXT)
+            return columnText(statement, column);
+        return clientNumber(numberValue(sqlite3_column_value(statement, column)));
     default:
-        if (storage == SQLITE_INTEGER)
-            return std::to_string(sqlite3_column_int64(statement, column));
-        if (storage == SQLITE_FLOAT)
-            return numberText(sqlite3_column_double(statement, column));
-        return columnText(statement, column);
+        if (storage == SQLITE_TEXT)
+            return columnText(statement, column);
+        return numberValue(sqlite3_column_value(statement, column)).text();
     }
 }
 
@@ -100,11 +112,12 @@ Value argumentValue(sqlite3_value* value, char type)
         return std::monostate{};
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
+    case SQLITE_BLOB:
         if (type == 'D')
             return data::DateTimeValue{sqlite3_value_double(value)};
         if (type == 'T')
-            return numberText(sqlite3_value_double(value));
-        return sqlite3_value_double(value);
+            return numberValue(value).text();
+        return numberValue(value).toDouble();
     default: {
         std::string text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
                          static_cast<size_t>(sqlite3_value_bytes(value)));
@@ -121,9 +134,9 @@ void resultValue(sqlite3_context* context, const Value& value)
         else
             sqlite3_result_text(context, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
     } else if (const auto* number = std::get_if<double>(&value)) {
-        sqlite3_result_double(context, *number);
+        resultNumber(context, Decimal::fromDouble(*number));
     } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-        sqlite3_result_int64(context, *integer);
+        resultNumber(context, Decimal::fromInteger(*integer));
     } else if (const auto* date = std::get_if<data::DateTimeValue>(&value)) {
         sqlite3_result_double(context, date->days);
     } else {
@@ -152,6 +165,9 @@ data::DatabaseError sqliteError(sqlite3* db, bool deleting)
         const size_t at = message.find("ORA-12899 ");
         if (at != std::string::npos)
             return oraError(12899, "value too large for column " + oracleColumnPath(message.substr(at + 10)));
+        if (const size_t number = message.find("plant_number "); number != std::string::npos)
+            return oraError(600, "internal error code, arguments: [a number not in NUMBER's bytes for " +
+                                     oracleColumnPath(message.substr(number + 13)) + "]");
         return oraError(2290, "check constraint violated");
     }
     default:

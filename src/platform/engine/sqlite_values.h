@@ -1,5 +1,6 @@
 // Conversions between SQLite's values and the engine's: binding, reading
-// result columns by their Oracle type, and SQLite failures as Oracle errors.
+// result columns by their Oracle type (a NUMBER from Oracle's bytes), and
+// SQLite failures as Oracle errors.
 #pragma once
 
 #include "platform/engine/catalogue.h"
@@ -12,8 +13,10 @@ struct sqlite3_context;
 
 namespace engine {
 
-// Binds as Oracle stores: an empty text is NULL; a whole number is bound as an
-// integer so that it compares with text columns as Oracle's TO_CHAR would write it.
+// Binds as Oracle stores: an empty text is NULL; a number is bound as SQLite's
+// own integer or real, which a text column compares as Oracle's TO_CHAR would
+// write it; where the statement uses it as a NUMBER the translator converts it
+// (ora_to_number), as it does text.
 void bindValue(sqlite3_stmt* statement, int index, const Value& value);
 
 Value columnValue(sqlite3_stmt* statement, int column, SqlType type);

@@ -30,9 +30,10 @@ std::optional<Typed> Translator::aggregate(const Expr& e, Scope& scope)
     const std::string& f = e.name[0];
     if (f == "COUNT") {
         if (e.star)
-            return Typed{"count(*)", SqlType::Number};
+            return Typed{dialect_.madeNumber("count(*)"), SqlType::Number};
         arity(e, 1, 1);
-        return Typed{std::string("count(") + (e.distinct ? "DISTINCT " : "") + expr(*e.args[0], scope).sql + ")",
+        return Typed{dialect_.madeNumber(std::string("count(") + (e.distinct ? "DISTINCT " : "") +
+                                         expr(*e.args[0], scope).sql + ")"),
                      SqlType::Number};
     }
     if (f == "SUM" || f == "AVG" || f == "MIN" || f == "MAX") {
@@ -66,16 +67,19 @@ Typed Translator::analytic(const Expr& e, Scope& scope)
             args.push_back(expr(*a, scope));
     }
     Typed function;
+    bool counted = false;  // SQLite's own count, rank or row number, made a NUMBER after its window
     if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK" || f == "PERCENT_RANK" || f == "CUME_DIST") {
         arity(e, 0, 0);
         function = {lowerAscii(f) + "()", SqlType::Number};
+        counted = true;
     } else if (f == "NTILE") {
         arity(e, 1, 1);
-        function = {"ntile(" + toNumber(args[0], e.position).sql + ")", SqlType::Number};
+        function = {"ntile(" + dialect_.machineNumber(toNumber(args[0], e.position).sql) + ")", SqlType::Number};
+        counted = true;
     } else if (f == "LAG" || f == "LEAD") {
         arity(e, 1, 3);
         if (args.size() > 1)
-            args[1] = toNumber(args[1], e.position);
+            args[1] = {dialect_.machineNumber(toNumber(args[1], e.position).sql), SqlType::Number};
         if (args.size() > 2)
             args[2] = storedAs(args[2], args[0].type, e.position);
         function = {lowerAscii(f) + "(" + argumentList(args) + ")", args[0].type};
@@ -85,12 +89,18 @@ Typed Translator::analytic(const Expr& e, Scope& scope)
     } else if (e.distinct) {
         arity(e, 1, 1);
         function = distinctWindowAggregate(f, args[0], e.position);
+    } else if (f == "COUNT") {
+        const size_t arguments = e.star ? 0 : 1;
+        arity(e, arguments, arguments);
+        function = {"count(" + (e.star ? std::string("*") : args[0].sql) + ")", SqlType::Number};
+        counted = true;
     } else if (std::optional<Typed> total = aggregate(e, scope)) {
         function = *total;
     } else {
         throw oraError(904, writtenName(e.name) + ": invalid identifier", e.position);
     }
-    return {function.sql + overClause(w, scope), function.type};
+    const std::string sql = function.sql + overClause(w, scope);
+    return {counted ? dialect_.madeNumber(sql) : sql, function.type};
 }
 
 Typed Translator::distinctWindowAggregate(const std::string& f, Typed arg, int position)

@@ -44,11 +44,12 @@ std::string expressionName(const std::string& source)
     return out.substr(0, 30);
 }
 
-std::string numberLiteral(double value)
+std::string Translator::numberLiteral(double value) const
 {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    const std::string written(buffer, end);
+    return dialect_.numberLiteral(Decimal::fromDouble(value), written);
 }
 
 Interval intervalLiteral(const Expr& e)
@@ -74,10 +75,10 @@ Typed Translator::expr(const Expr& e, Scope& scope)
     switch (e.kind) {
     case ExprKind::Null:
         return {"NULL", SqlType::Unknown};
-    case ExprKind::Number:
-        if (!(std::fabs(std::strtod(e.text.c_str(), nullptr)) < 1e126))
-            throw oraError(1426, "numeric overflow", e.position);
-        return {e.text, SqlType::Number};
+    case ExprKind::Number: {
+        const Decimal value = atPosition(e.position, [&] { return Decimal::parse(e.text); });
+        return {dialect_.numberLiteral(value, e.text), SqlType::Number};
+    }
     case ExprKind::String:
         return {quoteString(e.text), SqlType::Text};
     case ExprKind::Parameter: {
@@ -209,14 +210,15 @@ Typed Translator::name(const Expr& e, Scope& scope)
         if (n[0] == "ROWNUM") {
             if (scope.rownumSql.empty())
                 throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
-            return {scope.rownumSql, SqlType::Number};
+            return {dialect_.madeNumber(scope.rownumSql), SqlType::Number};
         }
         if (n[0] == "LEVEL" || n[0] == "CONNECT_BY_ISLEAF") {
             if (scope.levelSql.empty())
                 throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
             if (n[0] == "CONNECT_BY_ISLEAF")
-                return {quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_leaf", SqlType::Number};
-            return {scope.levelSql, SqlType::Number, additiveLevel};
+                return {dialect_.madeNumber(quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_leaf"),
+                        SqlType::Number};
+            return {dialect_.madeNumber(scope.levelSql), SqlType::Number, additiveLevel};
         }
     }
     for (const Scope* s = &scope; s; s = s->parent) {
@@ -343,7 +345,7 @@ Typed Translator::unary(const Expr& e, Scope& scope)
     value = toNumber(value, e.position);
     // A minus before a minus would read as a comment: anything but an atom goes in parentheses.
     if (e.text == "-")
-        return {"-" + operand(value, atomic), SqlType::Number, unaryLevel};
+        return {dialect_.negated(operand(value, atomic)), SqlType::Number, unaryLevel};
     return value;
 }
 
@@ -396,11 +398,7 @@ Typed Translator::arithmetic(Typed a, const std::string& op, Typed b, int positi
                 type};
     }
     const int level = op == "+" || op == "-" ? additiveLevel : multiplicativeLevel;
-    // Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
-    const std::string sql = op == "/" ? operand(a, multiplicativeLevel) + " * 1.0 / " + fn("plant_divisor") + "(" +
-                                            b.sql + ")"
-                                      : operand(a, level) + " " + op + " " + operand(b, level + 1);
-    return {fn("ora_number") + "(" + sql + ")", type};
+    return {dialect_.arithmetic(operand(a, level), op, operand(b, level + 1)), type};
 }
 
 Typed Translator::additiveChain(const Expr& e, Scope& scope)
@@ -423,7 +421,7 @@ Typed Translator::additiveChain(const Expr& e, Scope& scope)
     }
     for (size_t i = 1; i < terms.size(); ++i)
         if (operators[i - 1] == "-")
-            terms[i] = {"-" + operand(toNumber(terms[i], e.position), atomic), SqlType::Number, unaryLevel};
+            terms[i] = {dialect_.negated(operand(toNumber(terms[i], e.position), atomic)), SqlType::Number, unaryLevel};
     std::function<Typed(size_t, size_t)> balanced = [&](size_t from, size_t to) -> Typed {
         if (to - from == 1)
             return terms[from];
@@ -484,7 +482,7 @@ Translator::IntervalAmount Translator::intervalAmount(const Expr& e, Scope& scop
         if (left.yearToMonth != right.yearToMonth)
             throw oraError(30081, "invalid data type for datetime/interval arithmetic", e.position);
         return {left.yearToMonth,
-                {operand(left.amount, additiveLevel) + " " + e.text + " " + operand(right.amount, additiveLevel + 1),
+                {dialect_.arithmetic(operand(left.amount, additiveLevel), e.text, operand(right.amount, additiveLevel + 1)),
                  SqlType::Number, additiveLevel}};
     }
     if (e.kind == ExprKind::Interval) {
@@ -505,8 +503,8 @@ Translator::IntervalAmount Translator::intervalAmount(const Expr& e, Scope& scop
     if (factor == factors.end())
         throw oraError(1760, "illegal argument for function", e.args[1]->position);
     const Typed amount = toNumber(expr(*e.args[0], scope), e.position);
-    return {yearToMonth, {yearToMonth ? operand(amount, multiplicativeLevel) + " * " + factor->second
-                                      : operand(amount, multiplicativeLevel) + " * 1.0 / " + factor->second,
+    const std::string factorSql = dialect_.numberLiteral(Decimal::parse(factor->second), factor->second);
+    return {yearToMonth, {dialect_.arithmetic(operand(amount, multiplicativeLevel), yearToMonth ? "*" : "/", factorSql),
                           SqlType::Number, multiplicativeLevel}};
 }
 
@@ -524,8 +522,8 @@ Typed Translator::movedByInterval(const Expr& e, Scope& scope)
     date = storedAs(date, SqlType::Date, e.position);
     const IntervalAmount interval = intervalAmount(intervalSide, scope);
     if (interval.yearToMonth)
-        return {fn("ora_add_interval_months") + "(" + date.sql + ", " + (e.text == "-" ? "-" : "") +
-                    operand(interval.amount, atomic) + ")",
+        return {fn("ora_add_interval_months") + "(" + date.sql + ", " +
+                    (e.text == "-" ? dialect_.negated(operand(interval.amount, atomic)) : interval.amount.sql) + ")",
                 SqlType::Date};
     return {dialect_.dateMoved(operand(date, additiveLevel), e.text, operand(interval.amount, additiveLevel + 1)),
             SqlType::Date};

@@ -103,7 +103,8 @@ std::optional<Translator::RownumBound> Translator::comparisonBound(const std::st
             return std::nullopt;
         return RownumBound{std::to_string(*c), c};
     }
-    const std::string v = operand(toNumber(expr(value, scope), value.position), comparisonLevel + 1);
+    const std::string v =
+        dialect_.machineNumber(operand(toNumber(expr(value, scope), value.position), comparisonLevel + 1));
     const std::string all = std::to_string(allRows);
     if (op == "<=")
         return RownumBound{"floor(" + v + ")", {}};

@@ -13,7 +13,12 @@
 //   side is the one converted.
 // - NULLs sort last ascending and first descending: explicit NULLS LAST/FIRST.
 // - DECODE matches NULL with NULL; division is never integer division and a
-//   zero divisor is ORA-01476 (plant_divisor).
+//   zero divisor is ORA-01476.
+// - SQLite has no decimal: on the file a NUMBER is a BLOB of Oracle's bytes,
+//   literals are written as such, + - * / are ora_add ... ora_divide, and the
+//   numbers SQLite itself makes (COUNT, ROW_NUMBER, ROWNUM, LEVEL) or reads
+//   (LIMIT, NTILE) are converted where they meet (Dialect::madeNumber and
+//   machineNumber).
 // - (+) predicates become LEFT JOINs ordered by their dependencies.
 // - ROWNUM is row_number() over the order of the block's single ordered inline
 //   view, or over the order rows are produced.

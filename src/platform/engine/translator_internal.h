@@ -58,8 +58,6 @@ auto atPosition(int position, Work work)
     }
 }
 
-std::string numberLiteral(double value);
-
 Interval intervalLiteral(const Expr& e);
 
 struct Source {
@@ -372,6 +370,8 @@ private:
     void comparable(Typed& a, Typed& b, int position);
 
     Typed unary(const Expr& e, Scope& scope);
+    // An amount the translator computed (an interval's days) as a number literal.
+    std::string numberLiteral(double value) const;
 
     Typed binary(const Expr& e, Scope& scope);
 

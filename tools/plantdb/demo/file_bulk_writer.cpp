@@ -1,7 +1,12 @@
 // Bulk writing into a plant database file with SQLite's prepared statements.
 #include "bulk_writer.h"
 
+#include "platform/engine/functions/decimal.h"
+
 #include <sqlite3.h>
+
+#include <optional>
+#include <vector>
 
 namespace plantdb::demo {
 namespace {
@@ -86,6 +91,8 @@ public:
             marks += marks.empty() ? "?" : ", ?";
         }
         const std::string sql = "INSERT INTO " + quoted(table) + " (" + names + ") VALUES (" + marks + ")";
+        for (const char* column : columns)
+            numbers_.push_back(isNumberColumn(table, column));
         if (sqlite3_prepare_v3(writer_.handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) !=
             SQLITE_OK)
             writer_.fail("the plant database does not match the demo's tables (made by an older plantdb create?); " +
@@ -98,20 +105,21 @@ public:
     {
         int index = 1;
         for (const Cell& value : values) {
-            if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-                sqlite3_bind_int64(statement_, index, *integer);
-            } else if (const auto* number = std::get_if<double>(&value)) {
-                sqlite3_bind_double(statement_, index, *number);
-            } else if (const auto* text = std::get_if<std::string_view>(&value)) {
-                if (text->empty())
-                    sqlite3_bind_null(statement_, index);
-                else
-                    sqlite3_bind_text(statement_, index, text->data(), static_cast<int>(text->size()),
-                                      SQLITE_TRANSIENT);
+            std::optional<engine::Decimal> number;
+            if (const auto* integer = std::get_if<std::int64_t>(&value))
+                number = engine::Decimal::fromInteger(*integer);
+            else if (const auto* real = std::get_if<double>(&value))
+                number = engine::Decimal::fromDouble(*real);
+            else if (const auto* id = std::get_if<Id>(&value); id && id->value != 0)
+                number = engine::Decimal::fromInteger(id->value);
+            if (number && numbers_[static_cast<std::size_t>(index - 1)]) {
+                bindNumber(index, *number);
+            } else if (number) {
+                sqlite3_bind_text(statement_, index, number->text().c_str(), -1, SQLITE_TRANSIENT);
+            } else if (const auto* text = std::get_if<std::string_view>(&value); text && !text->empty()) {
+                sqlite3_bind_text(statement_, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
             } else if (const auto* day = std::get_if<Day>(&value)) {
                 sqlite3_bind_double(statement_, index, day->days);
-            } else if (const auto* id = std::get_if<Id>(&value); id && id->value != 0) {
-                sqlite3_bind_int64(statement_, index, id->value);
             } else {
                 sqlite3_bind_null(statement_, index);
             }
@@ -123,8 +131,30 @@ public:
     }
 
 private:
+    // A plant file keeps NUMBERs in Oracle's bytes.
+    bool isNumberColumn(const std::string& table, const char* column) const
+    {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(writer_.handle(),
+                           "SELECT 1 FROM plant_columns WHERE table_name = ? AND column_name = ?"
+                           " AND data_type LIKE 'NUMBER%'",
+                           -1, &query, nullptr);
+        sqlite3_bind_text(query, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query, 2, column, -1, SQLITE_TRANSIENT);
+        const bool number = sqlite3_step(query) == SQLITE_ROW;
+        sqlite3_finalize(query);
+        return number;
+    }
+
+    void bindNumber(int index, const engine::Decimal& value)
+    {
+        unsigned char bytes[engine::Decimal::kMaxBytes];
+        sqlite3_bind_blob(statement_, index, bytes, static_cast<int>(value.encode(bytes)), SQLITE_TRANSIENT);
+    }
+
     FileWriter& writer_;
     std::string table_;
+    std::vector<bool> numbers_;  // by column: a NUMBER column
     sqlite3_stmt* statement_ = nullptr;
 };
 

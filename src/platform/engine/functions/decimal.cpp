@@ -285,12 +285,23 @@ std::optional<std::int64_t> Decimal::toInteger() const
 
 double Decimal::toDouble() const
 {
-    if (const std::optional<std::int64_t> whole = toInteger();
-        whole && std::fabs(static_cast<double>(*whole)) < kLargestExactInteger)
-        return static_cast<double>(*whole);
+    if (isZero())
+        return 0;
+    // Up to 15 digits the coefficient and a power of ten up to 10^22 are exact
+    // doubles, and one multiplication or division of them rounds correctly.
+    constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int scale = 2 * (exponent_ - count_ + 1);  // of the last digit
+    if (significantDigitCount() <= kDoubleDigits && scale >= -22 && scale <= 22) {
+        std::int64_t coefficient = 0;
+        for (int i = 0; i < count_; ++i)
+            coefficient = coefficient * 100 + digits_[static_cast<std::size_t>(i)];
+        const auto magnitude = static_cast<double>(coefficient);
+        const double value = scale >= 0 ? magnitude * kPowers[scale] : magnitude / kPowers[-scale];
+        return negative_ ? -value : value;
+    }
     char buffer[kDecimalDigits + 16] = "0.";
-    const std::string digits = significantDigits();
-    char* end = std::copy(digits.begin(), digits.end(), buffer + 2);
+    char* end = buffer + 2 + writeDigits(buffer + 2);
     *end++ = 'e';
     end = std::to_chars(end, buffer + sizeof buffer, decimalExponent()).ptr;
     double result = 0;
@@ -298,18 +309,31 @@ double Decimal::toDouble() const
     return negative_ ? -result : result;
 }
 
-std::string Decimal::significantDigits() const
+int Decimal::writeDigits(char* out) const
 {
-    std::string text;
+    int n = 0;
     for (int i = 0; i < count_; ++i) {
         const int digit = digits_[static_cast<std::size_t>(i)];
         if (i > 0 || digit >= 10)
-            text += static_cast<char>('0' + digit / 10);
-        text += static_cast<char>('0' + digit % 10);
+            out[n++] = static_cast<char>('0' + digit / 10);
+        out[n++] = static_cast<char>('0' + digit % 10);
     }
-    if (!text.empty() && text.back() == '0')
-        text.pop_back();
-    return text;
+    if (n > 0 && out[n - 1] == '0')
+        --n;
+    return n;
+}
+
+std::string Decimal::significantDigits() const
+{
+    char digits[kDecimalDigits];
+    return std::string(digits, static_cast<std::size_t>(writeDigits(digits)));
+}
+
+int Decimal::significantDigitCount() const
+{
+    if (isZero())
+        return 0;
+    return 2 * count_ - (digits_[0] < 10 ? 1 : 0) - (digits_[count_ - 1u] % 10 == 0 ? 1 : 0);
 }
 
 int Decimal::decimalExponent() const
@@ -343,22 +367,30 @@ std::string Decimal::text() const
 {
     if (isZero())
         return "0";
-    const std::string digits = significantDigits();
+    char digits[kDecimalDigits];
+    const int count = writeDigits(digits);
     const int exponent = decimalExponent();
     std::string text = negative_ ? "-" : "";
     if (exponent <= 0) {
-        text += "." + std::string(static_cast<std::size_t>(-exponent), '0') + digits;
+        text += '.';
+        text.append(static_cast<std::size_t>(-exponent), '0');
+        text.append(digits, static_cast<std::size_t>(count));
+    } else if (exponent >= count) {
+        text.append(digits, static_cast<std::size_t>(count));
+        text.append(static_cast<std::size_t>(exponent - count), '0');
     } else {
-        text += integerPart();
-        if (digits.size() > static_cast<std::size_t>(exponent))
-            text += "." + digits.substr(static_cast<std::size_t>(exponent));
+        text.append(digits, static_cast<std::size_t>(exponent));
+        text += '.';
+        text.append(digits + exponent, static_cast<std::size_t>(count - exponent));
     }
     if (text.size() <= kLongestPlainNumber)
         return text;
     std::string scientific = negative_ ? "-" : "";
-    scientific += digits.substr(0, 1);
-    if (digits.size() > 1)
-        scientific += "." + digits.substr(1);
+    scientific += digits[0];
+    if (count > 1) {
+        scientific += '.';
+        scientific.append(digits + 1, static_cast<std::size_t>(count - 1));
+    }
     const std::string magnitude = std::to_string(std::abs(exponent - 1));
     scientific += exponent - 1 < 0 ? "E-" : "E+";
     return scientific + (magnitude.size() < 2 ? "0" : "") + magnitude;
@@ -370,10 +402,10 @@ namespace {
 // place when the first dropped digit is 5 or more.
 Decimal cut(const Decimal& value, int places, bool roundUp)
 {
-    const std::string digits = value.significantDigits();
     const long kept = static_cast<long>(value.decimalExponent()) + places;
-    if (value.isZero() || kept >= static_cast<long>(digits.size()))
+    if (value.isZero() || kept >= value.significantDigitCount())
         return value;
+    const std::string digits = value.significantDigits();
     if (kept < 0)
         return {};
     const std::string_view keptDigits = std::string_view(digits).substr(0, static_cast<std::size_t>(kept));

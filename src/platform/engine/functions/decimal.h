@@ -55,6 +55,7 @@ public:
 
     // The decimal digits: the value is 0.<significantDigits> × 10^decimalExponent.
     std::string significantDigits() const;
+    int significantDigitCount() const;
     int decimalExponent() const;
     // The digits left of the point, "" when the integer part is zero, and the
     // first `count` digits right of it, padded with zeros.
@@ -71,6 +72,9 @@ public:
 
 private:
     friend class WideDigits;
+
+    // Writes the significant decimal digits (at most 40) to `out`; returns how many.
+    int writeDigits(char* out) const;
 
     // The value is ±(digits_[0].digits_[1]...) × 100^exponent_, digits_[0] and
     // digits_[count_ - 1] not zero.

@@ -38,9 +38,9 @@ constexpr SupportFunction kFunctions[] = {
     {"ADD_MONTHS", "ora_add_months", "", T::Date, 2, 2, false},
     {"MONTHS_BETWEEN", "ora_months_between", "", T::Number, 2, 2, false},
     {"LAST_DAY", "ora_last_day", "", T::Date, 1, 1, false},
-    {"ABS", "abs", "abs", T::Number, 1, 1, false},
-    {"CEIL", "ceil", "ceil", T::Number, 1, 1, false},
-    {"FLOOR", "floor", "floor", T::Number, 1, 1, false},
+    {"ABS", "ora_abs", "abs", T::Number, 1, 1, false},
+    {"CEIL", "ora_ceil", "ceil", T::Number, 1, 1, false},
+    {"FLOOR", "ora_floor", "floor", T::Number, 1, 1, false},
     {"SQRT", "ora_sqrt", "", T::Number, 1, 1, false},
     // Helpers behind TRIM, TO_CHAR, TRUNC, ROUND, CAST, EXTRACT, arithmetic and conversions.
     {"", "ora_trim", "", T::Text, 1, 3, true},  // text[, set[, side: LEADING, TRAILING or BOTH]]
@@ -56,6 +56,14 @@ constexpr SupportFunction kFunctions[] = {
     {"", "ora_round_date", "", T::Date, 1, 2, false},
     {"", "ora_number", "", T::Number, 1, 1, false},
     {"", "ora_power", "", T::Number, 2, 2, false},
+    // The file's NUMBER arithmetic, and a NUMBER where SQLite reads a number itself;
+    // the server's numeric needs neither.
+    {"", "ora_add", "", T::Number, 2, 2, false},
+    {"", "ora_subtract", "", T::Number, 2, 2, false},
+    {"", "ora_multiply", "", T::Number, 2, 2, false},
+    {"", "ora_divide", "", T::Number, 2, 2, false},
+    {"", "ora_negate", "", T::Number, 1, 1, false},
+    {"", "ora_machine_number", "", T::Number, 1, 1, false},
     {"", "ora_date", "", T::Date, 1, 1, false},
     {"", "ora_error", "", T::Unknown, 1, 1, true},
     {"", "ora_add_interval_months", "", T::Date, 2, 2, false},

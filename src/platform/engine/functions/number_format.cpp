@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 
@@ -175,7 +176,7 @@ std::string formatDecimal(const Decimal& value, const NumberFormat& format)
 
 // Reads `text` by the format model: its sign convention, '$', group separators
 // and no more digits than the model has places.
-double parseFormatted(std::string_view text, const NumberFormat& format)
+Decimal parseFormatted(std::string_view text, const NumberFormat& format)
 {
     std::string_view rest = trimBlanks(text);
     bool negative = false;
@@ -237,7 +238,7 @@ double parseFormatted(std::string_view text, const NumberFormat& format)
     if ((integer.empty() && fraction.empty()) || static_cast<int>(integer.size()) > format.integerDigits()
         || fraction.size() > format.fractionPlaces.size())
         invalidNumber();
-    return Decimal::fromDigits(negative, integer + fraction, static_cast<long>(integer.size())).toDouble();
+    return Decimal::fromDigits(negative, integer + fraction, static_cast<long>(integer.size()));
 }
 
 }  // namespace
@@ -248,6 +249,11 @@ std::string numberText(double value)
         return "Nan";
     if (std::isinf(value))
         return value < 0 ? "-Inf" : "Inf";
+    if (std::fabs(value) >= 1e126) {  // past NUMBER's range: the text of the double, for the error to name
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15G", value);
+        return text;
+    }
     return Decimal::fromDouble(value).text();
 }
 
@@ -256,41 +262,20 @@ std::string numberText(std::int64_t value)
     return Decimal::fromInteger(value).text();
 }
 
-std::string formatNumber(double value, std::string_view format)
+std::string formatNumber(const Decimal& value, std::string_view format)
 {
     const NumberFormat parsed = parseNumberFormat(format);
     if (parsed.textMinimum)
-        return numberText(value);
-    if (!std::isfinite(value))
-        return std::string(parsed.width(), '#');
-    return formatDecimal(Decimal::fromDouble(value), parsed);
+        return value.text();
+    return formatDecimal(value, parsed);
 }
 
-double parseNumber(std::string_view text)
-{
-    return Decimal::parse(text).toDouble();
-}
-
-double parseNumber(std::string_view text, std::string_view format)
+Decimal parseNumber(std::string_view text, std::string_view format)
 {
     const NumberFormat parsed = parseNumberFormat(format);
     if (parsed.textMinimum)
-        return parseNumber(text);
+        return Decimal::parse(text);
     return parseFormatted(text, parsed);
-}
-
-double roundNumber(double value, int digits)
-{
-    if (!std::isfinite(value))
-        return value;
-    return Decimal::fromDouble(value).rounded(digits).toDouble();
-}
-
-double truncateNumber(double value, int digits)
-{
-    if (!std::isfinite(value))
-        return value;
-    return Decimal::fromDouble(value).truncated(digits).toDouble();
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "platform/engine/functions/oracle_regexp.h"
 #include "platform/engine/functions/oracle_text.h"
 #include "platform/engine/functions/oracle_values.h"
+#include "platform/engine/functions/stored_number.h"
 
 #include <sqlite3.h>
 
@@ -28,7 +29,7 @@ namespace engine {
 namespace {
 
 constexpr int kWidestRounding = 400;  // digits beyond any double's reach
-constexpr double kIntegerLimit = 9.2e18;  // inside std::int64_t
+constexpr std::int64_t kIntegerLimit = 9200000000000000000;  // positions and counts past it are all alike
 constexpr double kNumberLimit = 1e126;    // NUMBER holds less than this
 constexpr std::size_t kLongestText = 4000;  // bytes of a VARCHAR2 in SQL
 
@@ -66,41 +67,45 @@ public:
         return false;
     }
 
-    bool isInteger(int i) const { return sqlite3_value_type(values_[i]) == SQLITE_INTEGER; }
-
     bool isNumber(int i) const
     {
         const int type = sqlite3_value_type(values_[i]);
-        return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_BLOB;
     }
 
     std::string text(int i) const
     {
         switch (sqlite3_value_type(values_[i])) {
-        case SQLITE_INTEGER: return numberText(static_cast<std::int64_t>(sqlite3_value_int64(values_[i])));
-        case SQLITE_FLOAT: return numberText(sqlite3_value_double(values_[i]));
         case SQLITE_NULL: return {};
-        default: {
+        case SQLITE_TEXT: {
             const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values_[i]));
             return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_value_bytes(values_[i]))) : std::string();
         }
+        default: return decimal(i).text();
         }
     }
 
+    // The exact NUMBER: stored ones arrive in their bytes, SQLite's own as its
+    // integers and reals, text is read as TO_NUMBER reads it.
+    Decimal decimal(int i) const { return numberValue(values_[i]); }
+
     double number(int i) const
     {
-        if (isNumber(i))
+        const int type = sqlite3_value_type(values_[i]);
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
             return sqlite3_value_double(values_[i]);
-        return parseNumber(text(i));
+        return decimal(i).toDouble();
     }
 
     // Truncated toward zero, as Oracle takes positions, lengths and counts.
     std::int64_t integer(int i) const
     {
-        if (isInteger(i))
+        if (sqlite3_value_type(values_[i]) == SQLITE_INTEGER)
             return sqlite3_value_int64(values_[i]);
-        const double value = std::trunc(number(i));
-        return static_cast<std::int64_t>(std::clamp(value, -kIntegerLimit, kIntegerLimit));
+        const Decimal whole = decimal(i).truncated(0);
+        if (const std::optional<std::int64_t> exact = whole.toInteger())
+            return *exact;
+        return whole.isNegative() ? -kIntegerLimit : kIntegerLimit;
     }
 
     std::int64_t integerOr(int i, std::int64_t fallback) const { return i < count_ ? integer(i) : fallback; }
@@ -109,7 +114,7 @@ public:
     double date(int i) const
     {
         if (isNumber(i))
-            return sqlite3_value_double(values_[i]);
+            return number(i);
         return parseDate(text(i), settings_.dateFormat, today());
     }
 
@@ -130,15 +135,22 @@ public:
             sqlite3_result_text64(context_, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
 
-    void setInteger(std::int64_t value) { sqlite3_result_int64(context_, value); }
+    void setInteger(std::int64_t value) { setDecimal(Decimal::fromInteger(value)); }
 
+    // A double computed in binary, read as the 15-digit decimal it stands for.
     void setNumber(double value)
     {
-        if (std::fabs(value) < kNumberLimit)
-            sqlite3_result_double(context_, value);
-        else
-            sqlite3_result_error(context_, "ORA-01426: numeric overflow", -1);
+        if (!(std::fabs(value) < kNumberLimit))
+            throw OracleError("ORA-01426: numeric overflow");
+        setDecimal(Decimal::fromDouble(value));
     }
+
+    void setDecimal(const Decimal& value) { resultNumber(context_, value); }
+
+    // A condition's truth, which SQLite reads itself.
+    void setTruth(bool value) { sqlite3_result_int(context_, value ? 1 : 0); }
+
+    void setDate(double days) { sqlite3_result_double(context_, days); }
 
 private:
     sqlite3_context* context_;
@@ -146,12 +158,6 @@ private:
     sqlite3_value** values_;
     const FunctionSettings& settings_;
 };
-
-// Oracle's decimal arithmetic has no binary noise: 11.4 mod 4 is 3.4, not 3.4000000000000004.
-double withoutNoise(double value)
-{
-    return decimalRounded(value);
-}
 
 int roundingDigits(const Call& call)
 {
@@ -262,9 +268,9 @@ void like(Call& call)
     const std::optional<std::string> escape = call.count() > 2 ? std::optional(call.text(2)) : std::nullopt;
     const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(call.context(), 1));
     if (cached && cached->readFrom(pattern, escape))
-        return call.setInteger(cached->matches(call.text(0)) ? 1 : 0);
+        return call.setTruth(cached->matches(call.text(0)));
     auto compiled = std::make_unique<LikePattern>(pattern, escape);
-    call.setInteger(compiled->matches(call.text(0)) ? 1 : 0);
+    call.setTruth(compiled->matches(call.text(0)));
     sqlite3_set_auxdata(call.context(), 1, compiled.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
@@ -287,7 +293,7 @@ void withRegularExpression(Call& call, int matchParameterArgument, Work work)
 // REGEXP_LIKE(text, pattern[, match parameter])
 void regexpLike(Call& call)
 {
-    withRegularExpression(call, 2, [&](const RegularExpression& re) { call.setInteger(re.found(call.text(0)) ? 1 : 0); });
+    withRegularExpression(call, 2, [&](const RegularExpression& re) { call.setTruth(re.found(call.text(0))); });
 }
 
 // REGEXP_COUNT(text, pattern[, position[, match parameter]])
@@ -355,53 +361,44 @@ void ascii(Call& call)
 
 void numberToText(Call& call)
 {
-    call.setText(call.isInteger(0) ? numberText(call.integer(0))
-                                   : numberText(call.number(0)));
+    call.setText(call.decimal(0).text());
 }
 
 void toCharNumber(Call& call)
 {
     if (call.count() == 1)
         return numberToText(call);
-    call.setText(formatNumber(call.number(0), call.text(1)));
+    call.setText(formatNumber(call.decimal(0), call.text(1)));
 }
 
 void toNumber(Call& call)
 {
-    if (call.isInteger(0) && call.count() == 1)
-        return call.setInteger(call.integer(0));
-    if (call.isNumber(0) && call.count() == 1)
-        return call.setNumber(call.number(0));
-    call.setNumber(call.count() > 1 ? parseNumber(call.text(0), call.text(1)) : parseNumber(call.text(0)));
+    call.setDecimal(call.count() > 1 ? parseNumber(call.text(0), call.text(1)) : call.decimal(0));
 }
 
-template <double (*operation)(double, int)>
+template <Decimal (Decimal::*operation)(int) const>
 void rounded(Call& call)
 {
-    const int digits = roundingDigits(call);
-    if (call.isInteger(0)) {
-        const std::int64_t value = call.integer(0);
-        if (digits >= 0)
-            return call.setInteger(value);
-        const double result = operation(static_cast<double>(value), digits);
-        if (std::fabs(result) < kIntegerLimit)
-            return call.setInteger(static_cast<std::int64_t>(result));
-        return call.setNumber(result);
-    }
-    call.setNumber(operation(call.number(0), digits));
+    call.setDecimal((call.decimal(0).*operation)(roundingDigits(call)));
+}
+
+Decimal magnitude(const Decimal& value)
+{
+    return value.isNegative() ? -value : value;
 }
 
 // MOD takes the sign of the dividend, and a zero divisor gives the dividend back.
 void mod(Call& call)
 {
-    if (call.isInteger(0) && call.isInteger(1)) {
-        const std::int64_t a = call.integer(0);
-        const std::int64_t b = call.integer(1);
-        return call.setInteger(b == 0 ? a : b == -1 ? 0 : a % b);
-    }
-    const double a = call.number(0);
-    const double b = call.number(1);
-    call.setNumber(b == 0 ? a : withoutNoise(std::fmod(a, b)));
+    const Decimal a = call.decimal(0);
+    const Decimal b = call.decimal(1);
+    if (b.isZero())
+        return call.setDecimal(a);
+    Decimal remainder = a - b * (a / b).truncated(0);
+    // The quotient is rounded to 40 digits: one unit too many or too few shows in the remainder's sign.
+    if (!remainder.isZero() && remainder.isNegative() != a.isNegative())
+        remainder = remainder + (a.isNegative() ? -magnitude(b) : magnitude(b));
+    call.setDecimal(remainder);
 }
 
 // CAST(x AS NUMBER(precision, scale)), and a value stored in such a column:
@@ -410,51 +407,123 @@ void castNumber(Call& call)
 {
     const auto scale = static_cast<int>(call.integer(2));
     const std::int64_t integerDigits = call.integer(1) - scale;
-    const bool whole = call.isInteger(0) && scale >= 0;  // needs no rounding, stays exact
-    const double value = whole ? static_cast<double>(call.integer(0)) : roundNumber(call.number(0), scale);
-    if (integerDigits < 19 && std::fabs(value) >= std::pow(10.0, static_cast<double>(integerDigits)))
+    const Decimal value = call.decimal(0).rounded(scale);
+    if (!value.isZero() && value.decimalExponent() > integerDigits)
         throw OracleError("ORA-01438: value larger than specified precision allowed for this column");
-    if (whole)
-        return call.setInteger(call.integer(0));
-    call.setNumber(value);
+    call.setDecimal(value);
 }
 
-// The result of SQLite's arithmetic as the NUMBER Oracle computes.
+// Any number as a NUMBER: SQLite's own integers and reals (a count, a date
+// difference) and text as TO_NUMBER reads it.
 void number(Call& call)
 {
-    if (call.isInteger(0))
-        return call.setInteger(call.integer(0));
-    call.setNumber(withoutNoise(call.number(0)));
+    call.setDecimal(call.decimal(0));
+}
+
+// A NUMBER as SQLite's own integer or real, where SQLite itself reads a number (LIMIT, NTILE).
+void machineNumber(Call& call)
+{
+    const Decimal value = call.decimal(0);
+    if (const std::optional<std::int64_t> whole = value.toInteger())
+        return sqlite3_result_int64(call.context(), *whole);
+    sqlite3_result_double(call.context(), value.toDouble());
+}
+
+void add(Call& call)
+{
+    call.setDecimal(call.decimal(0) + call.decimal(1));
+}
+
+void subtract(Call& call)
+{
+    call.setDecimal(call.decimal(0) - call.decimal(1));
+}
+
+void multiply(Call& call)
+{
+    call.setDecimal(call.decimal(0) * call.decimal(1));
+}
+
+void divide(Call& call)
+{
+    call.setDecimal(call.decimal(0) / call.decimal(1));
+}
+
+void negate(Call& call)
+{
+    call.setDecimal(-call.decimal(0));
+}
+
+void absolute(Call& call)
+{
+    call.setDecimal(magnitude(call.decimal(0)));
+}
+
+void ceiling(Call& call)
+{
+    const Decimal value = call.decimal(0);
+    const Decimal whole = value.truncated(0);
+    call.setDecimal(whole < value ? whole + Decimal::fromInteger(1) : whole);
+}
+
+void floor(Call& call)
+{
+    const Decimal value = call.decimal(0);
+    const Decimal whole = value.truncated(0);
+    call.setDecimal(whole > value ? whole - Decimal::fromInteger(1) : whole);
 }
 
 // NUMBER has no NaN: SQRT and POWER out of their domain are ORA-01428.
-[[noreturn]] void outOfRange(double argument)
+[[noreturn]] void outOfRange(const Decimal& argument)
 {
-    throw OracleError("ORA-01428: argument '" + numberText(argument) + "' is out of range");
+    throw OracleError("ORA-01428: argument '" + argument.text() + "' is out of range");
 }
 
 void squareRoot(Call& call)
 {
-    const double value = call.number(0);
-    if (value < 0)
+    const Decimal value = call.decimal(0);
+    if (value.isNegative())
         outOfRange(value);
-    call.setNumber(withoutNoise(std::sqrt(value)));
+    call.setNumber(std::sqrt(value.toDouble()));
 }
 
-// A negative base takes whole exponents only; past NUMBER's range is ora_number's to refuse.
+// A whole exponent multiplies exactly; a power too small for NUMBER is zero.
+Decimal wholePower(Decimal base, std::int64_t exponent)
+{
+    const bool reciprocal = exponent < 0;
+    auto remaining = reciprocal ? 0 - static_cast<std::uint64_t>(exponent) : static_cast<std::uint64_t>(exponent);
+    Decimal result = Decimal::fromInteger(1);
+    try {
+        for (; remaining > 0; remaining >>= 1) {
+            if (remaining & 1)
+                result = result * base;
+            if (remaining > 1)
+                base = base * base;
+        }
+    } catch (const OracleError&) {
+        if (!reciprocal)
+            throw;
+        return {};
+    }
+    return reciprocal ? Decimal::fromInteger(1) / result : result;
+}
+
+// A negative base takes whole exponents only.
 void power(Call& call)
 {
-    const double base = call.number(0);
-    const double exponent = call.number(1);
-    if (base < 0 && exponent != std::trunc(exponent))
+    const Decimal base = call.decimal(0);
+    const Decimal exponent = call.decimal(1);
+    if (const std::optional<std::int64_t> whole = exponent.toInteger())
+        return call.setDecimal(wholePower(base, *whole));
+    if (base.isNegative())
         outOfRange(base);
-    call.setNumber(std::pow(base, exponent));
+    call.setNumber(std::pow(base.toDouble(), exponent.toDouble()));
 }
 
 void sign(Call& call)
 {
-    const double value = call.number(0);
-    call.setInteger(value > 0 ? 1 : value < 0 ? -1 : 0);
+    const Decimal value = call.decimal(0);
+    call.setInteger(value.isZero() ? 0 : value.isNegative() ? -1 : 1);
 }
 
 // ---- Dates ----
@@ -463,7 +532,7 @@ void sign(Call& call)
 void dateValue(Call& call)
 {
     constexpr double secondsPerDay = 86400;
-    call.setNumber(static_cast<double>(secondsFromDays(call.number(0))) / secondsPerDay);
+    call.setDate(static_cast<double>(secondsFromDays(call.number(0))) / secondsPerDay);
 }
 
 void toCharDate(Call& call)
@@ -473,19 +542,19 @@ void toCharDate(Call& call)
 
 void toDate(Call& call)
 {
-    call.setNumber(parseDate(call.text(0), call.count() > 1 ? call.text(1) : call.dateFormat(), call.today()));
+    call.setDate(parseDate(call.text(0), call.count() > 1 ? call.text(1) : call.dateFormat(), call.today()));
 }
 
 template <double (*operation)(double, std::string_view)>
 void dateUnit(Call& call)
 {
-    call.setNumber(operation(call.date(0), call.count() > 1 ? call.text(1) : "DD"));
+    call.setDate(operation(call.date(0), call.count() > 1 ? call.text(1) : "DD"));
 }
 
 void addMonthsTo(Call& call)
 {
     const std::int64_t months = std::clamp<std::int64_t>(call.integer(1), -120000, 120000);
-    call.setNumber(addMonths(call.date(0), static_cast<int>(months)));
+    call.setDate(addMonths(call.date(0), static_cast<int>(months)));
 }
 
 void monthsBetweenDates(Call& call)
@@ -495,12 +564,12 @@ void monthsBetweenDates(Call& call)
 
 void lastDay(Call& call)
 {
-    call.setNumber(lastDayOfMonth(call.date(0)));
+    call.setDate(lastDayOfMonth(call.date(0)));
 }
 
 void addYearMonthInterval(Call& call)
 {
-    call.setNumber(addIntervalMonths(call.date(0), call.integer(1)));
+    call.setDate(addIntervalMonths(call.date(0), call.integer(1)));
 }
 
 void daySecondInterval(Call& call)
@@ -594,13 +663,22 @@ const Definition kDefinitions[] = {
     {"ora_regexp_replace", false, entry<regexpReplace, Nulls::Handled>},
     {"ora_to_char_number", false, entry<toCharNumber, G>},
     {"ora_to_number", false, entry<toNumber, G>},
-    {"ora_trunc_number", false, entry<rounded<truncateNumber>, G>},
-    {"ora_round_number", false, entry<rounded<roundNumber>, G>},
+    {"ora_trunc_number", false, entry<rounded<&Decimal::truncated>, G>},
+    {"ora_round_number", false, entry<rounded<&Decimal::rounded>, G>},
     {"ora_mod", false, entry<mod, G>},
     {"ora_sign", false, entry<sign, G>},
     {"ora_sqrt", false, entry<squareRoot, G>},
     {"ora_power", false, entry<power, G>},
     {"ora_number", false, entry<number, G>},
+    {"ora_machine_number", false, entry<machineNumber, G>},
+    {"ora_add", false, entry<add, G>},
+    {"ora_subtract", false, entry<subtract, G>},
+    {"ora_multiply", false, entry<multiply, G>},
+    {"ora_divide", false, entry<divide, G>},
+    {"ora_negate", false, entry<negate, G>},
+    {"ora_abs", false, entry<absolute, G>},
+    {"ora_ceil", false, entry<ceiling, G>},
+    {"ora_floor", false, entry<floor, G>},
     {"ora_date", false, entry<dateValue, G>},
     {"ora_to_char_date", true, entry<toCharDate, G>},
     {"ora_to_date", true, entry<toDate, G>},

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Decimal;
+
 // A failure worded as Oracle words it: the text starts with "ORA-nnnnn: ".
 class OracleError : public std::runtime_error {
 public:
@@ -28,15 +30,10 @@ std::string numberText(std::int64_t value);
 
 // TO_CHAR(number, format) with the elements 9 0 . , D G $ B S MI PR FM TM.
 // An unknown element is ORA-01481.
-std::string formatNumber(double value, std::string_view format);
+std::string formatNumber(const Decimal& value, std::string_view format);
 
-// TO_NUMBER(text) and TO_NUMBER(text, format); ORA-01722 when the text is not a number.
-double parseNumber(std::string_view text);
-double parseNumber(std::string_view text, std::string_view format);
-
-// ROUND and TRUNC of a number to `digits` places after the point (negative: before).
-double roundNumber(double value, int digits);
-double truncateNumber(double value, int digits);
+// TO_NUMBER(text, format); ORA-01722 when the text is not a number.
+Decimal parseNumber(std::string_view text, std::string_view format);
 
 // ---- Dates ----
 
