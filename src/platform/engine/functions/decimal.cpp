@@ -591,16 +591,4 @@ ScaledDecimal scaledFromDouble(double value)
     return scaled;
 }
 
-double decimalRounded(double value)
-{
-    if (!std::isfinite(value) || (value == std::trunc(value) && std::fabs(value) < kLargestExactInteger))
-        return value;
-    char buffer[64];
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, kDoubleDigits - 1);
-    double result = value;
-    std::from_chars(buffer, end, result);
-    return result;
-}
-
 }  // namespace engine

@@ -91,8 +91,4 @@ struct ScaledDecimal {
 };
 ScaledDecimal scaledFromDouble(double value);
 
-// The double nearest to the value's first 15 significant digits: the decimal a
-// NUMBER computed in binary stands for (0.1 + 0.2 gives 0.3, as Oracle's does).
-double decimalRounded(double value);
-
 }  // namespace engine
