@@ -72,12 +72,6 @@ TEST_P(NumberSemantics, GivesOracleResult)
     EXPECT_EQ(outcome(std::string("select ") + GetParam().expression + " from dual"), GetParam().result);
 }
 
-using DecimalDigits = NumberSemantics;
-TEST_P(DecimalDigits, GivesOracleResult)
-{
-    EXPECT_EQ(outcome(std::string("select ") + GetParam().expression + " from dual"), GetParam().result);
-}
-
 INSTANTIATE_TEST_SUITE_P(Oracle, NumberSemantics, ::testing::ValuesIn(numberCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -102,7 +96,7 @@ const NumberCase decimalCases[] = {
     {"division_by_zero", "1 / (2 - 2)", "ORA-01476"},
 };
 
-INSTANTIATE_TEST_SUITE_P(File, DecimalDigits, ::testing::ValuesIn(decimalCases),
+INSTANTIATE_TEST_SUITE_P(File, NumberSemantics, ::testing::ValuesIn(decimalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class NumberTable : public NumberTest {
