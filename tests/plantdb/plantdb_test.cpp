@@ -213,6 +213,10 @@ const SqlCase kSqlCases[] = {
      "select 'a,\"b' texto, null nada, 12.5 n, 2 i, 1/4 q, "
      "to_date('2024-10-01 08:05:09', 'YYYY-MM-DD HH24:MI:SS') quando, 'x' \"Quoted\" from dual;\n",
      true, "TEXTO,NADA,N,I,Q,QUANDO,Quoted\r\n\"a,\"\"b\",,12.5,2,0.25,2024-10-01 08:05:09,x\r\n", "", false},
+    {"CsvNumbersPastADoublesDigits",
+     "select 12345678901234567890 + 1 big, 1/3 third, -1e-20 tiny, 1e20 whole from dual;\n", true,
+     "BIG,THIRD,TINY,WHOLE\r\n12345678901234600000,0.333333333333333,-0.00000000000000000001,"
+     "100000000000000000000\r\n", "", false},
     {"CsvLineBreakInAField", "select 'one\ntwo' t from dual;\n", true,
      "T\r\n\"one\ntwo\"\r\n", "", false},
     {"CsvResultsSeparatedAndStatementsWithoutResultSilent",

@@ -1,9 +1,9 @@
 // Aligned tables and CSV from a cursor.
 #include "result_printer.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace plantdb {
@@ -30,12 +30,30 @@ std::string dateTimeText(double days)
     return text;
 }
 
+// A NUMBER reaches the client as the double nearest to it; past 15 significant
+// digits a double's further digits are binary noise, not the number's, so it is
+// written with its first 15, in plain notation.
 std::string numberText(double number)
 {
-    if (number == 0) number = 0;  // no "-0"
-    char text[400];
-    auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
-    return std::string(text, result.ptr);
+    if (number == 0) return "0";  // no "-0"
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.14e", number);  // "-d.dddddddddddddde+XX"
+    std::string text(scientific);
+    const std::size_t e = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    const bool negative = text[0] == '-';
+    std::string digits = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.erase(1, 1);  // the point
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const int integerDigits = exponent + 1;
+    std::string out;
+    if (integerDigits <= 0)
+        out = "0." + std::string(std::size_t(-integerDigits), '0') + digits;
+    else if (std::size_t(integerDigits) >= digits.size())
+        out = digits + std::string(std::size_t(integerDigits) - digits.size(), '0');
+    else
+        out = digits.substr(0, std::size_t(integerDigits)) + "." + digits.substr(std::size_t(integerDigits));
+    return negative ? "-" + out : out;
 }
 
 bool isNumber(const data::Value& value)
