@@ -11,17 +11,22 @@ bool Translator::isAggregateCall(const Expr& e)
     return e.kind == ExprKind::Call && !e.over && e.name.size() == 1 && aggregates.count(e.name[0]) != 0;
 }
 
-bool Translator::containsAggregate(const Expr& e)
+bool Translator::contains(const Expr& e, bool (*isCall)(const Expr&))
 {
-    if (isAggregateCall(e))
-        return true;
-    return std::any_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a && containsAggregate(*a); });
+    return isCall(e) ||
+           std::any_of(e.args.begin(), e.args.end(), [&](const sql::ExprPtr& a) { return a && contains(*a, isCall); });
 }
 
 bool Translator::hasAggregate(const sql::QueryBlock& b)
 {
     return std::any_of(b.items.begin(), b.items.end(),
-                       [](const sql::SelectItem& item) { return item.expr && containsAggregate(*item.expr); });
+                       [](const sql::SelectItem& item) { return item.expr && contains(*item.expr, isAggregateCall); });
+}
+
+bool Translator::hasAnalytic(const sql::QueryBlock& b)
+{
+    return std::any_of(b.items.begin(), b.items.end(),
+                       [](const sql::SelectItem& item) { return item.expr && contains(*item.expr, isAnalyticCall); });
 }
 
 std::optional<Typed> Translator::aggregate(const Expr& e, Scope& scope)

@@ -333,9 +333,10 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     // A bare row limit is a LIMIT; where grouping, DISTINCT, sorting or a
     // compound query come after it, the rows are numbered in a subquery first.
     const bool numbered = !bounds.empty() || !rownumTerms.empty();
-    // Rows leave the block in the order they were numbered in.
+    // Rows leave the block in the order they were numbered in. Analytic functions
+    // see only the rows ROWNUM let through, so they cannot run beside a LIMIT.
     const bool leaveAsNumbered = wholeQuery && wholeQuery->orderBy.empty() && b.groupBy.empty() && !b.distinct &&
-                                 !b.having && !hasAggregate(b);
+                                 !b.having && !hasAggregate(b) && !hasAnalytic(b);
     std::string orderSql;  // keeps a top-N in the inline view's order
     if (numbered && rownumTerms.empty() && leaveAsNumbered) {
         limit = limitSql(bounds);

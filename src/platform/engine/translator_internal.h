@@ -274,10 +274,12 @@ private:
                                     const std::vector<std::string>& hierarchyColumns);
 
     static bool isAggregateCall(const Expr& e);
+    static bool isAnalyticCall(const Expr& e) { return e.kind == ExprKind::Call && e.over; }
 
-    static bool containsAggregate(const Expr& e);
+    static bool contains(const Expr& e, bool (*isCall)(const Expr&));
 
     static bool hasAggregate(const sql::QueryBlock& b);
+    static bool hasAnalytic(const sql::QueryBlock& b);
 
     static void splitConjuncts(const Expr& e, std::vector<const Expr*>& out);
 
