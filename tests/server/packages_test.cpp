@@ -140,6 +140,60 @@ TEST_P(PropriedadeRural, NamesFarmAndTownOfTheSlaughterLot)
 INSTANTIATE_TEST_SUITE_P(Server, PropriedadeRural, ::testing::ValuesIn(kOriginCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Called for each row, the origin follows the row's lot wherever the statement
+// names it: beside DISTINCT, under an outer GROUP BY, in an aggregate, a WHERE,
+// an ORDER BY and an ANSI join. Lots 1 and 2 each have two carcass records.
+struct OriginPerRowCase {
+    const char* name;
+    const char* sql;
+    const char* expected;  // rows joined by "; ", values by "|"
+};
+
+#define ORIGIN "kelmo_pec.pkg_lote_abate.propriedade_rural_lote_cidade"
+const OriginPerRowCase kOriginPerRowCases[] = {
+    {"EachRow",
+     "select * from (select r.id_registro_abate id, " ORIGIN "(r.id_lote_abate) p"
+     " from kelmo_pec.registro_abate r) order by id",
+     "1|Fazenda Boa Vista - Uberaba/MG; 2|Fazenda Santa Rita; 3|Fazenda Santa Rita; 4|Fazenda Boa Vista - Uberaba/MG"},
+    {"AnsiJoin",
+     "select * from (select r.id_registro_abate id, " ORIGIN "(la.id_lote_abate) p from kelmo_pec.registro_abate r"
+     " join kelmo_pec.lote_abate la on la.id_lote_abate = r.id_lote_abate) where id < 3 order by id",
+     "1|Fazenda Boa Vista - Uberaba/MG; 2|Fazenda Santa Rita"},
+    {"GroupedOutside",
+     "select p, count(*) n from (select " ORIGIN "(r.id_lote_abate) p from kelmo_pec.registro_abate r)"
+     " group by p order by p",
+     "Fazenda Boa Vista - Uberaba/MG|2; Fazenda Santa Rita|2"},
+    {"NamedTwiceBesideDistinct",
+     "select * from (select distinct " ORIGIN "(r.id_lote_abate) p, " ORIGIN "(r.id_lote_abate) q"
+     " from kelmo_pec.registro_abate r) order by p",
+     "Fazenda Boa Vista - Uberaba/MG|Fazenda Boa Vista - Uberaba/MG; Fazenda Santa Rita|Fazenda Santa Rita"},
+    {"DistinctOrderedByTheCall",
+     "select distinct " ORIGIN "(r.id_lote_abate) p from kelmo_pec.registro_abate r order by " ORIGIN
+     "(r.id_lote_abate) desc",
+     "Fazenda Santa Rita; Fazenda Boa Vista - Uberaba/MG"},
+    {"InAnAggregate", "select max(" ORIGIN "(r.id_lote_abate)) p from kelmo_pec.registro_abate r",
+     "Fazenda Santa Rita"},
+    {"InWhere", "select count(*) n from kelmo_pec.registro_abate r where " ORIGIN "(r.id_lote_abate) like '%MG'", "2"},
+};
+#undef ORIGIN
+
+class OriginPerRow : public Packages, public ::testing::WithParamInterface<OriginPerRowCase> {};
+
+TEST_P(OriginPerRow, FollowsEachRowsLot)
+{
+    Result result = query(*session_, GetParam().sql);
+    std::string rows;
+    for (const auto& row : result.rows) {
+        rows += rows.empty() ? "" : "; ";
+        for (size_t i = 0; i < row.size(); ++i)
+            rows += (i ? "|" : "") + show(row[i]);
+    }
+    EXPECT_EQ(rows, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, OriginPerRow, ::testing::ValuesIn(kOriginPerRowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The accounting path of the error handler, with its blocks as it builds them.
 class Inconsistencies : public ::testing::Test {
 protected:

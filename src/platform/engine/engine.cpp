@@ -295,10 +295,10 @@ void Database::registerProcedure(const std::string& qualifiedName, Procedure pro
 }
 
 void Database::registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function,
-                                const std::string& sameQuery)
+                                const std::string& sameQuery, SameQueryRows sameQueryRows)
 {
     std::lock_guard lock(state_->mutex);
-    state_->registry.addFunction(qualifiedName, resultType, std::move(function), sameQuery);
+    state_->registry.addFunction(qualifiedName, resultType, std::move(function), sameQuery, sameQueryRows);
     state_->translations.clear();
 }
 

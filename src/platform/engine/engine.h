@@ -57,6 +57,9 @@ struct OpenOptions {
 
 // One plant database (a file or a server) plus what every session on it shares: the stored
 // packages, the login and role checks and the clock.
+// How many rows a function's same query (see Database::registerFunction) may give.
+enum class SameQueryRows { Any, AtMostOne };
+
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens (or creates) the file, or the plant server at a "postgresql://"
@@ -73,8 +76,10 @@ public:
     // `sameQuery`, when given: an Oracle scalar query over the arguments :1..:n
     // giving the function's value, run in the call's place by a back-end whose
     // statements cannot call the function, so that it may take the row's values.
+    // `AtMostOne` says it looks its row up by a key: the back-end may then join it
+    // to the rows and look each key up once, not once per row.
     void registerFunction(const std::string& qualifiedName, ColumnType resultType, Function function,
-                          const std::string& sameQuery = {});
+                          const std::string& sameQuery = {}, SameQueryRows sameQueryRows = SameQueryRows::Any);
 
     // Tables ("KELMO.USUARIO_BANCO") that only owner sessions and the login and
     // role checks may read or write; to any other statement they do not exist

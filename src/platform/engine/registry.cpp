@@ -24,16 +24,17 @@ void Registry::addProcedure(const std::string& qualifiedName, Procedure procedur
 }
 
 void Registry::addFunction(const std::string& qualifiedName, ColumnType type, Function function,
-                           const std::string& sameQuery)
+                           const std::string& sameQuery, SameQueryRows sameQueryRows)
 {
+    FunctionEntry entry{type, std::move(function), sameQuery, sameQueryRows};
     const std::string key = upperAscii(qualifiedName);
     auto it = functionIds_.find(key);
     if (it != functionIds_.end()) {
-        functions_[static_cast<size_t>(it->second)] = FunctionEntry{type, std::move(function), sameQuery};
+        functions_[static_cast<size_t>(it->second)] = std::move(entry);
         return;
     }
     functionIds_[key] = static_cast<int>(functions_.size());
-    functions_.push_back(FunctionEntry{type, std::move(function), sameQuery});
+    functions_.push_back(std::move(entry));
 }
 
 std::optional<int> Registry::procedureId(const std::string& name) const

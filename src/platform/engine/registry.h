@@ -15,13 +15,14 @@ struct FunctionEntry {
     ColumnType type = ColumnType::String;
     Function function;
     std::string sameQuery;  // see Database::registerFunction
+    SameQueryRows sameQueryRows = SameQueryRows::Any;
 };
 
 class Registry {
 public:
     void addProcedure(const std::string& qualifiedName, Procedure procedure);
     void addFunction(const std::string& qualifiedName, ColumnType type, Function function,
-                     const std::string& sameQuery = {});
+                     const std::string& sameQuery = {}, SameQueryRows sameQueryRows = SameQueryRows::Any);
 
     // Ids are stable for the Registry's life; lookups take the upper-cased name.
     std::optional<int> procedureId(const std::string& name) const;

@@ -17,7 +17,7 @@ Typed Translator::extensionCall(int id, const std::vector<sql::ExprPtr>& argumen
     default: break;
     }
     if (!dialect_.callsPackageFunctions() && !registry_.function(id).sameQuery.empty())
-        return sameQueryCall(registry_.function(id).sameQuery, arguments, scope);
+        return sameQueryCall(id, arguments, scope);
     if (!dialect_.callsPackageFunctions())
         return {parameter(packageCall(id, arguments, scope), type), type};
     std::vector<Typed> args;
@@ -57,13 +57,25 @@ std::string Translator::packageCall(int id, const std::vector<sql::ExprPtr>& arg
     return name;
 }
 
-Typed Translator::sameQueryCall(const std::string& sameQuery, const std::vector<sql::ExprPtr>& arguments,
-                               Scope& scope)
+// A scalar subquery runs once per row. A key lookup in a select list is joined
+// to the rows instead, once per call however often the list names it, so that
+// the server can keep each key's answer (Memoize) across the rows.
+Typed Translator::sameQueryCall(int id, const std::vector<sql::ExprPtr>& arguments, Scope& scope)
 {
+    const FunctionEntry& function = registry_.function(id);
     std::vector<Typed> args;
-    for (const sql::ExprPtr& a : arguments)
+    std::string call = std::to_string(id);
+    for (const sql::ExprPtr& a : arguments) {
         args.push_back(expr(*a, scope));
-    const auto* query = std::get_if<sql::Query>(&parsedSameQueries_.emplace_back(sql::parse(sameQuery)));
+        call += "\x1f" + args.back().sql;
+    }
+    KeyLookups* lookups = function.sameQueryRows == SameQueryRows::AtMostOne ? keyLookups_ : nullptr;
+    if (lookups) {
+        auto known = lookups->valueByCall.find(call);
+        if (known != lookups->valueByCall.end())
+            return known->second;
+    }
+    const auto* query = std::get_if<sql::Query>(&parsedSameQueries_.emplace_back(sql::parse(function.sameQuery)));
     if (!query)
         throw oraError(900, "invalid SQL statement");
     const std::vector<Typed>* outer = calledArguments_;
@@ -76,7 +88,13 @@ Typed Translator::sameQueryCall(const std::string& sameQuery, const std::vector<
     TranslatedQuery sub = subquery(*query, &scope);
     if (sub.columns.size() != 1)
         throw oraError(913, "too many values");
-    return {"(" + sub.sql + ")", sub.columns[0].type};
+    if (!lookups)
+        return {"(" + sub.sql + ")", sub.columns[0].type};
+    const std::string name = quoteIdentifier("k" + std::to_string(++viewCounter_));
+    lookups->joins += " LEFT JOIN LATERAL (" + sub.sql + ") AS " + name + " (value) ON true";
+    const Typed value{name + ".value", sub.columns[0].type};
+    lookups->valueByCall.emplace(call, value);
+    return value;
 }
 
 bool Translator::readsRow(const Expr& e, const Scope& scope) const

@@ -8,6 +8,7 @@ namespace engine::translation {
 
 TranslatedQuery Translator::query(const sql::Query& q, const Scope* parent)
 {
+    const KeyLookupsAt none(*this, nullptr);
     const size_t outerCommonTables = commonTables_.size();
     const std::string with = commonTables(q.with);
     TranslatedQuery result = compoundQuery(q, parent);
@@ -358,6 +359,15 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
             orderSql = " ORDER BY " + rownum;
     }
 
+    // Only a plain select list takes key lookups as joins: GROUP BY, aggregates and
+    // an ORDER BY would each need the lookup as the same expression they read.
+    const bool commaJoined = ansiJoins && std::any_of(b.from.begin() + 1, b.from.end(), [](const sql::TableRef& r) {
+        return r.join == sql::TableRef::Join::Comma;
+    });
+    const bool joinsLookups = !numbered && !b.connectBy && !commaJoined && b.groupBy.empty() && !b.having &&
+                              !hasAggregate(b) && !hasAnalytic(b) && !(wholeQuery && !wholeQuery->orderBy.empty());
+    KeyLookups lookups;
+    const KeyLookupsAt selectList(*this, joinsLookups ? &lookups : nullptr);
     std::string selectSql;
     columns.clear();
     const WindowsAllowed windows(*this, true);
@@ -375,6 +385,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     }
 
     windowsAllowed_ = false;
+    fromSql += lookups.joins;
     std::string out = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + selectSql + " FROM " + fromSql;
     if (!where.empty())
         out += " WHERE " + where;

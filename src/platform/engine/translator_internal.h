@@ -198,6 +198,22 @@ private:
     bool windowsAllowed_ = false;
     std::string hierarchyOrder_;  // the ORDER BY of the block just translated, if it is a hierarchy
     const std::vector<Typed>* calledArguments_ = nullptr;  // what :1..:n are inside a same query
+    // Key lookups of the select list being translated, joined to its block's rows
+    // (see sameQueryCall); null where the block cannot take them.
+    struct KeyLookups {
+        std::string joins;
+        std::map<std::string, Typed> valueByCall;
+    };
+    KeyLookups* keyLookups_ = nullptr;
+    struct KeyLookupsAt {
+        KeyLookupsAt(Translator& t, KeyLookups* lookups) : translator(t), saved(t.keyLookups_)
+        {
+            t.keyLookups_ = lookups;
+        }
+        ~KeyLookupsAt() { translator.keyLookups_ = saved; }
+        Translator& translator;
+        KeyLookups* saved;
+    };
     const Scope* priorScope_ = nullptr;  // what PRIOR reads while a CONNECT BY condition is translated
     // SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT and PRIOR of a hierarchy's select list: the columns carrying them.
     struct CarriedColumn {
@@ -352,7 +368,7 @@ private:
     // Registers the call for the session to make; gives the bind taking its result.
     std::string packageCall(int id, const std::vector<sql::ExprPtr>& arguments, const Scope& scope);
     // The function's same query in the call's place, its :1..:n the arguments.
-    Typed sameQueryCall(const std::string& sameQuery, const std::vector<sql::ExprPtr>& arguments, Scope& scope);
+    Typed sameQueryCall(int id, const std::vector<sql::ExprPtr>& arguments, Scope& scope);
     // True when the expression reads a column or a pseudocolumn of the rows in scope.
     bool readsRow(const Expr& e, const Scope& scope) const;
 

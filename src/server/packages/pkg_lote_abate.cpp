@@ -41,7 +41,8 @@ void registerPkgLoteAbate(engine::Database& database)
                               "       kelmo.cidade origem_c"
                               " where origem_la.id_lote_abate = :1"
                               "   and origem_pr.id_propriedade_rural = origem_la.id_propriedade_rural"
-                              "   and origem_c.codigo_cidade(+) = origem_pr.codigo_cidade");
+                              "   and origem_c.codigo_cidade(+) = origem_pr.codigo_cidade",
+                              engine::SameQueryRows::AtMostOne);
 }
 
 }  // namespace server
