@@ -83,5 +83,33 @@ TEST_F(PackageCalls, ReadingTheRowIsRefused)
     }
 }
 
+// A function the server may run in the call's place as a key lookup: joined to
+// the rows of a plain select list once however often it is named, so that the
+// server looks each key up once; elsewhere a subquery in the call's place.
+TEST_F(PackageCalls, KeyLookupsAreJoinedOnceInAPlainSelectList)
+{
+    registry_.addFunction("KELMO.PKG_KELMO.PESO_DO_LOTE", ColumnType::Float,
+                          [](Session&, const std::vector<Value>&) { return Value{}; },
+                          "select peso from kelmo.lote where id = :1", SameQueryRows::AtMostOne);
+    const auto lateralJoins = [this](const std::string& statement) {
+        const std::string sql = onServer(statement).statement.sql;
+        size_t count = 0;
+        for (size_t at = sql.find("LATERAL"); at != std::string::npos; at = sql.find("LATERAL", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(lateralJoins("select kelmo.pkg_kelmo.peso_do_lote(id) a, kelmo.pkg_kelmo.peso_do_lote(id) b "
+                           "from kelmo.lote"),
+              1u);
+    EXPECT_EQ(lateralJoins("select kelmo.pkg_kelmo.peso_do_lote(id) a, kelmo.pkg_kelmo.peso_do_lote(id + 1) b "
+                           "from kelmo.lote"),
+              2u);
+    for (const char* scalar : {"select id from kelmo.lote where kelmo.pkg_kelmo.peso_do_lote(id) > 1",
+                               "select kelmo.pkg_kelmo.peso_do_lote(id) p, count(*) from kelmo.lote group by "
+                               "kelmo.pkg_kelmo.peso_do_lote(id)",
+                               "select kelmo.pkg_kelmo.peso_do_lote(id) p from kelmo.lote order by 1"})
+        EXPECT_EQ(lateralJoins(scalar), 0u) << scalar;
+}
+
 }  // namespace
 }  // namespace engine::test
