@@ -55,11 +55,11 @@ struct OpenOptions {
     int lockTimeoutMs = 5000;   // a write waits this long for another's lock, then fails with ORA-00054
 };
 
-// One plant database (a file or a server) plus what every session on it shares: the stored
-// packages, the login and role checks and the clock.
 // How many rows a function's same query (see Database::registerFunction) may give.
 enum class SameQueryRows { Any, AtMostOne };
 
+// One plant database (a file or a server) plus what every session on it shares: the stored
+// packages, the login and role checks and the clock.
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens (or creates) the file, or the plant server at a "postgresql://"

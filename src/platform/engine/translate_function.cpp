@@ -59,7 +59,7 @@ std::string Translator::packageCall(int id, const std::vector<sql::ExprPtr>& arg
 
 // A scalar subquery runs once per row. A key lookup in a select list is joined
 // to the rows instead, once per call however often the list names it, so that
-// the server can keep each key's answer (Memoize) across the rows.
+// the server may find all the keys in one pass rather than one search a row.
 Typed Translator::sameQueryCall(int id, const std::vector<sql::ExprPtr>& arguments, Scope& scope)
 {
     const FunctionEntry& function = registry_.function(id);
@@ -78,13 +78,7 @@ Typed Translator::sameQueryCall(int id, const std::vector<sql::ExprPtr>& argumen
     const auto* query = std::get_if<sql::Query>(&parsedSameQueries_.emplace_back(sql::parse(function.sameQuery)));
     if (!query)
         throw oraError(900, "invalid SQL statement");
-    const std::vector<Typed>* outer = calledArguments_;
-    calledArguments_ = &args;
-    struct Restore {
-        const std::vector<Typed>*& slot;
-        const std::vector<Typed>* value;
-        ~Restore() { slot = value; }
-    } restore{calledArguments_, outer};
+    const Setting<const std::vector<Typed>*> calledWith(calledArguments_, &args);
     TranslatedQuery sub = subquery(*query, &scope);
     if (sub.columns.size() != 1)
         throw oraError(913, "too many values");

@@ -8,7 +8,7 @@ namespace engine::translation {
 
 TranslatedQuery Translator::query(const sql::Query& q, const Scope* parent)
 {
-    const KeyLookupsAt none(*this, nullptr);
+    const Setting<KeyLookups*> noLookups(keyLookups_, nullptr);
     const size_t outerCommonTables = commonTables_.size();
     const std::string with = commonTables(q.with);
     TranslatedQuery result = compoundQuery(q, parent);
@@ -367,7 +367,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     const bool joinsLookups = !numbered && !b.connectBy && !commaJoined && b.groupBy.empty() && !b.having &&
                               !hasAggregate(b) && !hasAnalytic(b) && !(wholeQuery && !wholeQuery->orderBy.empty());
     KeyLookups lookups;
-    const KeyLookupsAt selectList(*this, joinsLookups ? &lookups : nullptr);
+    const Setting<KeyLookups*> selectListLookups(keyLookups_, joinsLookups ? &lookups : nullptr);
     std::string selectSql;
     columns.clear();
     const WindowsAllowed windows(*this, true);

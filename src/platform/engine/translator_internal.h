@@ -205,15 +205,6 @@ private:
         std::map<std::string, Typed> valueByCall;
     };
     KeyLookups* keyLookups_ = nullptr;
-    struct KeyLookupsAt {
-        KeyLookupsAt(Translator& t, KeyLookups* lookups) : translator(t), saved(t.keyLookups_)
-        {
-            t.keyLookups_ = lookups;
-        }
-        ~KeyLookupsAt() { translator.keyLookups_ = saved; }
-        Translator& translator;
-        KeyLookups* saved;
-    };
     const Scope* priorScope_ = nullptr;  // what PRIOR reads while a CONNECT BY condition is translated
     // SYS_CONNECT_BY_PATH, CONNECT_BY_ROOT and PRIOR of a hierarchy's select list: the columns carrying them.
     struct CarriedColumn {
@@ -232,16 +223,24 @@ private:
 
     // ---- query blocks ----
 
+    // A member set for one part of the statement, given back its value after it.
+    template <class T>
+    class Setting {
+    public:
+        Setting(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
+        ~Setting() { slot_ = saved_; }
+        Setting(const Setting&) = delete;
+        Setting& operator=(const Setting&) = delete;
+
+    private:
+        T& slot_;
+        T saved_;
+    };
+
     // Analytic functions belong in the select list and ORDER BY only; this marks
     // where they are, until the end of the enclosing part of the statement.
-    struct WindowsAllowed {
-        WindowsAllowed(Translator& t, bool allowed) : translator(t), saved(t.windowsAllowed_)
-        {
-            t.windowsAllowed_ = allowed;
-        }
-        ~WindowsAllowed() { translator.windowsAllowed_ = saved; }
-        Translator& translator;
-        bool saved;
+    struct WindowsAllowed : Setting<bool> {
+        WindowsAllowed(Translator& t, bool allowed) : Setting(t.windowsAllowed_, allowed) {}
     };
 
     std::string block(const sql::QueryBlock& b, const Scope* parent, std::vector<OutputColumn>& columns,
