@@ -20,6 +20,13 @@
 namespace demo_test {
 namespace {
 
+// A story's name as a test's name ('-' is not allowed there).
+std::string storyTestName(std::string story)
+{
+    std::replace(story.begin(), story.end(), '-', '_');
+    return story;
+}
+
 std::string historySql()
 {
     return joinLines(label::sql::Q_Operacoes);
@@ -96,12 +103,7 @@ TEST_P(StoryHistory, ShowsTheStorysOperationsNewestFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStory, StoryHistory, ::testing::ValuesIn(historyCases),
-                         [](const auto& info) {
-                             std::string name = info.param.story;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return storyTestName(info.param.story); });
 
 TEST(DemoHistories, TheStoriesCoverEveryStoryTheGeneratorTells)
 {
@@ -318,12 +320,7 @@ TEST_P(StoryTraceabilityTest, ListsWhereTheBoxCameFromAndWhatItWeighs)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStory, StoryTraceabilityTest, ::testing::ValuesIn(storyTraceability),
-                         [](const auto& info) {
-                             std::string name = info.param.story;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return storyTestName(info.param.story); });
 
 TEST(DemoTraceability, TheTableCoversEveryStoryTheGeneratorTells)
 {
@@ -368,12 +365,8 @@ TEST_P(StorageMovements, FollowTheLabelOldestFirst)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stories, StorageMovements, ::testing::ValuesIn(movementCases), [](const auto& info) {
-    std::string name = info.param.story;
-    for (char& ch : name)
-        if (ch == '-') ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Stories, StorageMovements, ::testing::ValuesIn(movementCases),
+                         [](const auto& info) { return storyTestName(info.param.story); });
 
 // ---- barcodes ----
 
