@@ -359,6 +359,7 @@ TEST_F(LabelScreenTest, EnterInTheDetailsGridStaysInItsOnlyControl)
 // again as a barcode, wiped the label and said "Caixa não localizada !".
 TEST_F(LabelScreenTest, LeavingTheFieldAfterALookupLooksNothingUpAgain)
 {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen_)) << "an inactive window's field gets no focus-out";
     const std::pair<const char*, Qt::Key> lookups[] = {{"F9", Qt::Key_F9}, {"Enter", Qt::Key_Return}};
     const std::pair<const char*, Qt::FocusReason> exits[] = {{"Tab", Qt::TabFocusReason},
                                                              {"click", Qt::MouseFocusReason}};
