@@ -105,11 +105,18 @@ TEST_P(StoryHistory, ShowsTheStorysOperationsNewestFirst)
 INSTANTIATE_TEST_SUITE_P(EveryStory, StoryHistory, ::testing::ValuesIn(historyCases),
                          [](const auto& info) { return storyTestName(info.param.story); });
 
-TEST(DemoHistories, TheStoriesCoverEveryStoryTheGeneratorTells)
+// Every story the generator tells has a row in `cases`.
+template <class Case, std::size_t N>
+void expectEveryStory(const Case (&cases)[N])
 {
     std::set<std::string> tested;
-    for (const HistoryCase& c : historyCases) tested.insert(c.story);
+    for (const Case& c : cases) tested.insert(c.story);
     for (const auto& kind : plantdb::demo::storyKinds()) EXPECT_TRUE(tested.count(kind.name)) << kind.name;
+}
+
+TEST(DemoHistories, TheStoriesCoverEveryStoryTheGeneratorTells)
+{
+    expectEveryStory(historyCases);
 }
 
 TEST(DemoHistories, ReceptionsWithAndWithoutAnEnteredInvoiceReadDifferently)
@@ -324,9 +331,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStory, StoryTraceabilityTest, ::testing::ValuesIn(
 
 TEST(DemoTraceability, TheTableCoversEveryStoryTheGeneratorTells)
 {
-    std::set<std::string> tested;
-    for (const StoryTraceability& c : storyTraceability) tested.insert(c.story);
-    for (const auto& kind : plantdb::demo::storyKinds()) EXPECT_TRUE(tested.count(kind.name)) << kind.name;
+    expectEveryStory(storyTraceability);
 }
 
 struct MovementCase {
