@@ -36,9 +36,13 @@ LABELLOOKUP_EXPORT void Ex_F_ConsultaEtiqueta(std::int32_t, std::uint32_t modal)
     label_library::Ex_F_ConsultaEtiqueta((modal & 0xFFu) != 0);
 }
 
+// After a failed load nothing was made (the load freed what it had made): there
+// is nothing to free, and a host ending after the error it got from the other
+// exports must not be stopped by it again.
 LABELLOOKUP_EXPORT void LibExit()
 {
-    checkLoaded();
+    if (!label_library::loadFailure().empty())
+        return;
     const toolkit::ApplicationScope scope;
     label_library::LibExit();
 }

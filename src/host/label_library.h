@@ -21,7 +21,9 @@ using DBSyncFunction = void (*)(std::int32_t ignored, std::uintptr_t handle, std
 // modal). A modal call returns when the screen closes.
 using Ex_F_ConsultaEtiquetaFunction = void (*)(std::int32_t ignored, std::uint32_t modal);
 
-// Frees what the library created at load. A second call does no harm.
+// Frees what the library created at load. A second call does no harm; after a
+// load that failed (which DBSync and Ex_F_ConsultaEtiqueta report, e.g. a host
+// with a QCoreApplication and no widgets) it frees nothing and returns.
 using LibExitFunction = void (*)();
 
 }

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,10 +46,15 @@ const QColor kBandColour(0, 102, 151);
 const QColor kNavy(0, 0, 128);
 const QColor kCardStrip(174, 174, 174);
 const QColor kCardBadge(111, 111, 111);
-// The client area the screen is designed for. A larger window scales its type,
-// up to a size that reads from two metres on a maximised full-HD monitor.
+const QColor kReaderDown(255, 0, 0);
+const QString kDigitarAMao = QStringLiteral("Marque \"Informar Manualmente\" para digitar os códigos");
+// The client area the screen is designed for. A larger window scales its type
+// until the record fills the window's height: on a maximised full-HD monitor it
+// reads from two metres.
 const QSize kDesignedClientArea(990, 614);
-constexpr double kLargestTypeScale = 1.5;
+// The type grows in tenths of its designed size, so that dragging the border
+// rebuilds little.
+constexpr int kLargestTypeTenths = 40;
 
 QColor statusColour(std::int64_t cor)
 {
@@ -215,6 +221,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
       ComPort2(new serial::SerialPort(this)),
       ComDataPacket2(new serial::PacketSplitter(this)),
       lblLeitor(new QLabel(this)),
+      pnlLeitorParado(new grid::ElidingLabel(this)),
       F_ImpressaoEtiquetasMensagem(nullptr),
       avisoNaoParametrizado_(new label::RepeatedMessageBox(QStringLiteral("Códio de Barras não parametrizado!"), this)),
       playerOK_(label::successSoundFile())
@@ -230,7 +237,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
         {lblEndereco, "lblEndereco"},       {pnlStatus, "pnlStatus"},
         {txtStatus, "txtStatus"},           {ctrlgrdOperacao, "ctrlgrdOperacao"},
         {ComPort2, "ComPort2"},             {ComDataPacket2, "ComDataPacket2"},
-        {lblLeitor, "lblLeitor"},
+        {lblLeitor, "lblLeitor"},           {pnlLeitorParado, "pnlLeitorParado"},
     };
     for (const auto& [component, name] : names)
         component->setObjectName(QString::fromLatin1(name));
@@ -255,6 +262,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
         button->setText(QString::fromUtf8(caption));
         button->setToolTip(QString::fromUtf8(hint));
         button->setFont(B_Sair->font());
+        button->setFocusPolicy(Qt::NoFocus);  // speed buttons, as B_Sair
         button->setFixedSize(110, 26);
         ToolBar1->addWidget(button);
     }
@@ -263,6 +271,9 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
     lblLeitor->setContentsMargins(12, 0, 0, 0);
     acaoLeitor_ = ToolBar1->addWidget(lblLeitor);
     acaoLeitor_->setVisible(false);
+    contagemLeitor_ = new QTimer(this);
+    // Often enough that each second of the countdown shows when it starts.
+    contagemLeitor_->setInterval(200);
 
     buildLayout();
 
@@ -272,6 +283,7 @@ TF_ConsultaEtiqueta::TF_ConsultaEtiqueta(QWidget* owner)
     toolkit::connectGuarded(cbCodBarManual, &QCheckBox::toggled, this, &TF_ConsultaEtiqueta::cbCodBarManualClick);
     toolkit::connectGuarded(ComPort2, &serial::SerialPort::opened, this, &TF_ConsultaEtiqueta::ComPort2AfterOpen);
     toolkit::connectGuarded(ComPort2, &serial::SerialPort::failed, this, &TF_ConsultaEtiqueta::leitorFalhou);
+    toolkit::connectGuarded(contagemLeitor_, &QTimer::timeout, this, &TF_ConsultaEtiqueta::mostrarContagemLeitor);
     toolkit::connectGuarded(ComPort2, &serial::SerialPort::dataReceived, this,
                             [this](const QByteArray& bytes) { ComDataPacket2->feed(bytes); });
     toolkit::connectGuarded(ComDataPacket2, &serial::PacketSplitter::packet, this,
@@ -295,9 +307,19 @@ QString TF_ConsultaEtiqueta::portSettingsFile()
 void TF_ConsultaEtiqueta::buildLayout()
 {
     resize(kDesignedClientArea.width(), kDesignedClientArea.height() + 37);
-    auto* columns = new QHBoxLayout(clientArea());
-    columns->setContentsMargins(4, 4, 4, 4);
+    auto* rows = new QVBoxLayout(clientArea());
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(4);
+    pnlLeitorParado->setAlignment(Qt::AlignCenter);
+    pnlLeitorParado->setWordWrap(true);
+    pnlLeitorParado->setFont(boldFont(22));
+    pnlLeitorParado->setContentsMargins(8, 6, 8, 6);
+    paint(pnlLeitorParado, kReaderDown, Qt::white);
+    pnlLeitorParado->hide();
+    rows->addWidget(pnlLeitorParado);
+    auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
+    rows->addLayout(columns, 1);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
@@ -338,30 +360,63 @@ void TF_ConsultaEtiqueta::buildLayout()
 void TF_ConsultaEtiqueta::resizeEvent(QResizeEvent* event)
 {
     TF_Single_Form5::resizeEvent(event);
-    toolkit::guard(this, [&] {
-        const QSize room = event->size() - QSize(0, Panel_ToolBar->height());
-        const double grown = std::min(double(room.width()) / kDesignedClientArea.width(),
-                                      double(room.height()) / kDesignedClientArea.height());
-        // In steps, so that dragging the border does not rebuild the cards at every pixel.
-        const double scale = std::clamp(std::floor(grown * 10) / 10, 1.0, kLargestTypeScale);
-        if (scale != typeScale_)
-            scaleType(scale);
-    });
+    toolkit::guard(this, [this] { fitType(); });
 }
 
-void TF_ConsultaEtiqueta::scaleType(double scale)
+void TF_ConsultaEtiqueta::fitType()
 {
-    typeScale_ = scale;
+    const auto fitsAt = [this](int tenths) {
+        scaleFonts(tenths / 10.0);
+        // Layouts keep their sizes until the event loop lays them out again:
+        // each is asked afresh, without laying the window out at a size it may
+        // not have.
+        for (QLayout* each : findChildren<QLayout*>())
+            each->invalidate();
+        for (QWidget* each : findChildren<QWidget*>())
+            if (each->layout())
+                each->updateGeometry();
+        QSize needed = layout()->minimumSize();
+        // Shown, a child would have its window laid out at once, grown if need be.
+        if (leitorParado_ && pnlLeitorParado->isHidden())
+            needed.rheight() += pnlLeitorParado->minimumHeight() + clientArea()->layout()->spacing();
+        return needed.width() <= width() && needed.height() <= height();
+    };
+    // The designed window keeps its designed type.
+    const QSize room = size() - QSize(0, Panel_ToolBar->height());
+    const bool larger = room.width() > kDesignedClientArea.width() && room.height() > kDesignedClientArea.height();
+    const int largest = larger ? kLargestTypeTenths : 10;
+    int tenths = std::min(typeTenths_, largest);
+    while (tenths < largest && fitsAt(tenths + 1))
+        ++tenths;
+    while (tenths > 10 && !fitsAt(tenths))
+        --tenths;
+    scaleFonts(tenths / 10.0);
+    if (tenths != typeTenths_) {
+        typeTenths_ = tenths;
+        ctrlgrdOperacao->setCardFactory([tenths] { return makeHistoryCard(tenths / 10.0); });
+    }
+}
+
+void TF_ConsultaEtiqueta::scaleFonts(double scale)
+{
     const auto px = [scale](int designed) { return int(std::lround(designed * scale)); };
     for (const auto& [widget, designed] : designedFonts_) {
         QFont font = designed;
         font.setPixelSize(px(designed.pixelSize()));
         widget->setFont(font);
+        // An empty value keeps its line, so that what fits does not depend on
+        // what is shown.
+        if (qobject_cast<QLabel*>(widget))
+            widget->setMinimumHeight(QFontMetrics(font).height());
     }
     pnlStatus->setFixedSize(px(250), px(41));
     pnlStatus->parentWidget()->setFixedHeight(px(41));
     ctrlgrdOperacao->setMinimumWidth(px(556) + 30);
-    ctrlgrdOperacao->setCardFactory([scale] { return makeHistoryCard(scale); });
+    // Three lines whatever it says (a longer text ends in "…"): the room it takes
+    // from the record does not change while it counts down.
+    const QMargins bandMargins = pnlLeitorParado->contentsMargins();
+    pnlLeitorParado->setFixedHeight(3 * pnlLeitorParado->fontMetrics().lineSpacing() + bandMargins.top()
+                                    + bandMargins.bottom());
 }
 
 QWidget* TF_ConsultaEtiqueta::buildDetailsPanel()
@@ -628,6 +683,8 @@ void TF_ConsultaEtiqueta::SomOK()
 
 void TF_ConsultaEtiqueta::btnLocalizarClick()
 {
+    // The field's text is taken: leaving the field must not look it up again.
+    edtCodBar->setModified(false);
     abrirLoteEntrada(trimControl(edtCodBar->text()));
     edtCodBar->selectAll();  // the next code replaces the one looked up
 }
@@ -640,6 +697,7 @@ void TF_ConsultaEtiqueta::B_DetalhesEtiquetaClick()
     std::unique_ptr<TF_ConsultaEtiquetaDetalhe, void (*)(TF_ConsultaEtiquetaDetalhe*)> F_ConsultaEtiquetaDetalhe(
         toolkit::Form::create<TF_ConsultaEtiquetaDetalhe>(this),
         [](TF_ConsultaEtiquetaDetalhe* window) { window->release(); });
+    F_ConsultaEtiquetaDetalhe->growWithType(typeTenths_ / 10.0);
     F_ConsultaEtiquetaDetalhe->exibirDetalhes(
         Q_LoteEntrada->fieldByName(QStringLiteral("ID_LOTE_ENTRADA")).asFloat(),
         Q_LoteEntrada->fieldByName(QStringLiteral("DATA_PRODUCAO")).asDateTime());
@@ -651,6 +709,7 @@ void TF_ConsultaEtiqueta::lblEnderecoClick()
         return;
     const std::unique_ptr<TF_ConsultaEtiquetaEnderecamento> F_ConsultaEtiquetaEnderecamento(
         toolkit::Form::create<TF_ConsultaEtiquetaEnderecamento>(this));
+    F_ConsultaEtiquetaEnderecamento->growWithType(typeTenths_ / 10.0);
     data::Query& enderecamento = *F_ConsultaEtiquetaEnderecamento->Q_Enderecamento;
     enderecamento.close();
     enderecamento.paramByName(QStringLiteral("id_lote_entrada"))
@@ -691,7 +750,7 @@ void TF_ConsultaEtiqueta::abrirLeitor()
     if (!ini.readError().isEmpty()) {
         // Opening COM1 by default would hide the real fault.
         qCWarning(serial::readerLog).noquote() << ini.readError();
-        mostrarEstadoLeitor(QStringLiteral("Leitor sem configuração: ") + ini.fileName(), ini.readError(), false);
+        mostrarLeitorParado(QStringLiteral("LEITOR SEM CONFIGURAÇÃO: ") + ini.readError(), kDigitarAMao);
         F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Não foi possível ler as configurações do leitor: ")
                                                   + ini.fileName());
         return;
@@ -699,7 +758,7 @@ void TF_ConsultaEtiqueta::abrirLeitor()
     const serial::PortSettings settings = serial::PortSettings::fromIni(ini, QStringLiteral("ComPort2"));
     if (!ComPort2->open(settings)) {
         qCWarning(serial::readerLog).noquote() << ComPort2->errorString();
-        mostrarEstadoLeitor(QStringLiteral("Leitor não iniciado: ") + settings.port, ComPort2->errorString(), false);
+        mostrarLeitorParado(QStringLiteral("LEITOR NÃO INICIADO: ") + ComPort2->errorString(), kDigitarAMao);
         F_ImpressaoEtiquetasMensagem->showMessage(QStringLiteral("Não foi possível iniciar o leitor na porta: ")
                                                   + settings.port);
     }
@@ -708,31 +767,47 @@ void TF_ConsultaEtiqueta::abrirLeitor()
 void TF_ConsultaEtiqueta::fecharLeitor()
 {
     ComPort2->close();
+    contagemLeitor_->stop();
 }
 
 void TF_ConsultaEtiqueta::ComPort2AfterOpen()
 {
     ComDataPacket2->setStopString(QByteArrayLiteral("\r\n"));
-    mostrarEstadoLeitor(QStringLiteral("Leitor: ") + ComPort2->deviceName(), QString(), true);
+    contagemLeitor_->stop();
+    lblLeitor->setText(QStringLiteral("Leitor: ") + ComPort2->deviceName());
+    acaoLeitor_->setVisible(true);
+    if (leitorParado_) {
+        leitorParado_ = false;
+        pnlLeitorParado->hide();
+        fitType();
+    }
 }
 
 void TF_ConsultaEtiqueta::leitorFalhou(const QString& motivo, int novaTentativaMs)
 {
-    const int segundos = (novaTentativaMs + 999) / 1000;
-    mostrarEstadoLeitor(QStringLiteral("Leitor parado: reconectando em %1 s").arg(segundos), motivo, false);
+    motivoLeitorParado_ = motivo;
+    novaTentativaLeitor_.setRemainingTime(novaTentativaMs);
+    mostrarContagemLeitor();
+    contagemLeitor_->start();
 }
 
-void TF_ConsultaEtiqueta::mostrarEstadoLeitor(const QString& estado, const QString& detalhe, bool lendo)
+void TF_ConsultaEtiqueta::mostrarContagemLeitor()
 {
-    lblLeitor->setText(estado);
-    lblLeitor->setToolTip(detalhe);
-    QPalette cores = lblLeitor->palette();
-    cores.setColor(QPalette::WindowText, lendo ? palette().color(QPalette::WindowText) : QColor(Qt::red));
-    lblLeitor->setPalette(cores);
-    QFont fonte = lblLeitor->font();
-    fonte.setBold(!lendo);
-    lblLeitor->setFont(fonte);
-    acaoLeitor_->setVisible(true);
+    const qint64 segundos = (novaTentativaLeitor_.remainingTime() + 999) / 1000;
+    mostrarLeitorParado(QStringLiteral("LEITOR PARADO: ") + motivoLeitorParado_,
+                        segundos > 0 ? QStringLiteral("Reconectando em %1 s").arg(segundos)
+                                     : QStringLiteral("Reconectando…"));
+}
+
+void TF_ConsultaEtiqueta::mostrarLeitorParado(const QString& problema, const QString& aFazer)
+{
+    acaoLeitor_->setVisible(false);
+    pnlLeitorParado->setText(problema + u'\n' + aFazer);
+    if (!leitorParado_) {
+        leitorParado_ = true;
+        fitType();  // the band takes room from the record
+        pnlLeitorParado->show();
+    }
 }
 
 void TF_ConsultaEtiqueta::ComDataPacket2Packet(const QString& Str)

@@ -18,6 +18,7 @@
 #include "platform/data/query.h"
 #include "platform/toolkit/sound_player.h"
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QString>
 
@@ -32,6 +33,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QResizeEvent;
+class QTimer;
 class QToolButton;
 class TF_ConsultaEtiquetaDetalhe;
 class TF_ImpressaoEtiquetasMensagem;
@@ -74,10 +76,12 @@ public:
     grid::ControlGrid* ctrlgrdOperacao;
     serial::SerialPort* ComPort2;
     serial::PacketSplitter* ComDataPacket2;
-    // The reader's state on terminals with a serial reader: its port, or in red why
-    // it does not read (settings unreadable, port not opened, line failed and
-    // being reopened).
+    // On terminals with a serial reader: its port in the toolbar while it reads;
+    // while it does not, a red band across the screen says what is wrong
+    // (settings unreadable, port not opened, line failed) and, while the port is
+    // being reopened, counts down to the next attempt.
     QLabel* lblLeitor;
+    QLabel* pnlLeitorParado;
     TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem;
     toolkit::SoundPlayer& PlayerOK() { return playerOK_; }
 
@@ -112,7 +116,9 @@ private:
     void abrirLeitor();
     void fecharLeitor();
     void leitorFalhou(const QString& motivo, int novaTentativaMs);
-    void mostrarEstadoLeitor(const QString& estado, const QString& detalhe, bool lendo);
+    void mostrarContagemLeitor();
+    // The band: what is wrong, then what happens or what to do.
+    void mostrarLeitorParado(const QString& problema, const QString& aFazer);
     void ProcessarCodigoBarras();
     // The label number inside DadosEntrada, or nothing for an invalid code.
     std::optional<QString> extrairNumeroCaixa();
@@ -123,10 +129,17 @@ private:
     void SomOK();
     void PrepararLeitor();
     void LiberarLeitor();
-    // Type and card sizes: the designed ones times `scale`.
-    void scaleType(double scale);
+    // The largest type, in steps, with which the whole screen fits the window
+    // (never below the designed size); the history's cards follow it.
+    void fitType();
+    // Type and the sizes that go with it: the designed ones times `scale`.
+    void scaleFonts(double scale);
 
     QAction* acaoLeitor_ = nullptr;  // lblLeitor's place in the toolbar
+    QTimer* contagemLeitor_;         // ticks the band's countdown
+    QDeadlineTimer novaTentativaLeitor_;
+    QString motivoLeitorParado_;
+    bool leitorParado_ = false;  // pnlLeitorParado is (to be) shown
     label::RepeatedMessageBox* avisoNaoParametrizado_;
     TParametrizacaoPeriferico parametroPeriferico;
     QString DadosEntrada;
@@ -137,5 +150,5 @@ private:
         QFont font;
     };
     std::vector<DesignedFont> designedFonts_;
-    double typeScale_ = 1;
+    int typeTenths_ = 10;  // the type's size in tenths of the designed one
 };

@@ -1,11 +1,18 @@
 // TF_ConsultaEtiquetaDetalhe: the traceability grid.
 #include "label/U_ConsultaEtiquetaDetalhe.h"
 
+#include "label/grown_window.h"
 #include "label/label_statements.h"
 #include "platform/grid/data_grid.h"
 #include "platform/toolkit/message_box.h"
 
 #include <QVBoxLayout>
+
+namespace {
+
+const QSize kDesignedClientArea(538, 276);
+
+}  // namespace
 
 TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* owner)
     : TF_Single_Form5(owner),
@@ -14,7 +21,7 @@ TF_ConsultaEtiquetaDetalhe::TF_ConsultaEtiquetaDetalhe(QWidget* owner)
       grdDetalhe(new grid::DataGrid(this))
 {
     setWindowTitle(QStringLiteral("Detalhes Rastreabilidade"));
-    resize(538, 276 + 37);
+    resize(kDesignedClientArea + QSize(0, 37));
     Q_LoteEntradaDetalhe->setObjectName(QStringLiteral("Q_LoteEntradaDetalhe"));
     DS_LoteEntradaDetalhe->setObjectName(QStringLiteral("DS_LoteEntradaDetalhe"));
     grdDetalhe->setObjectName(QStringLiteral("grdDetalhe"));
@@ -49,4 +56,9 @@ void TF_ConsultaEtiquetaDetalhe::exibirDetalhes(double idLoteEntrada, data::Date
 void TF_ConsultaEtiquetaDetalhe::Q_LoteEntradaDetalheAfterOpen()
 {
     Q_LoteEntradaDetalhe->fieldByName(QStringLiteral("PESO")).setDisplayFormat(QStringLiteral("##,###,##0.000"));
+}
+
+void TF_ConsultaEtiquetaDetalhe::growWithType(double scale)
+{
+    label::growWithType(*this, kDesignedClientArea, *grdDetalhe, scale);
 }

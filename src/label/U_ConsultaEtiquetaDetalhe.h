@@ -19,6 +19,9 @@ public:
     // Fills the window for the label row and shows it modally; a label without
     // traceability rows gets a warning box and no window.
     void exibirDetalhes(double idLoteEntrada, data::DateTimeValue dataAbate);
+    // The window and its grid's type `scale` times their designed size (the
+    // lookup's type); once, before it is shown.
+    void growWithType(double scale);
 
     data::Query* Q_LoteEntradaDetalhe;
     data::DataSource* DS_LoteEntradaDetalhe;

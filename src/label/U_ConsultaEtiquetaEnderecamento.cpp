@@ -1,10 +1,17 @@
 // TF_ConsultaEtiquetaEnderecamento: the storage movements grid.
 #include "label/U_ConsultaEtiquetaEnderecamento.h"
 
+#include "label/grown_window.h"
 #include "label/label_statements.h"
 #include "platform/grid/data_grid.h"
 
 #include <QVBoxLayout>
+
+namespace {
+
+const QSize kDesignedClientArea(774, 383);
+
+}  // namespace
 
 TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* owner)
     : TF_Single_Form5(owner),
@@ -13,7 +20,7 @@ TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* owne
       grdEnderecamento(new grid::DataGrid(this))
 {
     setWindowTitle(QStringLiteral("Movimentação de Endereçamento"));
-    resize(774, 383 + 37);
+    resize(kDesignedClientArea + QSize(0, 37));
     Q_Enderecamento->setObjectName(QStringLiteral("Q_Enderecamento"));
     dsEnderecamento->setObjectName(QStringLiteral("dsEnderecamento"));
     grdEnderecamento->setObjectName(QStringLiteral("grdEnderecamento"));
@@ -31,4 +38,9 @@ TF_ConsultaEtiquetaEnderecamento::TF_ConsultaEtiquetaEnderecamento(QWidget* owne
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdEnderecamento);
+}
+
+void TF_ConsultaEtiquetaEnderecamento::growWithType(double scale)
+{
+    label::growWithType(*this, kDesignedClientArea, *grdEnderecamento, scale);
 }

@@ -15,6 +15,9 @@ class TF_ConsultaEtiquetaEnderecamento : public TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_ConsultaEtiquetaEnderecamento(QWidget* owner = nullptr);
+    // The window and its grid's type `scale` times their designed size (the
+    // lookup's type); once, before it is shown.
+    void growWithType(double scale);
 
     data::Query* Q_Enderecamento;  // parameter id_lote_entrada
     data::DataSource* dsEnderecamento;

@@ -7,15 +7,20 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kButtonWidth = 137;
 constexpr int kButtonHeight = 28;
+// The designed size; the dialog grows taller when its text needs more lines.
+constexpr QSize kDesignedSize(896, 130);
 const QColor kDarkRed(191, 0, 0);
 
 QFont timesBold(int pixels)
@@ -44,7 +49,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner)
 {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(896, 130);
+    setFixedSize(kDesignedSize);
     playerErro_.setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -63,8 +68,6 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner)
     panel.setColor(QPalette::Window, palette().color(QPalette::Button));
     panel.setColor(QPalette::WindowText, kDarkRed);
     Panel1->setPalette(panel);
-    // The caption sits between the upper line and the buttons.
-    Panel1->setContentsMargins(10, 24, 10, kButtonHeight + 8);
     layout->addWidget(Panel1);
 
     Label1 = new QLabel(Panel1);
@@ -81,11 +84,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* owner)
                               QStyle::SP_DialogNoButton);
     SpeedButton1 = makeButton(Panel1, QStringLiteral("SpeedButton1"), QStringLiteral("&OK"),
                               QStyle::SP_DialogOkButton);
-    const int top = height() - kButtonHeight - 10;
-    const int centre = (width() - kButtonWidth) / 2;
-    SpeedButton2->move(centre - kButtonWidth - 24, top);
-    SpeedButton1->move(centre, top);
-    SpeedButton3->move(centre + kButtonWidth + 24, top);
+    placeButtons();
     SpeedButton1->setDefault(true);
     setTabOrder(SpeedButton2, SpeedButton3);
     setTabOrder(SpeedButton3, SpeedButton1);
@@ -110,6 +109,7 @@ void TF_ImpressaoEtiquetasMensagem::showMessage(const QString& text)
     message_ = text;
     Label1->clear();
     Panel1->setText(label::countedMessage(text, repeats_));
+    fitToText();
     SpeedButton1->setVisible(true);
     SpeedButton2->setVisible(false);
     SpeedButton3->setVisible(false);
@@ -120,11 +120,44 @@ void TF_ImpressaoEtiquetasMensagem::showMessage(const QString& text)
     showModal();
 }
 
+void TF_ImpressaoEtiquetasMensagem::fitToText()
+{
+    // The text is centred in the panel (whose frame is all its margin: a frame
+    // resets its margins when it is polished), so the room the buttons take at
+    // the bottom stays free at the top too, where the upper line goes.
+    const QMargins frame = Panel1->contentsMargins();
+    const QRect room(0, 0, kDesignedSize.width() - frame.left() - frame.right(), QWIDGETSIZE_MAX);
+    const int text =
+        Panel1->fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, Panel1->text()).height();
+    const int height = std::max(kDesignedSize.height(), text + 2 * (kButtonHeight + 10));
+    if (height == this->height())
+        return;
+    setFixedSize(kDesignedSize.width(), height);
+    layout()->activate();  // the panel takes the new height now, before it is drawn
+    placeButtons();
+    if (isVisible())
+        centre();
+}
+
+void TF_ImpressaoEtiquetasMensagem::placeButtons()
+{
+    const int top = height() - kButtonHeight - 10;
+    const int middle = (width() - kButtonWidth) / 2;
+    SpeedButton2->move(middle - kButtonWidth - 24, top);
+    SpeedButton1->move(middle, top);
+    SpeedButton3->move(middle + kButtonWidth + 24, top);
+}
+
+void TF_ImpressaoEtiquetasMensagem::centre()
+{
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
 void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* event)
 {
     // Before the window is mapped, so that it appears where it belongs.
-    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centre();
     toolkit::Form::showEvent(event);
 }
 

@@ -6,7 +6,8 @@
 // SpeedButton2 ("Sim") and SpeedButton3 ("Não") hidden, then showModal(). Closing
 // only hides the dialog; it stays alive for the next message. Every showing
 // centres it on its screen (a window manager would otherwise put a hidden and
-// re-shown window wherever it likes). Texts are plain text, never markup.
+// re-shown window wherever it likes). Texts are plain text, never markup; a text
+// of more lines than the designed 896 x 130 holds makes the dialog taller.
 #pragma once
 
 #include "platform/toolkit/form.h"
@@ -45,6 +46,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Grows the dialog (never below its designed size) to show the whole text,
+    // the repeat count's line too, with the buttons below it.
+    void fitToText();
+    void placeButtons();
+    // On its screen's centre (the owner's screen when it has one).
+    void centre();
+
     toolkit::SoundPlayer playerErro_;
     QString message_;
     int repeats_ = 0;

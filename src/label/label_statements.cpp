@@ -1,5 +1,5 @@
 // Statement texts of the label lookup, kept verbatim but for one mend: the
-// traceability's boneless branch is tied to the label (see there).
+// conditions of the traceability's boneless branch (see there).
 #include "label/label_statements.h"
 
 namespace label::sql {
@@ -260,8 +260,8 @@ constexpr const char* kQ_LoteEntradaDetalhe[] = {
     "      ,kelmo_pec.lote_abate la",
     "      ,kelmo_ven.produto p",
     "      ,kelmo_pcp.quarteio q",
-    "where l.data_impressa = :data_abate",
-    "  and l.id_tabela_pcp = t.id_tabela_pcp",
+    // The label itself (l), and the production (t) whose boning it lists.
+    "where l.id_lote_entrada = :id_lote_entrada",
     "  and o.id_tabela_pcp = t.id_tabela_pcp",
     "  and o.id_ordem_producao = pd.id_ordem_producao",
     "  and q.id_lote_entrada  = pd.id_lote_entrada",
@@ -269,23 +269,24 @@ constexpr const char* kQ_LoteEntradaDetalhe[] = {
     "  and r.id_lote_abate = la.id_lote_abate",
     "  and l.sequencial_produto = p.sequencial_produto",
     "  and not exists (select 1 from kelmo_pcp.quarteio q where q.id_lote_entrada = l.id_lote_entrada)",
-    // The label's own boning when its production has one (a box of the plant's
-    // boning), else the boning of its printing day (a cut-room box); never for
+    // Its own production's boning, whatever day it was printed on (a box
+    // returned and printed again); else (a cut-room box) the boning of the
+    // productions that printed labels on its day, each weighing once. Never for
+    // a box not produced here (bought: its origin is its reception), nor for
     // bone-in or offal labels, which their own branches list.
-    "  and (l.id_lote_entrada = :id_lote_entrada",
+    "  and (t.id_tabela_pcp = l.id_tabela_pcp",
     "       or not exists (select 1",
-    "                        from kelmo_pcp.lote_entrada le",
-    "                            ,kelmo_pcp.ordem_producao oe",
+    "                        from kelmo_pcp.ordem_producao oe",
     "                            ,kelmo_pec.pesagem_desossa pe",
-    "                       where le.id_lote_entrada = :id_lote_entrada",
-    "                         and oe.id_tabela_pcp = le.id_tabela_pcp",
-    "                         and pe.id_ordem_producao = oe.id_ordem_producao))",
-    "  and exists (select 1",
-    "                from kelmo_pcp.lote_entrada le",
-    "                    ,kelmo_ven.produto pr",
-    "               where le.id_lote_entrada = :id_lote_entrada",
-    "                 and le.sequencial_produto = pr.sequencial_produto",
-    "                 and nvl(pr.tipo_classificacao, ' ') not in ('CCO', 'MIU'))",
+    "                       where oe.id_tabela_pcp = l.id_tabela_pcp",
+    "                         and pe.id_ordem_producao = oe.id_ordem_producao)",
+    "          and t.id_tabela_pcp in (select d.id_tabela_pcp",
+    "                                    from kelmo_pcp.lote_entrada d",
+    "                                   where d.data_impressa = :data_abate",
+    "                                     and not exists (select 1 from kelmo_pcp.quarteio qd",
+    "                                                      where qd.id_lote_entrada = d.id_lote_entrada)))",
+    "  and l.id_tabela_pcp is not null",
+    "  and nvl(p.tipo_classificacao, ' ') not in ('CCO', 'MIU')",
     "",
     "union all",
     "",

@@ -12,11 +12,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 
 namespace demo_test {
 namespace {
+
+// A story's name as a test's name ('-' is not allowed there).
+std::string storyTestName(std::string story)
+{
+    std::replace(story.begin(), story.end(), '-', '_');
+    return story;
+}
 
 std::string historySql()
 {
@@ -94,18 +103,20 @@ TEST_P(StoryHistory, ShowsTheStorysOperationsNewestFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStory, StoryHistory, ::testing::ValuesIn(historyCases),
-                         [](const auto& info) {
-                             std::string name = info.param.story;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return storyTestName(info.param.story); });
+
+// Every story the generator tells has a row in `cases`.
+template <class Case, std::size_t N>
+void expectEveryStory(const Case (&cases)[N])
+{
+    std::set<std::string> tested;
+    for (const Case& c : cases) tested.insert(c.story);
+    for (const auto& kind : plantdb::demo::storyKinds()) EXPECT_TRUE(tested.count(kind.name)) << kind.name;
+}
 
 TEST(DemoHistories, TheStoriesCoverEveryStoryTheGeneratorTells)
 {
-    std::set<std::string> tested;
-    for (const HistoryCase& c : historyCases) tested.insert(c.story);
-    for (const auto& kind : plantdb::demo::storyKinds()) EXPECT_TRUE(tested.count(kind.name)) << kind.name;
+    expectEveryStory(historyCases);
 }
 
 TEST(DemoHistories, ReceptionsWithAndWithoutAnEnteredInvoiceReadDifferently)
@@ -148,6 +159,16 @@ TEST(DemoHistories, EveryLabelOfThePlantHasAHistoryAndEveryOperationOccurs)
 
 // ---- traceability and storage movements ----
 
+double number(const Result& result, std::size_t row, const std::string& column)
+{
+    const data::Value& value = result.at(row, column);
+    if (const auto* real = std::get_if<double>(&value)) return *real;
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<double>(*integer);
+    return 0;
+}
+
+// The details window of a story's label as the screen opens it: for the label
+// record's row on screen, with its production (or slaughter) date.
 Result traceability(engine::Session& session, const std::string& story)
 {
     const auto& label = smallDemo().label(story);
@@ -155,68 +176,162 @@ Result traceability(engine::Session& session, const std::string& story)
     if (record.rows.empty()) throw std::runtime_error("no label record for " + story);
     const auto produced = std::get<data::DateTimeValue>(record.at(0, "DATA_PRODUCAO"));
     return query(session, joinLines(label::sql::Q_LoteEntradaDetalhe),
-                 {{"id_lote_entrada", static_cast<double>(label.idLoteEntrada)},
+                 {{"id_lote_entrada", number(record, 0, "ID_LOTE_ENTRADA")},
                   {"data_abate", data::DateTimeValue{static_cast<double>(static_cast<std::int64_t>(produced.days))}}});
 }
 
-struct TraceabilityCase {
-    const char* name;
-    const char* story;
-    const char* origin;  // a text every origin of the branch holds; nullptr: no row
-    bool weighsItself;   // no origin weighs more than the label: none of the day's boning
+// Where the window says a story's meat came from.
+enum class Origins {
+    None,           // "Etiqueta informada não possui detalhes!"
+    Receptions,     // the receptions of the bought quarters it was boned from
+    SlaughterLots,  // the plant's own slaughter lots
 };
 
-std::ostream& operator<<(std::ostream& out, const TraceabilityCase& c)
+// What the window's rows weigh together, worked out here from the plant's rows.
+enum class Weighs {
+    Nothing,
+    TheQuarter,      // a quarter: its own weighing into boning, else its own weight
+    TheLabelPerLot,  // offal: the label's weight on each slaughter lot of its day
+    ItsBoningOrder,  // a boning box: what its production's boning order weighed
+    TheDaysBoning,   // a cut-room box: the boning of its printing day, once
+};
+
+struct StoryTraceability {
+    const char* story;
+    Origins origins;
+    Weighs weighs;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoryTraceability& c)
 {
-    return out << c.name;
+    return out << c.story;
 }
 
-const TraceabilityCase traceabilityCases[] = {
-    {"received_quarters", "desossa-recebidos", " - ", false},
-    {"own_slaughter_bone_in", "quarto-consumido", "FAZENDA", true},
-    {"own_slaughter_boneless", "corte", "/", false},
-    {"own_slaughter_offal", "miudo", "/", true},
-    // Fault: the day's boning showed in the box's place, and nothing at all for
-    // a box of the plant's own boning.
-    {"boning_box_of_own_quarters", "produzida", "/", false},
+using enum Origins;
+using enum Weighs;
+
+const StoryTraceability storyTraceability[] = {
+    {"produzida", SlaughterLots, ItsBoningOrder},
+    {"movimentada", SlaughterLots, ItsBoningOrder},
+    {"expedida", SlaughterLots, ItsBoningOrder},
+    {"vendida", SlaughterLots, ItsBoningOrder},
+    {"bloqueada", SlaughterLots, TheDaysBoning},
+    {"desbloqueada", SlaughterLots, TheDaysBoning},
+    {"estornada", None, Nothing},  // a reversed label row is no box any more
+    {"reemitida", SlaughterLots, ItsBoningOrder},
+    {"requisitada", SlaughterLots, TheLabelPerLot},
+    {"cancelada-inventario", SlaughterLots, TheLabelPerLot},
+    {"reclassificada", SlaughterLots, TheDaysBoning},
+    {"quarto-consumido", SlaughterLots, TheQuarter},
+    {"quarto-desclassificado", SlaughterLots, TheQuarter},
+    {"quarto-oito-motivos", SlaughterLots, TheQuarter},
+    {"miudo", SlaughterLots, TheLabelPerLot},
+    {"corte", SlaughterLots, TheDaysBoning},
+    // Fault: bought boxes were traced to the plant's own farms with the day's boning.
+    {"recebida-com-nota", None, Nothing},
+    {"recebida-sem-nota", None, Nothing},
+    {"recebida-nfe-cancelada", None, Nothing},
+    {"quarto-recebido", None, Nothing},
+    {"desossa-recebidos", Receptions, ItsBoningOrder},
+    // Fault: a box returned and printed again on another day had no details.
+    {"devolvida", SlaughterLots, ItsBoningOrder},
+    {"excluida-devolucao", None, Nothing},
+    {"excluida-recepcao", None, Nothing},
 };
 
-class Traceability : public ::testing::TestWithParam<TraceabilityCase> {};
-
-TEST_P(Traceability, ListsTheOriginsOfItsBranch)
+// The weight the window's rows must add up to, from the plant's own rows.
+double expectedTotal(engine::Session& session, Weighs weighs, double labelId, const Result& record, std::size_t rows)
 {
-    const TraceabilityCase& c = GetParam();
+    const data::Parameters label = {{"id", labelId}};
+    switch (weighs) {
+    case Nothing: return 0;
+    case TheQuarter:
+        return number(query(session,
+                            "select nvl((select sum(pd.peso) from kelmo_pec.pesagem_desossa pd"
+                            " where pd.id_lote_entrada = l.id_lote_entrada), l.peso) peso"
+                            " from kelmo_pcp.lote_entrada l where l.id_lote_entrada = :id",
+                            label),
+                      0, "PESO");
+    case TheLabelPerLot: return number(record, 0, "PESO_LIQUIDO") * static_cast<double>(rows);
+    case ItsBoningOrder:
+        return number(query(session,
+                            "select sum(pd.peso) peso from kelmo_pcp.lote_entrada l, kelmo_pcp.ordem_producao o,"
+                            " kelmo_pec.pesagem_desossa pd where l.id_lote_entrada = :id"
+                            " and o.id_tabela_pcp = l.id_tabela_pcp and pd.id_ordem_producao = o.id_ordem_producao",
+                            label),
+                      0, "PESO");
+    case TheDaysBoning:
+        return number(query(session,
+                            "select sum(pd.peso) peso from kelmo_pec.pesagem_desossa pd, kelmo_pcp.ordem_producao o"
+                            " where pd.id_ordem_producao = o.id_ordem_producao"
+                            " and o.id_tabela_pcp in (select d.id_tabela_pcp from kelmo_pcp.lote_entrada d,"
+                            " kelmo_pcp.lote_entrada l where l.id_lote_entrada = :id"
+                            " and d.data_impressa = l.data_impressa)"
+                            " and exists (select 1 from kelmo_pcp.quarteio q where q.id_lote_entrada = pd.id_lote_entrada)",
+                            label),
+                      0, "PESO");
+    }
+    return 0;
+}
+
+class StoryTraceabilityTest : public ::testing::TestWithParam<StoryTraceability> {};
+
+// Story, label weight, what the window lists and its total, one line per story
+// in the test's output; then what each must be.
+TEST_P(StoryTraceabilityTest, ListsWhereTheBoxCameFromAndWhatItWeighs)
+{
+    const StoryTraceability& c = GetParam();
     auto session = librarySession(smallDemo().path);
+    const Result record = labelRecord(*session, std::to_string(smallDemo().label(c.story).numeroCaixa));
+    ASSERT_FALSE(record.rows.empty());
     const Result rows = traceability(*session, c.story);
-    if (!c.origin) {
-        EXPECT_TRUE(rows.rows.empty());
+
+    double total = 0;
+    std::set<std::string> origins;
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+        total += number(rows, i, "PESO");
+        origins.insert(text(rows, i, "LOTE_RECEPCAO") + " " + text(rows, i, "PROCEDENCIA"));
+    }
+    std::string listed = rows.rows.empty() ? "no details" : "";
+    for (const std::string& origin : origins) listed += (listed.empty() ? "" : "; ") + origin;
+    std::printf("%-24s %10.3f kg | %-60s | %12.3f kg\n", c.story, number(record, 0, "PESO_LIQUIDO"), listed.c_str(),
+                total);
+
+    if (c.origins == None) {
+        EXPECT_TRUE(rows.rows.empty()) << listed;
         return;
     }
     ASSERT_FALSE(rows.rows.empty());
-    const Result record = labelRecord(*session, std::to_string(smallDemo().label(c.story).numeroCaixa));
-    const double labelWeight = std::get<double>(record.at(0, "PESO_LIQUIDO"));
+    // A reception row: a reception's number and its supplier, "code - name".
+    const Result receptions = query(*session,
+                                    "select r.id_recepcao_produto, e.codigo_entidade || ' - ' || e.nome supplier"
+                                    " from kelmo_ven.recepcao_produto r, kelmo_ven.entidade e"
+                                    " where e.id_entidade = r.id_entidade");
+    std::set<std::pair<std::string, std::string>> suppliers;
+    for (std::size_t i = 0; i < receptions.rows.size(); ++i)
+        suppliers.emplace(text(receptions, i, "ID_RECEPCAO_PRODUTO"), text(receptions, i, "SUPPLIER"));
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-        EXPECT_NE(text(rows, i, "PROCEDENCIA").find(c.origin), std::string::npos) << text(rows, i, "PROCEDENCIA");
-        EXPECT_FALSE(text(rows, i, "LOTE_RECEPCAO").empty());
-        EXPECT_GT(std::get<double>(rows.at(i, "PESO")), 0);
-        if (c.weighsItself) {
-            EXPECT_LE(std::get<double>(rows.at(i, "PESO")), labelWeight + 0.0005) << text(rows, i, "PROCEDENCIA");
+        const std::string origin = text(rows, i, "PROCEDENCIA");
+        const bool reception = std::any_of(suppliers.begin(), suppliers.end(), [&](const auto& supplier) {
+            return supplier.first == text(rows, i, "LOTE_RECEPCAO") && origin.rfind(supplier.second, 0) == 0;
+        });
+        EXPECT_EQ(reception, c.origins == Receptions) << origin;
+        EXPECT_GT(number(rows, i, "PESO"), 0);
+        if (c.weighs == TheLabelPerLot) {
+            EXPECT_NEAR(number(rows, i, "PESO"), number(record, 0, "PESO_LIQUIDO"), 0.0005);
         }
     }
+    EXPECT_NEAR(total, expectedTotal(*session, c.weighs, number(record, 0, "ID_LOTE_ENTRADA"), record,
+                                     rows.rows.size()),
+                0.0005);
 }
 
-INSTANTIATE_TEST_SUITE_P(Branches, Traceability, ::testing::ValuesIn(traceabilityCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryStory, StoryTraceabilityTest, ::testing::ValuesIn(storyTraceability),
+                         [](const auto& info) { return storyTestName(info.param.story); });
 
-TEST(DemoTraceability, ReceivedQuartersNameTheirSupplierAndReception)
+TEST(DemoTraceability, TheTableCoversEveryStoryTheGeneratorTells)
 {
-    auto session = librarySession(smallDemo().path);
-    const Result rows = traceability(*session, "desossa-recebidos");
-    ASSERT_FALSE(rows.rows.empty());
-    const Result receptions = query(*session, "select id_recepcao_produto from kelmo_ven.recepcao_produto");
-    std::set<std::string> ids;
-    for (std::size_t i = 0; i < receptions.rows.size(); ++i) ids.insert(text(receptions, i, "ID_RECEPCAO_PRODUTO"));
-    for (std::size_t i = 0; i < rows.rows.size(); ++i) EXPECT_TRUE(ids.count(text(rows, i, "LOTE_RECEPCAO")));
+    expectEveryStory(storyTraceability);
 }
 
 struct MovementCase {
@@ -255,12 +370,8 @@ TEST_P(StorageMovements, FollowTheLabelOldestFirst)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stories, StorageMovements, ::testing::ValuesIn(movementCases), [](const auto& info) {
-    std::string name = info.param.story;
-    for (char& ch : name)
-        if (ch == '-') ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Stories, StorageMovements, ::testing::ValuesIn(movementCases),
+                         [](const auto& info) { return storyTestName(info.param.story); });
 
 // ---- barcodes ----
 

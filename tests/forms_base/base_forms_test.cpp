@@ -131,6 +131,15 @@ TEST_F(BaseFormsTest, EnterInTheGridSuitesTableMovesOnAsInAnEdit)
     EXPECT_EQ(QApplication::focusWidget(), form->memo);
 }
 
+// Fault: Enter alternated between a window's only control and "Sair".
+TEST_F(BaseFormsTest, TheExitButtonNeverTakesTheFocus)
+{
+    EXPECT_EQ(form->B_Sair->focusPolicy(), Qt::NoFocus);
+    focus(form->first);
+    QTest::keyClick(form->first, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->memo) << "from the first control back to the last, past Sair";
+}
+
 TEST_F(BaseFormsTest, EnterInAMemoStartsANewLine)
 {
     focus(form->memo);

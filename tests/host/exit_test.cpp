@@ -111,25 +111,32 @@ std::ostream& operator<<(std::ostream& out, const FailedLoad& load)
 
 class FailedLoadTest : public testing::TestWithParam<FailedLoad> {};
 
-// Every export, however late, reports why the load failed, and the host still
-// ends cleanly, unloading or not.
-TEST_P(FailedLoadTest, EveryExportReportsTheCause)
+// DBSync and Ex_F_ConsultaEtiqueta, however late, report why the load failed;
+// LibExit frees nothing and returns, so that a host that got the error ends
+// cleanly, unloading or not.
+TEST_P(FailedLoadTest, TheExportsReportTheCauseAndLibExitReturns)
 {
     const HostRun run = runHost(QString::fromLatin1(GetParam().steps));
     expectCleanExit(run);
     const QStringList lines = run.output.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << run.output.toStdString();
     for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("LibExit: "))) {
+            EXPECT_EQ(line, QStringLiteral("LibExit: no error"));
+            continue;
+        }
         EXPECT_TRUE(line.contains(QStringLiteral("failed to load"))) << line.toStdString();
         EXPECT_TRUE(line.contains(QLatin1String(GetParam().cause))) << line.toStdString();
     }
 }
 
+// Fault: LibExit threw the load's error again, and a host calling it as the last
+// thing it does aborted.
 const FailedLoad failedLoads[] = {
     {"core-app load exports exports", "QCoreApplication"},
-    {"core-app load exports exports unload", "QCoreApplication"},
+    {"core-app load exports exports libexit unload", "QCoreApplication"},
     {"app database load exports exports", "Data_Base"},
-    {"app database load exports exports unload", "Data_Base"},
+    {"app database load exports exports libexit unload", "Data_Base"},
 };
 INSTANTIATE_TEST_SUITE_P(Load, FailedLoadTest, testing::ValuesIn(failedLoads));
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The host program end to end under a virtual X server: it makes the demo
+# The host program end to end under a virtual X server: asked to (--demo), it makes the demo
 # database, opens the lookup screen, and exits cleanly when Esc closes it.
 # Usage: host_program_test.sh HOST PLANTDB [--non-modal]
 set -eu
@@ -29,5 +29,5 @@ if kill -0 "$pid" 2>/dev/null; then kill "$pid"; echo "the host did not exit whe
 wait "$pid"
 DRIVE
 
-XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb xvfb-run -a sh "$work/drive.sh" "$host" --plantdb "$plantdb" "$@"
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb xvfb-run -a sh "$work/drive.sh" "$host" --demo --plantdb "$plantdb" "$@"
 test -f "$work/demo.db"

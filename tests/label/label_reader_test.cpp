@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -255,6 +256,9 @@ TEST_F(LabelReaderTest, PortThatCannotOpenIsReportedAndTypingStaysPossible)
     openScreen();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Não foi possível iniciar o leitor na porta: /dev/no-such-reader")});
     EXPECT_FALSE(screen_->ComPort2->isOpen());
+    EXPECT_TRUE(screen_->pnlLeitorParado->isVisible()) << "the band stays once the message is closed";
+    EXPECT_TRUE(screen_->pnlLeitorParado->text().contains(QStringLiteral("/dev/no-such-reader")))
+        << screen_->pnlLeitorParado->text().toStdString();
     EXPECT_TRUE(screen_->cbCodBarManual->isEnabled());
     screen_->cbCodBarManual->setChecked(true);
     EXPECT_TRUE(screen_->edtCodBar->isEnabled());
@@ -272,8 +276,8 @@ TEST_F(LabelReaderTest, PortSettingsThatCannotBeReadAreNamedAndNothingFreezes)
     openScreen();  // would block here on a FIFO nobody writes to
     EXPECT_EQ(messages, QStringList{QStringLiteral("Não foi possível ler as configurações do leitor: ") + ini});
     EXPECT_FALSE(screen_->ComPort2->isOpen()) << "no guessing COM1";
-    EXPECT_TRUE(screen_->lblLeitor->isVisibleTo(screen_.get()));
-    EXPECT_TRUE(screen_->lblLeitor->text().contains(ini)) << screen_->lblLeitor->text().toStdString();
+    EXPECT_TRUE(screen_->pnlLeitorParado->isVisible());
+    EXPECT_TRUE(screen_->pnlLeitorParado->text().contains(ini)) << screen_->pnlLeitorParado->text().toStdString();
 }
 
 TEST_F(LabelReaderTest, Utf16PortSettingsOpenTheReader)
@@ -290,9 +294,19 @@ TEST_F(LabelReaderTest, Utf16PortSettingsOpenTheReader)
     EXPECT_EQ(screen_->lblLeitor->text(), QStringLiteral("Leitor: ") + reader_.devicePath());
 }
 
-// The reader unplugged and plugged in again: the screen says the reader stopped,
-// reopens the port by itself and takes codes again.
-TEST_F(LabelReaderTest, LostReaderIsShownAndComesBackByItself)
+// The seconds of the band's countdown; -1 without one.
+int countdown(const QLabel& band)
+{
+    static const QRegularExpression seconds(QStringLiteral("Reconectando em (\\d+) s"));
+    const QRegularExpressionMatch match = seconds.match(band.text());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The reader unplugged and plugged in again: a red band on the screen says the
+// reader stopped, why, and counts down to the next attempt; the port reopens by
+// itself, the band goes and codes are taken again.
+// Fault: the only sign was 11-pixel text in the toolbar, drawn black.
+TEST_F(LabelReaderTest, LostReaderShowsARedBandUntilItComesBackByItself)
 {
     const QString link = QDir(folder()).filePath(QStringLiteral("reader"));
     ASSERT_TRUE(QFile::link(reader_.devicePath(), link));
@@ -300,16 +314,31 @@ TEST_F(LabelReaderTest, LostReaderIsShownAndComesBackByItself)
     openScreen();
     ASSERT_TRUE(screen_->ComPort2->isOpen());
     EXPECT_EQ(screen_->lblLeitor->text(), QStringLiteral("Leitor: ") + link);
+    EXPECT_FALSE(screen_->pnlLeitorParado->isVisible());
 
     reader_.hangUp();
-    ASSERT_TRUE(waitFor([&] { return screen_->lblLeitor->text().startsWith(QStringLiteral("Leitor parado")); }))
-        << screen_->lblLeitor->text().toStdString();
-    EXPECT_TRUE(screen_->lblLeitor->toolTip().contains(link)) << "the reason names the port";
+    const QLabel& band = *screen_->pnlLeitorParado;
+    ASSERT_TRUE(waitFor([&] { return band.isVisible(); })) << "no band";
+    EXPECT_TRUE(band.text().startsWith(QStringLiteral("LEITOR PARADO: "))) << band.text().toStdString();
+    EXPECT_TRUE(band.text().contains(link)) << "what is wrong names the port";
+    EXPECT_EQ(band.palette().color(band.backgroundRole()), QColor(255, 0, 0));
+    EXPECT_EQ(band.palette().color(band.foregroundRole()), QColor(Qt::white));
+    EXPECT_TRUE(band.autoFillBackground());
+    EXPECT_GE(band.font().pixelSize(), 22) << "read from two metres";
+    EXPECT_GE(band.width(), screen_->width() * 9 / 10) << "across the screen";
+
+    // Reopening fails while the link leads nowhere and waits longer each time:
+    // once a wait of seconds is announced, the band counts it down.
+    ASSERT_TRUE(waitFor([&] { return countdown(band) >= 2; }, 8000)) << band.text().toStdString();
+    const int announced = countdown(band);
+    EXPECT_TRUE(waitFor([&] { const int now = countdown(band); return now >= 0 && now < announced; }, 1600))
+        << "from " << announced << " s: " << band.text().toStdString();
 
     PseudoTerminal replugged;
     ASSERT_TRUE(QFile::remove(link));
     ASSERT_TRUE(QFile::link(replugged.devicePath(), link));
-    ASSERT_TRUE(waitFor([&] { return screen_->ComPort2->isOpen(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return screen_->ComPort2->isOpen(); }, 20000));
+    EXPECT_FALSE(band.isVisible()) << "gone once the reader is back";
     EXPECT_EQ(screen_->lblLeitor->text(), QStringLiteral("Leitor: ") + link);
     replugged.write("ABC123456XYZQ\r\n");
     EXPECT_TRUE(waitFor([&] { return screen_->ctrlgrdOperacao->cardCount() == 5; }));

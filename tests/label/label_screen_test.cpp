@@ -13,6 +13,7 @@
 #include "support/modal.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -332,7 +333,8 @@ TEST_F(LabelScreenTest, DetailsWindowListsTheOriginsSorted)
     EXPECT_EQ(screen_->findChild<TF_ConsultaEtiquetaDetalhe*>(), nullptr) << "released after use";
 }
 
-TEST_F(LabelScreenTest, EnterInTheDetailsGridMovesTheFocusOn)
+// Fault: Enter alternated between the grid and the "Sair" button.
+TEST_F(LabelScreenTest, EnterInTheDetailsGridStaysInItsOnlyControl)
 {
     type(QStringLiteral("123456"));
     test_support::ModalAnswerer answerer;
@@ -342,13 +344,51 @@ TEST_F(LabelScreenTest, EnterInTheDetailsGridMovesTheFocusOn)
         QCoreApplication::processEvents();
         window->grdDetalhe->setFocus();
         window->grdDetalhe->setCurrentIndex(window->grdDetalhe->model()->index(0, 0));
-        QTest::keyClick(window->grdDetalhe, Qt::Key_Return);
-        EXPECT_NE(window->focusWidget(), window->grdDetalhe);
+        for (int enter = 0; enter < 3; ++enter) {
+            QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(window->focusWidget(), window->grdDetalhe) << "Enter " << enter + 1;
+        }
         EXPECT_EQ(window->grdDetalhe->currentIndex().column(), 0);
         window->B_Sair->click();
     });
     screen_->B_DetalhesEtiqueta->click();
     EXPECT_EQ(answerer.unexpected(), 0);
+}
+
+// Fault: after F9 had shown the label, leaving the field looked the number up
+// again as a barcode, wiped the label and said "Caixa não localizada !".
+TEST_F(LabelScreenTest, LeavingTheFieldAfterALookupLooksNothingUpAgain)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen_)) << "an inactive window's field gets no focus-out";
+    const std::pair<const char*, Qt::Key> lookups[] = {{"F9", Qt::Key_F9}, {"Enter", Qt::Key_Return}};
+    const std::pair<const char*, Qt::FocusReason> exits[] = {{"Tab", Qt::TabFocusReason},
+                                                             {"click", Qt::MouseFocusReason}};
+    for (const auto& [lookupName, lookupKey] : lookups) {
+        for (const auto& [exitName, reason] : exits) {
+            SCOPED_TRACE(std::string(lookupName) + " then " + exitName);
+            screen_->edtCodBar->setFocus();
+            screen_->edtCodBar->clear();
+            QTest::keyClicks(screen_->edtCodBar, QStringLiteral("444444"));
+            QTest::keyClick(screen_->edtCodBar, lookupKey);
+            ASSERT_EQ(detail("DESCRICAO"), QStringLiteral("3005 - Costela Desossada"));
+
+            int lookupsAfter = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(screen_->Q_LoteEntrada, &data::Query::opened, [&lookupsAfter] { ++lookupsAfter; });
+            test_support::ModalAnswerer answerer;
+            if (reason == Qt::TabFocusReason)
+                QTest::keyClick(screen_->edtCodBar, Qt::Key_Tab);
+            else
+                screen_->ctrlgrdOperacao->setFocus(Qt::MouseFocusReason);
+            QCoreApplication::processEvents();
+            QObject::disconnect(counting);
+            EXPECT_NE(screen_->focusWidget(), screen_->edtCodBar) << "the field was left";
+            EXPECT_EQ(lookupsAfter, 0);
+            EXPECT_EQ(answerer.unexpected(), 0) << "no message";
+            EXPECT_EQ(detail("DESCRICAO"), QStringLiteral("3005 - Costela Desossada"));
+            EXPECT_EQ(screen_->edtCodBar->text(), QStringLiteral("444444"));
+        }
+    }
 }
 
 TEST_F(LabelScreenTest, DetailsWithoutTraceabilityWarnsWithoutWindow)
@@ -444,7 +484,12 @@ TEST_F(LabelScreenTest, MaximisedScreenGrowsItsTypeAndElidesOnlyWhatDoesNotFit)
 
     screen_->resize(1920, 1080 - 30);  // maximised under a title bar
     QCoreApplication::processEvents();
-    EXPECT_GE(lot->font().pixelSize(), designedPixels * 3 / 2) << "read from two metres";
+    // Fault: the values stopped at 26 px with the bottom of the screen empty.
+    EXPECT_GE(lot->font().pixelSize(), designedPixels * 17 / 10) << "read from two metres";
+    const QWidget* status = screen_->pnlStatus->parentWidget();
+    const int recordBottom = status->mapTo(screen_, QPoint(0, status->height())).y();
+    EXPECT_GE(recordBottom, screen_->height() * 9 / 10) << "the record uses the height";
+    EXPECT_LE(recordBottom, screen_->height());
     EXPECT_FALSE(lot->isElided());
     EXPECT_TRUE(product->isElided());
     EXPECT_EQ(product->text(), QStringLiteral("2001 - ") + longName) << "the whole text stays for the tooltip";
@@ -456,6 +501,60 @@ TEST_F(LabelScreenTest, MaximisedScreenGrowsItsTypeAndElidesOnlyWhatDoesNotFit)
         rightmost = std::max(rightmost, history.card(row)->geometry().right());
     EXPECT_GT(rightmost, history.viewport()->width() - 20) << "the cards use the history's width";
     EXPECT_EQ(card(0, "OPERACAO"), QStringLiteral("Faturamento")) << "cards rebuilt at the new size keep their rows";
+}
+
+// The grid's type as drawn, in pixels.
+int gridPixels(const QTableView& grid)
+{
+    return QFontInfo(grid.font()).pixelSize();
+}
+
+// Fault: the details and storage windows opened at their designed size, in
+// 8-point type, over a maximised screen.
+TEST_F(LabelScreenTest, WindowsOpenedFromAMaximisedScreenGrowWithIt)
+{
+    type(QStringLiteral("123456"));
+    int designedGridPixels = 0;
+    {
+        TF_ConsultaEtiquetaDetalhe designed;
+        designedGridPixels = gridPixels(*designed.grdDetalhe);
+    }
+    screen_->resize(1920, 1080 - 30);
+    QCoreApplication::processEvents();
+
+    QSize details;
+    QSize storage;
+    int detailsGridPixels = 0;
+    int storageGridPixels = 0;
+    int rowHeight = 0;
+    test_support::ModalAnswerer answerer;
+    answerer
+        .then([&](QWidget* modal) {
+            auto* window = qobject_cast<TF_ConsultaEtiquetaDetalhe*>(modal);
+            ASSERT_NE(window, nullptr);
+            details = window->size();
+            detailsGridPixels = gridPixels(*window->grdDetalhe);
+            rowHeight = window->grdDetalhe->rowHeight(0);
+            EXPECT_GE(rowHeight, window->grdDetalhe->fontMetrics().height()) << "rows as high as their type";
+            window->B_Sair->click();
+        })
+        .then([&](QWidget* modal) {
+            auto* window = qobject_cast<TF_ConsultaEtiquetaEnderecamento*>(modal);
+            ASSERT_NE(window, nullptr);
+            storage = window->size();
+            storageGridPixels = gridPixels(*window->grdEnderecamento);
+            window->B_Sair->click();
+        });
+    screen_->B_DetalhesEtiqueta->click();
+    QTest::mouseClick(screen_->lblEndereco, Qt::LeftButton);
+    EXPECT_EQ(answerer.unexpected(), 0);
+    EXPECT_GE(details.width(), 538 * 3 / 2);
+    EXPECT_GE(details.height(), 276 * 3 / 2);
+    EXPECT_GE(storage.width(), 774 * 3 / 2);
+    EXPECT_GE(storage.height(), 383 * 3 / 2);
+    EXPECT_LE(storage.height(), 1080);
+    EXPECT_GE(detailsGridPixels, designedGridPixels * 3 / 2);
+    EXPECT_GE(storageGridPixels, designedGridPixels * 3 / 2);
 }
 
 TEST_F(LabelScreenTest, TwoScreensEachKeepTheirOwnMessageDialog)

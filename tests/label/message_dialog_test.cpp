@@ -97,6 +97,43 @@ TEST(MessageDialog, TheSameMessageAgainCountsAndAnotherReplacesIt)
     EXPECT_EQ(shownAgain, junk) << "a new showing starts counting again";
 }
 
+// The text's lines as the panel draws them (centred in its contents), in the dialog.
+QRect textArea(const TF_ImpressaoEtiquetasMensagem& dialog)
+{
+    const QRect contents = dialog.Panel1->contentsRect();
+    QRect text = dialog.Panel1->fontMetrics().boundingRect(contents, Qt::AlignCenter | Qt::TextWordWrap,
+                                                          dialog.Panel1->text());
+    return text.translated(dialog.Panel1->mapTo(&dialog, QPoint()));
+}
+
+// Fault: the count line "(2 vezes)" was hidden under the OK button.
+TEST(MessageDialog, GrowsToShowTheWholeTextAboveItsButtons)
+{
+    TF_ImpressaoEtiquetasMensagem dialog;
+    const QString junk = QStringLiteral("Caixa não localizada !\n1234567");
+    QRect text;
+    QRect ok;
+    QRect window;
+    onNextShowing(dialog, [&] {
+        dialog.showMessage(junk);
+        text = textArea(dialog);
+        ok = dialog.SpeedButton1->geometry().translated(dialog.Panel1->mapTo(&dialog, QPoint()));
+        window = dialog.geometry();
+    });
+    dialog.showMessage(junk);
+    EXPECT_TRUE(dialog.Panel1->text().endsWith(QStringLiteral("(2 vezes)")));
+    EXPECT_LE(text.bottom(), ok.top()) << "the text ends at " << text.bottom() << ", OK starts at " << ok.top();
+    EXPECT_GE(text.top(), 0);
+    EXPECT_LE(ok.bottom(), window.height());
+    const QPoint screenCentre = dialog.screen()->availableGeometry().center();
+    EXPECT_LE((window.center() - screenCentre).manhattanLength(), 2) << "still centred once grown";
+
+    QSize sizeAfter;
+    onNextShowing(dialog, [&] { sizeAfter = dialog.size(); });
+    dialog.showMessage(QStringLiteral("Código de barra inválido !"));
+    EXPECT_EQ(sizeAfter, QSize(896, 130)) << "a one-line message keeps the designed size";
+}
+
 TEST(MessageDialog, TextIsNeverMarkup)
 {
     TF_ImpressaoEtiquetasMensagem dialog;

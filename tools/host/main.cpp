@@ -6,11 +6,14 @@
 // for any host.
 //
 //   labellookup-host [--database FILE|postgresql://user@host:port/plant] [--non-modal] [--language N]
-//                    [--library FILE] [--plantdb FILE]
+//                    [--demo] [--plantdb FILE] [--library FILE]
 //
 // The login comes from the installation settings file (installation_settings.h);
 // the database defaults to its SERVER NAME. A database file that does not exist
-// yet is made with `plantdb create` and filled with `plantdb demo`.
+// is an error that names where it was given: a mistyped path or a share not
+// mounted yet must never become a made-up plant. Only with --demo (which
+// scripts/run-demo gives) is a missing file made with `plantdb create` and filled
+// with `plantdb demo`.
 #include "host/host_session_rows.h"
 #include "host/loaded_label_library.h"
 #include "platform/settings/installation_settings.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +42,7 @@ struct Options {
     QString plantdb;
     QString language;
     bool modal = true;
+    bool demo = false;
 };
 
 Options parseOptions(const QApplication& app)
@@ -51,20 +56,27 @@ Options parseOptions(const QApplication& app)
         QStringLiteral("file"));
     const QCommandLineOption nonModal(QStringLiteral("non-modal"),
                                       QStringLiteral("Open the screen non-modally and run until it is closed."));
-    const QCommandLineOption language(QStringLiteral("language"),
-                                      QStringLiteral("Interface language: 1 Portuguese, 2 Spanish, 3 English."),
-                                      QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("The language number handed to the library with the session (1 Portuguese, 2 Spanish, "
+                       "3 English). The screens have no translations: they stay in Portuguese whatever the number."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Make a demo plant (plantdb create and plantdb demo) when the database file does not exist. "
+                       "Without it, a missing file is an error."));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The label library to load."),
                                      QStringLiteral("file"));
     const QCommandLineOption plantdb(QStringLiteral("plantdb"),
-                                     QStringLiteral("The plantdb tool that makes a missing database."),
+                                     QStringLiteral("The plantdb tool that makes the demo plant (--demo)."),
                                      QStringLiteral("file"));
-    parser.addOptions({database, nonModal, language, library, plantdb});
+    parser.addOptions({database, nonModal, language, demo, library, plantdb});
     parser.process(app);
 
     Options options;
     options.database = parser.value(database);
     options.modal = !parser.isSet(nonModal);
+    options.demo = parser.isSet(demo);
     options.language = parser.value(language);
     options.library = parser.isSet(library) ? parser.value(library)
                                             : QCoreApplication::applicationDirPath() + QStringLiteral("/liblabellookup.so");
@@ -94,25 +106,71 @@ void runPlantdb(const QString& plantdb, const QStringList& arguments)
         throw std::runtime_error(("plantdb " + arguments.join(u' ') + " failed").toStdString());
 }
 
-// Runs a step that rests on keys of the settings file: its failure names them.
-template <class Step>
-void withKeys(const InstallationSettings& settings, const QStringList& keys, Step step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        throw std::runtime_error(settings.wrongKeys(keys, QString::fromUtf8(e.what())).toStdString());
+// Where the database was given: the settings file's SERVER NAME or --database.
+struct DatabaseSource {
+    const InstallationSettings& settings;
+    QString database;
+    bool fromSettings;
+
+    // The error for a database that cannot be used, naming where it was given.
+    std::runtime_error wrongDatabase(const QString& cause) const
+    {
+        if (fromSettings)
+            return std::runtime_error(settings.wrongKeys({QStringLiteral("SERVER NAME")}, cause).toStdString());
+        return std::runtime_error(QStringLiteral("--database %1: %2").arg(database, cause).toStdString());
     }
-}
+
+    // What the operator has to put right when the server or the data access layer
+    // refused a step, by the error's code: the setting the code points at, or the
+    // installation when the driver itself could not be used.
+    std::runtime_error atFault(const data::DatabaseError& e) const
+    {
+        const QString cause = QString::fromUtf8(e.what());
+        switch (e.code()) {
+        case 1017:  // login refused
+            return std::runtime_error(
+                settings.wrongKeys({QStringLiteral("USER NAME"), QStringLiteral("PASSWORD")}, cause).toStdString());
+        case 1924:  // the role refused
+        case 1979:
+            return std::runtime_error(settings.wrongKeys({QStringLiteral("ROLE PASSWORD")}, cause).toStdString());
+        case 1122:   // a file that is no plant
+        case 1157:   // a file or folder that cannot be opened
+        case 12154:  // an address that names no plant server
+        case 12514:  // a server without that plant
+        case 12541:  // a server that does not answer
+            return wrongDatabase(cause);
+        case 0:  // the data access layer's own: the driver plugin is missing or broken
+            return std::runtime_error(("the installation's database driver cannot be used (reinstall it, or point "
+                                       "LABELLOOKUP_DRIVER_PATH at the folder of libplantdriver_oracle.so): " + cause)
+                                          .toStdString());
+        default:
+            return std::runtime_error(cause.toStdString());
+        }
+    }
+
+    // Runs a step on the database; a refusal names what is at fault.
+    template <class Step>
+    void run(Step step) const
+    {
+        try {
+            step();
+        } catch (const data::DatabaseError& e) {
+            throw atFault(e);
+        }
+    }
+};
 
 // A half-made database is removed, so that the next run makes it again.
-void createDemoDatabase(const Options& options, const InstallationSettings& settings, const QString& file)
+void createDemoDatabase(const Options& options, const DatabaseSource& source)
 {
+    const QString& file = source.database;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw source.wrongDatabase(QStringLiteral("the folder %1 of the demo plant does not exist").arg(folder));
     const QString plantdb = findPlantdb(options);
     std::fprintf(stderr, "Making the demo plant database %s\n", qPrintable(file));
     try {
-        withKeys(settings, {QStringLiteral("PASSWORD"), QStringLiteral("ROLE PASSWORD")},
-                 [&] { runPlantdb(plantdb, {QStringLiteral("create"), file}); });
+        runPlantdb(plantdb, {QStringLiteral("create"), file});
         runPlantdb(plantdb, {QStringLiteral("demo"), file, QStringLiteral("--labels"), QStringLiteral("2000")});
     } catch (...) {
         QFile::remove(file);
@@ -123,13 +181,19 @@ void createDemoDatabase(const Options& options, const InstallationSettings& sett
 // What a plant host does with every connection it opens: enable the role, set the
 // session's formats and select the installation's company. The library then runs
 // on this connection as it is (the company decides how label numbers are read).
-void prepareSession(data::Connection& connection, const InstallationSettings& settings, double company)
+void prepareSession(data::Connection& connection, const DatabaseSource& source, double company)
 {
-    withKeys(settings, {QStringLiteral("ROLE PASSWORD")}, [&] {
-        connection.execute(("SET ROLE KELMO_USER IDENTIFIED BY " + settings.rolePassword).toStdString(), {});
-    });
-    connection.execute("BEGIN KELMO.SET_NLS_PARAMETERS; END;", {});
-    withKeys(settings, {QStringLiteral("DEFAULT COMPANY")}, [&] {
+    // The password goes into the statement's text (SET ROLE takes no bound value).
+    static const QRegularExpression plainIdentifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
+    if (!plainIdentifier.match(source.settings.rolePassword).hasMatch())
+        throw std::runtime_error(source.settings
+                                     .wrongKeys({QStringLiteral("ROLE PASSWORD")},
+                                                QStringLiteral("not a plain identifier (a letter, then letters, "
+                                                               "digits, _, $ or #; at most 30)"))
+                                     .toStdString());
+    source.run([&] {
+        connection.execute(("SET ROLE KELMO_USER IDENTIFIED BY " + source.settings.rolePassword).toStdString(), {});
+        connection.execute("BEGIN KELMO.SET_NLS_PARAMETERS; END;", {});
         connection.execute("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", company}});
     });
 }
@@ -144,23 +208,14 @@ double companyOf(const InstallationSettings& settings)
     return company;
 }
 
-// A refused login is the user's or the password's fault; anything else, the
-// database file's.
-data::DatabaseHandle openHostConnection(const InstallationSettings& settings, const QStringList& login,
-                                        bool fileFromSettings)
+data::DatabaseHandle openHostConnection(const DatabaseSource& source, const QStringList& login)
 {
-    try {
-        return data::Session::defaultSession().openConnection(
-            QStringLiteral("ORACLE"), login + QStringList{QStringLiteral("PASSWORD=") + settings.password});
-    } catch (const data::DatabaseError& e) {
-        const QString cause = QString::fromUtf8(e.what());
-        if (cause.contains(QLatin1String("ORA-01017")))
-            throw std::runtime_error(
-                settings.wrongKeys({QStringLiteral("USER NAME"), QStringLiteral("PASSWORD")}, cause).toStdString());
-        if (fileFromSettings)
-            throw std::runtime_error(settings.wrongKeys({QStringLiteral("SERVER NAME")}, cause).toStdString());
-        throw;
-    }
+    data::DatabaseHandle handle{};
+    source.run([&] {
+        handle = data::Session::defaultSession().openConnection(
+            QStringLiteral("ORACLE"), login + QStringList{QStringLiteral("PASSWORD=") + source.settings.password});
+    });
+    return handle;
 }
 
 // Runs the event loop until no window of the process is visible any more.
@@ -186,19 +241,24 @@ int run(QApplication& app)
     if (file.isEmpty())
         throw std::runtime_error(("no database: give --database or SERVER NAME in " + settings.fileName).toStdString());
     const double company = companyOf(settings);
-    // A plant server's plant is made there once (plantdb create); a missing file becomes the demo plant.
+    const DatabaseSource source{settings, file, options.database.isEmpty()};
+    // A plant server's plant is made there once (plantdb create).
     const bool onServer =
         file.startsWith(QLatin1String("postgresql://")) || file.startsWith(QLatin1String("postgres://"));
-    if (!onServer && !QFileInfo::exists(file))
-        createDemoDatabase(options, settings, file);
+    if (!onServer && !QFileInfo::exists(file)) {
+        if (!options.demo)
+            throw source.wrongDatabase(
+                QStringLiteral("the plant database file %1 does not exist (only --demo makes a demo plant)").arg(file));
+        createDemoDatabase(options, source);
+    }
 
     data::Session& session = data::Session::defaultSession();
     const QStringList login = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=") + settings.userName};
-    const data::DatabaseHandle handle = openHostConnection(settings, login, options.database.isEmpty());
+    const data::DatabaseHandle handle = openHostConnection(source, login);
 
     {
         host::LoadedLabelLibrary library(options.library.toStdString());
-        prepareSession(session.connection(handle), settings, company);
+        prepareSession(session.connection(handle), source, company);
         // The password stays out of the table: the library runs on this
         // connection and never logs in with it.
         host::writeSessionRows(session.connection(handle),

@@ -86,6 +86,8 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     B_Sair->setText(QStringLiteral("&Sair"));
     B_Sair->setToolTip(QStringLiteral("Fechar a tela"));
     B_Sair->setAutoRaise(true);
+    // A speed button: neither Tab nor Enter-as-Tab nor a click ever gives it the focus.
+    B_Sair->setFocusPolicy(Qt::NoFocus);
     B_Sair->setFixedSize(65, 26);
     QFont buttonFont(QStringLiteral("MS Sans Serif"), 8);
     buttonFont.setBold(true);
