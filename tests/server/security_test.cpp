@@ -280,6 +280,58 @@ TEST_P(RoleGuardedTables, AreUnknownUntilTheSessionEnablesTheRole)
 INSTANTIATE_TEST_SUITE_P(Server, RoleGuardedTables, ::testing::ValuesIn(kRoleGuardedStatements),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The role gives the login rights to the plant's data, never to its structure:
+// only the plant's owner creates, drops or indexes (ORA-01031, as Oracle says
+// to a role's holder); what the login cannot see stays unknown.
+struct StructureCase {
+    const char* name;
+    const char* sql;
+    int code;
+};
+
+const StructureCase kStructureCases[] = {
+    {"DropTheLabels", "DROP TABLE KELMO_PCP.LOTE_ENTRADA", 1031},
+    {"CreateATable", "create table kelmo_pcp.nova (id number)", 1031},
+    {"CreateATableReferringToTheLabels",
+     "create table kelmo_pcp.nova (id number(15) references kelmo_pcp.lote_entrada (id_lote_entrada))", 1031},
+    {"IndexTheLabels", "create index kelmo_pcp.ix_nova on kelmo_pcp.lote_entrada (peso)", 1031},
+    {"DropAnIndex", "drop index kelmo_pcp.ix_lote_entrada_numero_caixa", 1031},
+    {"CreateASequence", "create sequence kelmo_pcp.seq_nova", 1031},
+    {"DropASequence", "drop sequence kelmo_pcp.seq_lote_entrada", 1031},
+    {"DropATableThatIsNot", "drop table kelmo_pcp.nenhuma", 942},
+    {"DropTheCredentials", "drop table kelmo.usuario_banco", 942},
+};
+
+class PlantStructure : public ::testing::TestWithParam<StructureCase> {
+protected:
+    static void SetUpTestSuite() { plant_ = new PlantFile; }
+    static void TearDownTestSuite() { delete plant_; }
+    static PlantFile* plant_;
+};
+PlantFile* PlantStructure::plant_ = nullptr;
+
+TEST_P(PlantStructure, IsTheOwnersAlone)
+{
+    auto database = server::openPlantDatabase(plant_->path());
+    auto session = librarySession(*database);
+    try {
+        session->execute(GetParam().sql);
+        ADD_FAILURE() << "ran: " << GetParam().sql;
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), GetParam().code) << error.what();
+    }
+    EXPECT_EQ(query(*session, "select count(*) n from kelmo_pcp.lote_entrada").rows.size(), 1u);
+    EXPECT_EQ(query(*session, "select kelmo_pcp.seq_lote_entrada.nextval n from dual").rows.size(), 1u);
+    auto owner = database->connectAsOwner();
+    EXPECT_EQ(query(*owner, "select count(*) n from kelmo.usuario_banco").rows.size(), 1u);
+    EXPECT_THROW(owner->execute("create index kelmo_pcp.ix_lote_entrada_numero_caixa on kelmo_pcp.lote_entrada "
+                                "(numero_caixa)"),
+                 data::DatabaseError);  // ORA-00955: the index is still there
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, PlantStructure, ::testing::ValuesIn(kStructureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PlantCreation, StoresNoPasswordInTheClear)
 {
     PlantFile plant;
