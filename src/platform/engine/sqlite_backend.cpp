@@ -177,10 +177,10 @@ public:
     // under are those of the session now.
     sqlite3_stmt* acquire(const std::string& sql)
     {
-        auto& idle = idleStatements_[sql];
-        if (!idle.empty()) {
-            sqlite3_stmt* s = idle.back();
-            idle.pop_back();
+        // Looked up without adding an entry: the pool's size counts texts kept prepared.
+        if (const auto idle = idleStatements_.find(sql); idle != idleStatements_.end() && !idle->second.empty()) {
+            sqlite3_stmt* s = idle->second.back();
+            idle->second.pop_back();
             return s;
         }
         sqlite3_stmt* s = nullptr;
