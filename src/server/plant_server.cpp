@@ -8,6 +8,7 @@
 #include "platform/engine/catalogue.h"
 #include "platform/engine/dialect.h"
 #include "platform/engine/postgres/connection.h"
+#include "platform/engine/sqlite_backend.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -182,6 +183,8 @@ void createPlantDatabase(const std::string& path, const PlantPasswords& password
             installServer(*database);
             fillNewDatabase(*database, passwords, hashIterations);
         }
+        // Closing it may have left part of it in its log (a full disk fails that without a word).
+        engine::completeSqliteFile(made);
         publish(made, path);
     } catch (...) {
         removeDatabaseFiles(made);

@@ -6,10 +6,13 @@
 #include "server/plant_server.h"
 #include "server/security/credentials.h"
 #include "server/security/password_hash.h"
+#include "small_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +21,24 @@ using namespace plant_test;
 using namespace test_plant;
 
 namespace {
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().string());
+    return files;
+}
+
+std::string singleText(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    return text;
+}
 
 TEST(PasswordHash, MatchesOnlyItsOwnPassword)
 {
@@ -363,6 +384,45 @@ TEST(PlantCreation, RefusesAnExistingFileAndLeavesItAlone)
     EXPECT_EQ(std::filesystem::file_size(plant.path()), sizeBefore);
     auto database = server::openPlantDatabase(plant.path());
     EXPECT_NO_THROW(database->connect(server::kAdminUser, adminPassword()));
+}
+
+// A disk that fills up while the plant is made: create either fails with
+// ORA-01653 and leaves nothing behind, or makes a whole plant, never a file
+// that only looks like one.
+TEST(PlantCreation, OnADiskThatFillsUpMakesAWholePlantOrNone)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/plant.db";
+    server::createPlantDatabase(path, {"admin", "ROLEPW"}, kHashIterations);
+    const std::uintmax_t plantBytes = std::filesystem::file_size(path);
+    std::filesystem::remove(path);
+    int refused = 0, made = 0;
+    for (int quarters : {3, 5, 8, 12, 16, 24, 32}) {
+        const std::uintmax_t bytes = plantBytes * quarters / 4;
+        try {
+            SmallDisk disk(folder, bytes);
+            server::createPlantDatabase(path, {"admin", "ROLEPW"}, kHashIterations);
+        } catch (const data::DatabaseError& error) {
+            EXPECT_EQ(error.code(), 1653) << bytes << " bytes: " << error.what();
+            EXPECT_TRUE(std::filesystem::is_empty(folder)) << bytes << " bytes";
+            ++refused;
+            continue;
+        }
+        ++made;
+        EXPECT_EQ(std::vector<std::string>{path}, filesIn(folder)) << bytes << " bytes";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(singleText(db, "PRAGMA integrity_check"), "ok") << bytes << " bytes";
+        sqlite3_close(db);
+        auto database = server::openPlantDatabase(path);
+        EXPECT_EQ(query(*database->connect(server::kAdminUser, "admin"), "select 1 x from dual").rows.size(), 1u);
+        database.reset();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(made, 0);
 }
 
 struct HalfMadeCase {
