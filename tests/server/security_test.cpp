@@ -173,7 +173,7 @@ protected:
     {
         database_ = server::openPlantDatabase(plant_.path());
         owner_ = database_->connectAsOwner();
-        server::setLoginPassword(*owner_, "operador", "Op-secret1", kHashIterations);
+        server::addLogin(*owner_, "operador", "Op-secret1", kHashIterations);
     }
     int setRoleError(const std::string& user, const std::string& password, const std::string& rolePassword)
     {
@@ -205,12 +205,27 @@ TEST_F(Grants, GrantNeedsAnExistingLoginAndRole)
     EXPECT_THROW(server::grantRole(*owner_, "KELMO_BOSS", "operador"), std::invalid_argument);
 }
 
-TEST_F(Grants, NewPasswordsKeepTheGrants)
+TEST_F(Grants, ANewRolePasswordKeepsTheGrants)
 {
     server::setRolePassword(*owner_, server::kUserRole, "NEWROLEPASSWORD", kHashIterations);
-    server::setLoginPassword(*owner_, server::kAdminUser, "New-admin-pw", kHashIterations);
-    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", rolePassword()), 1979);
-    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", "NEWROLEPASSWORD"), 0);
+    EXPECT_EQ(setRoleError(server::kAdminUser, adminPassword(), rolePassword()), 1979);
+    EXPECT_EQ(setRoleError(server::kAdminUser, adminPassword(), "NEWROLEPASSWORD"), 0);
+}
+
+// On a server other plants' terminals log in with it: adding it again never
+// changes its password.
+TEST_F(Grants, AnExistingLoginKeepsItsPassword)
+{
+    EXPECT_NO_THROW(server::addLogin(*owner_, "operador", "Op-secret1", kHashIterations));
+    try {
+        server::addLogin(*owner_, "Operador", "Other-secret2", kHashIterations);
+        ADD_FAILURE() << "a login's password was replaced";
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), 1920) << error.what();
+        EXPECT_EQ(std::string(error.what()).find("Other-secret2"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(setRoleError("operador", "Op-secret1", rolePassword()), 1924);  // logged in; no role granted
+    EXPECT_THROW(database_->connect("operador", "Other-secret2"), data::DatabaseError);
 }
 
 struct CredentialStatement {

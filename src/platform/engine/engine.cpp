@@ -506,11 +506,11 @@ void Session::createLogin(const std::string& user, const std::string& password)
     impl_->backend->createLogin(user, password);
 }
 
-void Session::setRolePassword(const std::string& role, const std::string& password)
+void Session::setRolePassword(const std::string& role, const std::string& password, int iterations)
 {
     if (!impl_->rights.everything)
         throw oraError(1031, "insufficient privileges");
-    impl_->backend->setRolePassword(upperAscii(role), password);
+    impl_->backend->setRolePassword(upperAscii(role), password, iterations);
 }
 
 void Session::grantRole(const std::string& role, const std::string& user)
