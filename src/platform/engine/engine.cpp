@@ -437,7 +437,7 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             // Oracle commits before and after DDL.
             if (backend.inTransaction())
                 backend.commit();
-            if (!s.rights.everything) {
+            if (!s.rights.everything) {  // the plant's structure is its owner's alone
                 std::lock_guard lock(s.shared.mutex);
                 refuseDdlOfAnotherOwner(s.shared.visibleCatalogue(s.rights), *t->tree);
             }
