@@ -8,6 +8,7 @@
 #include "platform/engine/catalogue.h"
 #include "platform/engine/dialect.h"
 #include "platform/engine/postgres/connection.h"
+#include "platform/engine/sqlite_backend.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,10 +33,13 @@ void installServer(engine::Database& database)
 void fillNewDatabase(engine::Database& database, const PlantPasswords& passwords, int hashIterations)
 {
     auto owner = database.connectAsOwner();
+    // The server's login may be another plant's: a password not its own is
+    // refused before anything is made.
+    if (database.onServer()) owner->createLogin(kAdminUser, passwords.admin);
     owner->setAutoCommit(false);  // one transaction: one write to disk instead of one per statement
     owner->runScript(plantSchemaScript());
     owner->runScript(standardErrorTextsScript());
-    setLoginPassword(*owner, kAdminUser, passwords.admin, hashIterations);
+    addLogin(*owner, kAdminUser, passwords.admin, hashIterations);
     setRolePassword(*owner, kUserRole, passwords.role, hashIterations);
     for (const std::string& schema : engine::plantSchemas())
         owner->grantSchema(schema, kUserRole);
@@ -104,15 +108,18 @@ std::shared_ptr<engine::Database> openServerDatabase(const std::string& address)
     return database;
 }
 
-bool holdsPlantTables(engine::Database& database)
+// Any table, index, sequence or view in the plant's schemas: each statement
+// of a create commits on its own there, and one cut short leaves any of them.
+bool holdsPlantObjects(const std::string& address)
 {
-    try {
-        database.connectAsOwner()->execute("select 1 from kelmo.usuario_banco where rownum = 1");
-        return true;
-    } catch (const data::DatabaseError& error) {
-        if (error.code() != 942) throw;
-        return false;
-    }
+    std::string schemas;
+    for (const std::string& schema : engine::plantSchemas())
+        schemas += (schemas.empty() ? "" : ",") + schema;
+    return engine::postgres::Connection::open(address)
+               ->execute("SELECT FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                         " WHERE n.nspname = ANY (string_to_array($1, ',')) LIMIT 1",
+                         {schemas})
+               .rows() > 0;
 }
 
 // A plant on a PostgreSQL server: the schemas and the engine's support
@@ -121,7 +128,7 @@ bool holdsPlantTables(engine::Database& database)
 void createServerPlant(const std::string& address, const PlantPasswords& passwords, int hashIterations)
 {
     auto database = openServerDatabase(address);
-    if (holdsPlantTables(*database)) {
+    if (holdsPlantObjects(address)) {
         const std::string server = engine::postgres::serverName(address);
         throw std::runtime_error(finished(*database)
                                      ? server + " already holds a plant; only an empty database becomes one"
@@ -182,6 +189,8 @@ void createPlantDatabase(const std::string& path, const PlantPasswords& password
             installServer(*database);
             fillNewDatabase(*database, passwords, hashIterations);
         }
+        // Closing it may have left part of it in its log (a full disk fails that without a word).
+        engine::completeSqliteFile(made);
         publish(made, path);
     } catch (...) {
         removeDatabaseFiles(made);

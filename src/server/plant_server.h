@@ -26,8 +26,11 @@ struct PlantPasswords {
 
 // Makes a new plant database file: the schema, the standard operator error
 // texts, the login kelmo$admin and the role KELMO_USER granted to it. Refuses a path that
-// exists; a failure removes the half-made file. Throws std::invalid_argument
-// for an unusable password, std::runtime_error or an engine error otherwise.
+// exists; a failure removes the half-made file. The file appears at `path`
+// only whole and checked, on its own (ORA-01653 when the disk has no room for
+// it). On a plant server, a login that exists keeps its password, which must
+// be the one given (ORA-01920). Throws std::invalid_argument for an unusable
+// password, std::runtime_error or an engine error otherwise.
 void createPlantDatabase(const std::string& path, const PlantPasswords& passwords,
                          int hashIterations = kDefaultHashIterations);
 

@@ -59,6 +59,32 @@ TEST_F(PluginFolderTest, APluginThatMakesAnotherDriverIsRefused)
     EXPECT_ERROR(findDriver(QStringLiteral("other")), "plugin " + file.toStdString() + " makes no driver 'other'");
 }
 
+// Another user could have put any code there: refused before anything is loaded.
+TEST_F(PluginFolderTest, AFolderOrPluginOthersMayChangeIsRefusedAndNamed)
+{
+    QFile plugin(QString::fromLatin1(ORACLE_DRIVER_PLUGIN));
+    ASSERT_TRUE(plugin.open(QIODevice::ReadOnly));
+    const QString file = place(QStringLiteral("libplantdriver_other.so"), plugin.readAll());
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const struct {
+        QFileDevice::Permissions folder, file;
+        std::string refused;
+    } cases[] = {
+        {own | QFileDevice::WriteGroup | QFileDevice::WriteOther, own,
+         "plugin folder " + folder_.path().toStdString() + " can be changed by other users"},
+        {own | QFileDevice::WriteGroup, own, "plugin folder " + folder_.path().toStdString()},
+        {own, own | QFileDevice::WriteOther, "plugin file " + file.toStdString() + " can be changed by other users"},
+        {own, own | QFileDevice::WriteGroup, "plugin file " + file.toStdString()},
+        // Safe: loaded, and found to make another driver.
+        {own, own, "plugin " + file.toStdString() + " makes no driver 'other'"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QFile::setPermissions(folder_.path(), c.folder));
+        ASSERT_TRUE(QFile::setPermissions(file, c.file));
+        EXPECT_ERROR(findDriver(QStringLiteral("other")), c.refused);
+    }
+}
+
 // Relative folders are left out.
 TEST_F(PluginFolderTest, TheUnknownNameListsTheFoldersSearched)
 {

@@ -168,9 +168,15 @@ const GuardedCase guardedCases[] = {
     {"delete", "delete kelmo_pcp.lote where id = 9", 942, 0, ""},
     {"block", "BEGIN update kelmo_pcp.lote set peso = 12; END;", 942, 0, ""},
     {"sequence", "select kelmo_pcp.seq_lote.nextval n from dual", 2289, 0, "[1]\n"},
-    {"create_with_references", "create table kelmo_pcp.filho (id number references kelmo_pcp.lote (id))", 1031, 0,
+    // The role gives rights to the data, never to the plant's structure.
+    {"create_with_references", "create table kelmo_pcp.filho (id number references kelmo_pcp.lote (id))", 942, 1031,
      ""},
-    {"drop", "drop table kelmo.publica", 942, 0, ""},
+    {"create_table", "create table kelmo_pcp.nova (id number)", 1031, 1031, ""},
+    {"drop", "drop table kelmo.publica", 942, 1031, ""},
+    {"drop_an_unknown_table", "drop table kelmo_pcp.nenhuma", 942, 942, ""},
+    {"create_index", "create index kelmo_pcp.lote_peso on kelmo_pcp.lote (peso)", 942, 1031, ""},
+    {"create_sequence", "create sequence kelmo_pcp.seq_nova", 1031, 1031, ""},
+    {"drop_sequence", "drop sequence kelmo_pcp.seq_lote", 2289, 1031, ""},
     {"create_in_a_schema_not_granted", "create table kelmo_mat.nova (id number)", 1031, 1031, ""},
     {"schema_not_granted_even_with_the_role", "select id from kelmo_mat.camara", 942, 942, ""},
     {"dual_needs_no_role", "select 1 x from dual", 0, 0, "[1]\n"},
@@ -206,6 +212,7 @@ TEST_P(RoleGuardsTheData, ForLoginsThatHaveNotEnabledIt)
     // The role was enabled for that session only.
     const auto later = outcome(*database_->connect("ana", "pw"), c.statement);
     EXPECT_EQ(later.first, c.withoutRole) << later.second;
+    EXPECT_EQ(show(query("select count(*) from kelmo.publica")), "[1]\n");  // still there
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, RoleGuardsTheData, ::testing::ValuesIn(guardedCases),

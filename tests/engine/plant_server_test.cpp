@@ -35,7 +35,7 @@ protected:
         const std::string user =
             "OPERADOR_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
         owner_->createLogin(user, password);
-        owner_->setRolePassword("kelmo_user", "Papel1");
+        owner_->setRolePassword("kelmo_user", "Papel1", 1000);
         owner_->grantRole("kelmo_user", user);
         return user;
     }

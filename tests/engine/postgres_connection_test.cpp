@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <thread>
 
 namespace engine::postgres {
@@ -165,6 +167,33 @@ TEST_F(PostgresConnectionTest, LoginsAndAddressesThatFail)
         }
     }
     EXPECT_NO_THROW(Connection::open(address_, "operador", "certa"));
+}
+
+// The server answers but its access rules keep the login out: neither the
+// address nor the password is to blame, and the error says where it came from.
+TEST_F(PostgresConnectionTest, ALoginTheAccessRulesRefuseIsToldSo)
+{
+    connection_->run("CREATE ROLE barrado LOGIN PASSWORD 'certa'");
+    const std::string rules = std::string(connection_->execute("SHOW hba_file").text(0, 0));
+    connection_->run("COPY (VALUES ('host all barrado 127.0.0.1/32 reject'), ('host all all 127.0.0.1/32 scram-sha-256'))"
+                     " TO " + std::string("'") + rules + "'; SELECT pg_reload_conf()");
+    std::optional<data::DatabaseError> refused;
+    for (int attempt = 0; attempt < 50 && !refused; ++attempt) {
+        try {
+            Connection::open(address_, "barrado", "certa");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the rules are read again in a moment
+        } catch (const data::DatabaseError& e) {
+            refused = e;
+        }
+    }
+    ASSERT_TRUE(refused) << "the access rules never refused the login";
+    EXPECT_EQ(refused->code(), 12537) << refused->what();
+    const std::string text = refused->what();
+    for (const std::string& part : {std::string("refused the login from 127.0.0.1"), std::string("access rules"),
+                                    "127.0.0.1:" + std::to_string(postgresCluster().port())})
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_EQ(text.find("certa"), std::string::npos) << text;
+    EXPECT_NO_THROW(Connection::open(address_, PostgresCluster::superuser(), postgresCluster().superuserPassword()));
 }
 
 TEST_F(PostgresConnectionTest, TablesOutOfReachDoNotExist)

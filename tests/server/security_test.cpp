@@ -6,10 +6,13 @@
 #include "server/plant_server.h"
 #include "server/security/credentials.h"
 #include "server/security/password_hash.h"
+#include "small_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,6 +21,24 @@ using namespace plant_test;
 using namespace test_plant;
 
 namespace {
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().string());
+    return files;
+}
+
+std::string singleText(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    return text;
+}
 
 TEST(PasswordHash, MatchesOnlyItsOwnPassword)
 {
@@ -152,7 +173,7 @@ protected:
     {
         database_ = server::openPlantDatabase(plant_.path());
         owner_ = database_->connectAsOwner();
-        server::setLoginPassword(*owner_, "operador", "Op-secret1", kHashIterations);
+        server::addLogin(*owner_, "operador", "Op-secret1", kHashIterations);
     }
     int setRoleError(const std::string& user, const std::string& password, const std::string& rolePassword)
     {
@@ -184,12 +205,27 @@ TEST_F(Grants, GrantNeedsAnExistingLoginAndRole)
     EXPECT_THROW(server::grantRole(*owner_, "KELMO_BOSS", "operador"), std::invalid_argument);
 }
 
-TEST_F(Grants, NewPasswordsKeepTheGrants)
+TEST_F(Grants, ANewRolePasswordKeepsTheGrants)
 {
     server::setRolePassword(*owner_, server::kUserRole, "NEWROLEPASSWORD", kHashIterations);
-    server::setLoginPassword(*owner_, server::kAdminUser, "New-admin-pw", kHashIterations);
-    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", rolePassword()), 1979);
-    EXPECT_EQ(setRoleError(server::kAdminUser, "New-admin-pw", "NEWROLEPASSWORD"), 0);
+    EXPECT_EQ(setRoleError(server::kAdminUser, adminPassword(), rolePassword()), 1979);
+    EXPECT_EQ(setRoleError(server::kAdminUser, adminPassword(), "NEWROLEPASSWORD"), 0);
+}
+
+// On a server other plants' terminals log in with it: adding it again never
+// changes its password.
+TEST_F(Grants, AnExistingLoginKeepsItsPassword)
+{
+    EXPECT_NO_THROW(server::addLogin(*owner_, "operador", "Op-secret1", kHashIterations));
+    try {
+        server::addLogin(*owner_, "Operador", "Other-secret2", kHashIterations);
+        ADD_FAILURE() << "a login's password was replaced";
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), 1920) << error.what();
+        EXPECT_EQ(std::string(error.what()).find("Other-secret2"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(setRoleError("operador", "Op-secret1", rolePassword()), 1924);  // logged in; no role granted
+    EXPECT_THROW(database_->connect("operador", "Other-secret2"), data::DatabaseError);
 }
 
 struct CredentialStatement {
@@ -280,6 +316,58 @@ TEST_P(RoleGuardedTables, AreUnknownUntilTheSessionEnablesTheRole)
 INSTANTIATE_TEST_SUITE_P(Server, RoleGuardedTables, ::testing::ValuesIn(kRoleGuardedStatements),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The role gives the login rights to the plant's data, never to its structure:
+// only the plant's owner creates, drops or indexes (ORA-01031, as Oracle says
+// to a role's holder); what the login cannot see stays unknown.
+struct StructureCase {
+    const char* name;
+    const char* sql;
+    int code;
+};
+
+const StructureCase kStructureCases[] = {
+    {"DropTheLabels", "DROP TABLE KELMO_PCP.LOTE_ENTRADA", 1031},
+    {"CreateATable", "create table kelmo_pcp.nova (id number)", 1031},
+    {"CreateATableReferringToTheLabels",
+     "create table kelmo_pcp.nova (id number(15) references kelmo_pcp.lote_entrada (id_lote_entrada))", 1031},
+    {"IndexTheLabels", "create index kelmo_pcp.ix_nova on kelmo_pcp.lote_entrada (peso)", 1031},
+    {"DropAnIndex", "drop index kelmo_pcp.ix_lote_entrada_numero_caixa", 1031},
+    {"CreateASequence", "create sequence kelmo_pcp.seq_nova", 1031},
+    {"DropASequence", "drop sequence kelmo_pcp.seq_lote_entrada", 1031},
+    {"DropATableThatIsNot", "drop table kelmo_pcp.nenhuma", 942},
+    {"DropTheCredentials", "drop table kelmo.usuario_banco", 942},
+};
+
+class PlantStructure : public ::testing::TestWithParam<StructureCase> {
+protected:
+    static void SetUpTestSuite() { plant_ = new PlantFile; }
+    static void TearDownTestSuite() { delete plant_; }
+    static PlantFile* plant_;
+};
+PlantFile* PlantStructure::plant_ = nullptr;
+
+TEST_P(PlantStructure, IsTheOwnersAlone)
+{
+    auto database = server::openPlantDatabase(plant_->path());
+    auto session = librarySession(*database);
+    try {
+        session->execute(GetParam().sql);
+        ADD_FAILURE() << "ran: " << GetParam().sql;
+    } catch (const data::DatabaseError& error) {
+        EXPECT_EQ(error.code(), GetParam().code) << error.what();
+    }
+    EXPECT_EQ(query(*session, "select count(*) n from kelmo_pcp.lote_entrada").rows.size(), 1u);
+    EXPECT_EQ(query(*session, "select kelmo_pcp.seq_lote_entrada.nextval n from dual").rows.size(), 1u);
+    auto owner = database->connectAsOwner();
+    EXPECT_EQ(query(*owner, "select count(*) n from kelmo.usuario_banco").rows.size(), 1u);
+    EXPECT_THROW(owner->execute("create index kelmo_pcp.ix_lote_entrada_numero_caixa on kelmo_pcp.lote_entrada "
+                                "(numero_caixa)"),
+                 data::DatabaseError);  // ORA-00955: the index is still there
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, PlantStructure, ::testing::ValuesIn(kStructureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PlantCreation, StoresNoPasswordInTheClear)
 {
     PlantFile plant;
@@ -311,6 +399,45 @@ TEST(PlantCreation, RefusesAnExistingFileAndLeavesItAlone)
     EXPECT_EQ(std::filesystem::file_size(plant.path()), sizeBefore);
     auto database = server::openPlantDatabase(plant.path());
     EXPECT_NO_THROW(database->connect(server::kAdminUser, adminPassword()));
+}
+
+// A disk that fills up while the plant is made: create either fails with
+// ORA-01653 and leaves nothing behind, or makes a whole plant, never a file
+// that only looks like one.
+TEST(PlantCreation, OnADiskThatFillsUpMakesAWholePlantOrNone)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/plant.db";
+    server::createPlantDatabase(path, {"admin", "ROLEPW"}, kHashIterations);
+    const std::uintmax_t plantBytes = std::filesystem::file_size(path);
+    std::filesystem::remove(path);
+    int refused = 0, made = 0;
+    for (int quarters : {3, 5, 8, 12, 16, 24, 32}) {
+        const std::uintmax_t bytes = plantBytes * quarters / 4;
+        try {
+            SmallDisk disk(folder, bytes);
+            server::createPlantDatabase(path, {"admin", "ROLEPW"}, kHashIterations);
+        } catch (const data::DatabaseError& error) {
+            EXPECT_EQ(error.code(), 1653) << bytes << " bytes: " << error.what();
+            EXPECT_TRUE(std::filesystem::is_empty(folder)) << bytes << " bytes";
+            ++refused;
+            continue;
+        }
+        ++made;
+        EXPECT_EQ(std::vector<std::string>{path}, filesIn(folder)) << bytes << " bytes";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(singleText(db, "PRAGMA integrity_check"), "ok") << bytes << " bytes";
+        sqlite3_close(db);
+        auto database = server::openPlantDatabase(path);
+        EXPECT_EQ(query(*database->connect(server::kAdminUser, "admin"), "select 1 x from dual").rows.size(), 1u);
+        database.reset();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(made, 0);
 }
 
 struct HalfMadeCase {

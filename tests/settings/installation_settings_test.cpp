@@ -1,6 +1,6 @@
 // The installation settings file: the documented format reads as documented, a
-// file every user may change is read with a warning, and a refused value is
-// reported with its key and file.
+// file every user may change, or whose passwords every user may read, is read
+// with a warning, and a refused value is reported with its key and file.
 #include "platform/settings/installation_settings.h"
 
 #include <QFile>
@@ -49,22 +49,37 @@ TEST_F(InstallationSettingsTest, TheDocumentedFormatGivesTheValuesWithoutComment
     EXPECT_EQ(settings.rolePassword, QStringLiteral("ROLE7"));
 }
 
-TEST_F(InstallationSettingsTest, AFileEveryUserMayChangeIsReadWithAWarning)
+TEST_F(InstallationSettingsTest, AFileEveryUserMayChangeOrWhosePasswordsEveryUserMayReadIsReadWithAWarning)
 {
+    using P = QFileDevice;
+    const P::Permissions own = P::ReadOwner | P::WriteOwner;
     const struct {
+        const char* text;
         QFileDevice::Permissions permissions;
-        bool warned;
+        const char* warning;  // a part of the warning, or nullptr for none
     } cases[] = {
-        {QFileDevice::ReadOwner | QFileDevice::WriteOwner, false},
-        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther, false},
-        {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther, true},
+        {"[Database]\nPASSWORD=Secret-1\n", own, nullptr},
+        {"[Database]\nPASSWORD=Secret-1\n", own | P::ReadGroup, nullptr},
+        {"[Database]\nPASSWORD=Secret-1\n", own | P::ReadGroup | P::ReadOther, "passwords that every user"},
+        {"[Database]\nROLE PASSWORD=ROLE7\n", own | P::ReadOther, "passwords that every user"},
+        {"[Database]\nSERVER NAME=/plant.db\n", own | P::ReadOther, nullptr},
+        {"[Database]\nSERVER NAME=/plant.db\n", own | P::ReadOther | P::WriteOther, "changed by every user"},
+        {"[Database]\nPASSWORD=Secret-1\n", own | P::ReadOther | P::WriteOther,
+         "changed by every user of this computer and holds passwords"},
     };
     for (const auto& c : cases) {
-        write("[Database]\nPASSWORD=Secret-1\n", c.permissions);
+        write(c.text, c.permissions);
         const InstallationSettings settings = InstallationSettings::read();
-        EXPECT_EQ(settings.password, QStringLiteral("Secret-1"));
-        EXPECT_EQ(settings.warning.contains(fileName()), c.warned) << int(c.permissions);
+        EXPECT_EQ(settings.problem, QString());
+        if (!c.warning) {
+            EXPECT_EQ(settings.warning, QString()) << int(c.permissions);
+            continue;
+        }
+        EXPECT_TRUE(settings.warning.contains(fileName())) << settings.warning.toStdString();
+        EXPECT_TRUE(settings.warning.contains(QLatin1String(c.warning))) << settings.warning.toStdString();
     }
+    write("[Database]\nPASSWORD=Secret-1\n", own | P::ReadOther);
+    EXPECT_EQ(InstallationSettings::read().password, QStringLiteral("Secret-1"));
 }
 
 TEST_F(InstallationSettingsTest, ARefusedValueIsReportedWithItsKeyAndFile)

@@ -36,6 +36,8 @@ public:
     void restart(std::chrono::milliseconds down);
 
     int port() const { return port_; }
+    // Where the server writes its log.
+    std::string logFile() const { return folder_ + "/server.log"; }
     static const char* superuser() { return "postgres"; }
     const std::string& superuserPassword() const { return password_; }
 

@@ -130,6 +130,9 @@ struct DatabaseSource {
         case 1017:  // login refused
             return std::runtime_error(
                 settings.wrongKeys({QStringLiteral("USER NAME"), QStringLiteral("PASSWORD")}, cause).toStdString());
+        case 12537:  // the server's access rules refuse this login from this address
+            return std::runtime_error(
+                settings.wrongKeys({QStringLiteral("SERVER NAME"), QStringLiteral("USER NAME")}, cause).toStdString());
         case 1924:  // the role refused
         case 1979:
             return std::runtime_error(settings.wrongKeys({QStringLiteral("ROLE PASSWORD")}, cause).toStdString());

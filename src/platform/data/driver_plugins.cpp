@@ -2,12 +2,15 @@
 #include "platform/data/driver_plugins.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace data {
 namespace {
@@ -26,6 +29,27 @@ QString ownFolder()
     if (!dladdr(reinterpret_cast<const void*>(&ownFolder), &info) || !info.dli_fname)
         return {};
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+// Whether someone other than this process's user (or root) may change what is
+// at `path`: it is writable by its group or by everyone, or owned by another
+// user. A missing path is changed by no one.
+bool othersMayChange(const QString& path)
+{
+    struct stat status {};
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) || (status.st_uid != geteuid() && status.st_uid != 0);
+}
+
+// Code is loaded only from where no other user may have put it, as the dynamic
+// loader's secure mode does.
+void requireUnchangedByOthers(const QString& path, const char* what)
+{
+    if (othersMayChange(path))
+        throw DatabaseError(std::string("The database driver plugin ") + what + " " + path.toStdString() +
+                            " can be changed by other users than its owner: no plugin is loaded from it (let only "
+                            "its owner write it, chmod go-w)");
 }
 
 std::unique_ptr<Driver> load(const QString& file, const QString& name)
@@ -65,9 +89,12 @@ std::unique_ptr<Driver> loadDriverPlugin(const QString& name)
         return nullptr;
     const QString fileName = QStringLiteral("libplantdriver_") + name.toLower() + QStringLiteral(".so");
     for (const QString& folder : driverPluginFolders()) {
+        requireUnchangedByOthers(folder, "folder");
         const QString file = QDir(folder).filePath(fileName);
-        if (QFileInfo(file).isFile())
+        if (QFileInfo(file).isFile()) {
+            requireUnchangedByOthers(file, "file");
             return load(file, name);
+        }
     }
     return nullptr;
 }

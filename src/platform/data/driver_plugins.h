@@ -24,7 +24,9 @@ QStringList driverPluginFolders();
 
 // The driver of the plugin for `name`; null when no folder holds one (or the
 // name could not be a file name). A plugin that cannot be loaded, or makes no
-// driver of that name, throws DatabaseError naming its file.
+// driver of that name, throws DatabaseError naming its file; so does a folder
+// searched, or the plugin file, that another user may change (writable by its
+// group or everyone, or owned by another user than this one or root).
 std::unique_ptr<Driver> loadDriverPlugin(const QString& name);
 
 }  // namespace data

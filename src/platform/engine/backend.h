@@ -63,7 +63,7 @@ public:
     // The server's own logins and password-protected roles; ORA-03001 where
     // the plant keeps them in its tables instead (the file).
     virtual void createLogin(const std::string& user, const std::string& password) = 0;
-    virtual void setRolePassword(const std::string& role, const std::string& password) = 0;
+    virtual void setRolePassword(const std::string& role, const std::string& password, int iterations) = 0;
     virtual void grantRole(const std::string& role, const std::string& user) = 0;
 
     // The session's rights changed: nothing prepared under the old ones is reused.

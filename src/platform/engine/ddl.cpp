@@ -195,7 +195,30 @@ private:
     sqlite3* db_;
 };
 
+// Changes nothing: whatever passed Oracle's checks is refused.
+class NoRightToChange final : public DdlTarget {
+public:
+    void createTable(const TableDefinition&) override { refuse(); }
+    void createIndex(const std::string&, const std::string&, const std::vector<std::string>&, bool) override
+    {
+        refuse();
+    }
+    void createSequence(const std::string&, double, double) override { refuse(); }
+    void dropTable(const std::string&) override { refuse(); }
+    void dropIndex(const std::string&) override { refuse(); }
+    void dropSequence(const std::string&) override { refuse(); }
+
+private:
+    [[noreturn]] static void refuse() { throw oraError(1031, "insufficient privileges"); }
+};
+
 }  // namespace
+
+void refuseDdlOfAnotherOwner(const Catalogue& visible, const sql::Statement& statement)
+{
+    NoRightToChange target;
+    executeDdl(target, visible, statement);
+}
 
 void executeDdl(DdlTarget& target, const Catalogue& catalogue, const sql::Statement& statement)
 {

@@ -46,6 +46,13 @@ public:
 // transaction and reloads the catalogue afterwards.
 void executeDdl(DdlTarget& target, const Catalogue& catalogue, const sql::Statement& statement);
 
+// For a session that does not own the plant: the plant's structure is its
+// owner's, and a role's rights to its data never give CREATE, DROP or an index
+// (Oracle: only the owner, or ANY privileges, change another's schema). The
+// names are checked as for the owner, against what the session sees (ORA-00942
+// for what it cannot see); what passes is refused with ORA-01031.
+void refuseDdlOfAnotherOwner(const Catalogue& visible, const sql::Statement& statement);
+
 // The embedded file's target.
 void executeDdl(sqlite3* db, const Catalogue& catalogue, const sql::Statement& statement);
 

@@ -2,6 +2,7 @@
 // nothing, DDL, roles, stored routines) on whichever back-end keeps the plant.
 #include "platform/engine/engine.h"
 
+#include "platform/engine/ddl.h"
 #include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/postgres/connection.h"
 #include "platform/engine/postgres/postgres_backend.h"
@@ -436,11 +437,10 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             // Oracle commits before and after DDL.
             if (backend.inTransaction())
                 backend.commit();
-            // New objects go only into schemas granted to the session; what it
-            // drops or indexes must be visible to it (ORA-00942 otherwise).
-            const std::string schema = t->object.substr(0, t->object.find('.'));
-            if (!std::holds_alternative<sql::Drop>(*t->tree) && !s.shared.sees(s.rights, schema + "."))
-                throw oraError(1031, "insufficient privileges");
+            if (!s.rights.everything) {  // the plant's structure is its owner's alone
+                std::lock_guard lock(s.shared.mutex);
+                refuseDdlOfAnotherOwner(s.shared.visibleCatalogue(s.rights), *t->tree);
+            }
             backend.beginWrite(t->object);
             try {
                 {
@@ -506,11 +506,11 @@ void Session::createLogin(const std::string& user, const std::string& password)
     impl_->backend->createLogin(user, password);
 }
 
-void Session::setRolePassword(const std::string& role, const std::string& password)
+void Session::setRolePassword(const std::string& role, const std::string& password, int iterations)
 {
     if (!impl_->rights.everything)
         throw oraError(1031, "insufficient privileges");
-    impl_->backend->setRolePassword(upperAscii(role), password);
+    impl_->backend->setRolePassword(upperAscii(role), password, iterations);
 }
 
 void Session::grantRole(const std::string& role, const std::string& user)

@@ -127,12 +127,16 @@ public:
     // within the session's transaction.
     void grantSchema(const std::string& schema, const std::string& role);
 
-    // The plant server's own logins and password-protected roles, made or
-    // changed (owner sessions only, ORA-01031). A login is a member of the roles
-    // granted to it but has their rights only after SET ROLE. On a plant file
-    // they are ORA-03001: its plant keeps logins and roles in tables.
+    // The plant server's own logins and password-protected roles (owner
+    // sessions only, ORA-01031). A login belongs to the whole server, and other
+    // plants' terminals use it: one that exists keeps its password, which must
+    // be `password` (ORA-01920 otherwise). A role's password is the plant's
+    // own; `iterations` rounds of PBKDF2 are the cost of each of its checks. A
+    // login is a member of the roles granted to it but has their rights only
+    // after SET ROLE. On a plant file they are ORA-03001: its plant keeps logins
+    // and roles in tables.
     void createLogin(const std::string& user, const std::string& password);
-    void setRolePassword(const std::string& role, const std::string& password);
+    void setRolePassword(const std::string& role, const std::string& password, int iterations);
     void grantRole(const std::string& role, const std::string& user);
 
     // Runs a script: statements ended by ';', PL/SQL blocks ended by a line holding

@@ -168,7 +168,7 @@ public:
     void setRole(const std::string&, const std::string&) override {}
 
     void createLogin(const std::string&, const std::string&) override { serverOnly(); }
-    void setRolePassword(const std::string&, const std::string&) override { serverOnly(); }
+    void setRolePassword(const std::string&, const std::string&, int) override { serverOnly(); }
     void grantRole(const std::string&, const std::string&) override { serverOnly(); }
 
     void rightsChanged() override { finalizeIdle(); }
@@ -177,10 +177,10 @@ public:
     // under are those of the session now.
     sqlite3_stmt* acquire(const std::string& sql)
     {
-        auto& idle = idleStatements_[sql];
-        if (!idle.empty()) {
-            sqlite3_stmt* s = idle.back();
-            idle.pop_back();
+        // Looked up without adding an entry: the pool's size counts texts kept prepared.
+        if (const auto idle = idleStatements_.find(sql); idle != idleStatements_.end() && !idle->second.empty()) {
+            sqlite3_stmt* s = idle->second.back();
+            idle->second.pop_back();
             return s;
         }
         sqlite3_stmt* s = nullptr;
@@ -578,6 +578,35 @@ void prepareSqliteFile(const std::string& path, const OpenOptions& options)
         throw;
     }
     sqlite3_close_v2(db);
+}
+
+void completeSqliteFile(const std::string& path)
+{
+    sqlite3* db = openFile(path, false, OpenOptions{}.lockTimeoutMs);
+    const auto failure = [&](data::DatabaseError error) {
+        sqlite3_close_v2(db);
+        throw data::DatabaseError(std::string(error.what()) + " (" + path + ")", error.code());
+    };
+    // Leaving the log copies every page it holds into the file, or fails.
+    const auto single = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::string value;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return value;
+    };
+    if (single("PRAGMA journal_mode = DELETE") != "delete")
+        failure(sqliteError(db));
+    if (const std::string check = single("PRAGMA integrity_check"); check != "ok")
+        failure(check.empty() ? sqliteError(db)
+                              : oraError(1578, "ORACLE data block corrupted: the database file is damaged"));
+    if (sqlite3_close(db) != SQLITE_OK)
+        failure(sqliteError(db));
+    std::error_code ignored;
+    if (std::filesystem::exists(path + "-wal", ignored) || std::filesystem::exists(path + "-journal", ignored))
+        throw oraError(1653, "unable to extend table: the database file " + path + " could not take its log");
 }
 
 std::unique_ptr<Backend> connectSqlite(Session::Impl& session, const std::string& path, int lockTimeoutMs)

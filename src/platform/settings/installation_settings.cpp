@@ -53,17 +53,24 @@ InstallationSettings InstallationSettings::read()
                                .arg(settings.fileName, file.errorString());
         return settings;
     }
-    if (file.permissions() & QFileDevice::WriteOther) {
-        settings.warning = QStringLiteral("The installation settings file %1 can be changed by every user of this "
-                                          "computer: let only its owner write it (chmod 600)")
-                               .arg(settings.fileName);
-        qWarning("%s", qPrintable(settings.warning));
-    }
+    const QFileDevice::Permissions permissions = file.permissions();
     file.close();
 
     const IniFile ini(settings.fileName);
     for (const Key& key : keys)
         settings.*key.value = ini.readString(section, key.name, settings.*key.value);
+
+    QStringList unsafe;
+    if (permissions & QFileDevice::WriteOther)
+        unsafe << QStringLiteral("can be changed by every user of this computer");
+    if ((permissions & QFileDevice::ReadOther) && (!settings.password.isEmpty() || !settings.rolePassword.isEmpty()))
+        unsafe << QStringLiteral("holds passwords that every user of this computer can read");
+    if (!unsafe.isEmpty()) {
+        settings.warning = QStringLiteral("The installation settings file %1 %2: let only its owner read and write it "
+                                          "(chmod 600)")
+                               .arg(settings.fileName, unsafe.join(QStringLiteral(" and ")));
+        qWarning("%s", qPrintable(settings.warning));
+    }
     return settings;
 }
 

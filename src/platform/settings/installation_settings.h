@@ -15,7 +15,8 @@
 // The file is $LABELLOOKUP_SETTINGS when that variable is set, otherwise
 // $XDG_CONFIG_HOME/labellookup/settings.ini (~/.config when XDG_CONFIG_HOME is
 // unset). Secrets read here are never logged or shown; keep the file private: a
-// file every user may write is read, with a warning.
+// file every user may write, or whose passwords every user may read, is read
+// with a warning.
 #pragma once
 
 #include <QString>
@@ -30,8 +31,8 @@ struct InstallationSettings {
     QString rolePassword;
     // Why the file could not be used (missing, unreadable); empty when it was read.
     QString problem;
-    // What is unsafe about a file that was read (every user may write it); also
-    // logged as a warning when read.
+    // What is unsafe about a file that was read (every user may write it, or
+    // read its passwords); also logged as a warning when read.
     QString warning;
 
     // Reads the file; a missing or unreadable file gives the defaults and a problem.

@@ -12,5 +12,5 @@ INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-01924', 'Pa
 INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-01979', 'Senha do papel do banco de dados inválida. Verifique a instalação.');
 INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-02291', 'Registro relacionado não encontrado.');
 INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-02292', 'O registro não pode ser excluído: existem registros que dependem dele.');
-INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-03113', 'A conexão com o banco de dados foi perdida. Feche a tela e entre novamente.');
-INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-03114', 'Sem conexão com o banco de dados. Feche a tela e entre novamente.');
+INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-03113', 'A conexão com o banco de dados foi perdida. A próxima leitura conecta de novo sozinha; se o erro continuar, comunique o suporte.');
+INSERT INTO KELMO.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-03114', 'Sem conexão com o banco de dados. A próxima leitura tenta conectar de novo sozinha; se o erro continuar, comunique o suporte.');

@@ -109,13 +109,21 @@ void installCredentialChecks(engine::Database& database)
     });
 }
 
-void setLoginPassword(engine::Session& session, std::string_view user, std::string_view password, int iterations)
+void addLogin(engine::Session& session, std::string_view user, std::string_view password, int iterations)
 {
     if (user.empty()) throw std::invalid_argument("a login needs a user name");
     if (password.empty()) throw std::invalid_argument("a login needs a password");
-    store(session, "kelmo.usuario_banco", "nome_usuario", upperAscii(user), hashPassword(password, iterations));
     // The plant server checks logins itself: the login is its own role.
     if (session.database().onServer()) session.createLogin(std::string(user), std::string(password));
+    const std::string name = upperAscii(user);
+    if (const auto stored = storedHash(session, kLoginHashSql, name)) {
+        if (!passwordMatches(password, *stored))
+            throw engine::oraError(1920, "user name '" + name + "' conflicts with another user or role name: the login " +
+                                             name + " exists with another password; give its password, which stays"
+                                                    " as it is");
+        return;
+    }
+    store(session, "kelmo.usuario_banco", "nome_usuario", name, hashPassword(password, iterations));
 }
 
 void setRolePassword(engine::Session& session, std::string_view role, std::string_view password, int iterations)
@@ -125,7 +133,8 @@ void setRolePassword(engine::Session& session, std::string_view role, std::strin
         throw std::invalid_argument(
             "a role password must be a plain identifier: a letter, then letters, digits, _, $ or #, at most 30");
     store(session, "kelmo.papel_banco", "nome_papel", upperAscii(role), hashPassword(password, iterations));
-    if (session.database().onServer()) session.setRolePassword(std::string(role), std::string(password));
+    if (session.database().onServer())
+        session.setRolePassword(std::string(role), std::string(password), iterations);
 }
 
 }  // namespace server

@@ -18,9 +18,11 @@ namespace server {
 // tables from every session but the owner's.
 void installCredentialChecks(engine::Database& database);
 
-// Adds a login, or replaces its password. User names are upper-cased as Oracle
+// Adds a login. One that exists keeps its password, never changed as a side
+// effect (on a plant server other plants' terminals use it): the password
+// given must be it, ORA-01920 otherwise. User names are upper-cased as Oracle
 // does with unquoted names; passwords are case-sensitive and must not be empty.
-void setLoginPassword(engine::Session& session, std::string_view user, std::string_view password,
+void addLogin(engine::Session& session, std::string_view user, std::string_view password,
                       int iterations = kDefaultHashIterations);
 
 // Adds a role, or replaces its password. The password must be a plain

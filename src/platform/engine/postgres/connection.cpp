@@ -40,6 +40,16 @@ data::DatabaseError connectError(const std::string& message, const std::string& 
                                    server + ")");
     if (contains(message, "too many clients") || contains(message, "connection slots"))
         return oraError(18, "maximum number of sessions exceeded (" + server + ")");
+    // The server answered, and its access rules (pg_hba.conf) keep this login
+    // out from where it came: neither the address nor the password is wrong.
+    if (contains(message, "pg_hba.conf")) {
+        const size_t host = message.find("host \"");
+        const std::string from =
+            host == std::string::npos ? "this computer" : message.substr(host + 6, message.find('"', host + 6) - host - 6);
+        return oraError(12537, "TNS:connection closed: the plant server " + server +
+                                   " refused the login from " + from +
+                                   " by its access rules (pg_hba.conf); its administrator must allow it");
+    }
     if (contains(message, "starting up") || contains(message, "shutting down"))
         return oraError(1033, "ORACLE initialization or shutdown in progress (" + server + ")");
     return oraError(12541, "TNS:no listener: cannot reach the plant server " + server + " (" + firstLine(message) + ")");

@@ -61,7 +61,8 @@ class Connection {
 public:
     // Opens the server at `address`; `user`, `password` and `database`, when
     // given, replace what the address holds. Unreachable server: ORA-12541 naming it; unknown
-    // database: ORA-12514; refused login: ORA-01017.
+    // database: ORA-12514; refused login: ORA-01017; a login the server's
+    // access rules keep out from this computer: ORA-12537 naming from where.
     static std::unique_ptr<Connection> open(const std::string& address, const std::string& user = {},
                                             const std::string& password = {}, const std::string& database = {});
     ~Connection();

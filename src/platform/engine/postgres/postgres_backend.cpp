@@ -8,6 +8,7 @@
 #include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/postgres/connection.h"
+#include "platform/engine/postgres/role_proof.h"
 #include "platform/engine/postgres/support_script.h"
 #include "platform/engine/session_impl.h"
 
@@ -98,7 +99,7 @@ Value resultValue(const postgres::Result& result, int row, int column, SqlType t
 
 // The oids of the server's types the engine binds and reads as numbers and dates.
 constexpr unsigned numericType = 1700, timestampType = 1114;
-constexpr int kRoleTurnWaitMs = 30000;
+constexpr int kGateWaitMs = 30000;
 
 // A number or a date keeps its type, as on the file; a text takes the type its place asks for.
 unsigned boundType(const Value& value)
@@ -560,25 +561,35 @@ public:
 
     bool checksRoles() const override { return login_.has_value(); }
 
-    // The server checks the role's password (see enable_role): the login is a
-    // member only inside this transaction, long enough to set the role. The
-    // password goes as a parameter, never into the statement's text.
+    // The server checks the role's password without receiving it (see
+    // enable_role): this side answers the server's challenge with a proof made
+    // from the password, here. The login is a member only inside this
+    // transaction, long enough to set the role.
     void setRole(const std::string& role, const std::string& password) override
     {
-        // Terminals starting together enable the role one after another. That
+        // Past sixteen sessions enabling it at once, one waits for a gate. That
         // wait is on no plant data, so a session that may hardly wait for locks
         // still waits its turn here.
         const bool ownTransaction = !connection_->inTransaction();
         connection_->run(std::string(ownTransaction ? "BEGIN" : "SAVEPOINT plant_role") +
-                         "; SET LOCAL lock_timeout = " + std::to_string(kRoleTurnWaitMs));
+                         "; SET LOCAL lock_timeout = " + std::to_string(kGateWaitMs));
+        const std::string end =
+            ownTransaction ? "COMMIT" : "RELEASE plant_role; SET LOCAL lock_timeout = " + std::to_string(lockTimeoutMs_);
         try {
-            connection_->execute("SELECT " + engineTable("enable_role") + "($1, $2)", {role, password});
+            const postgres::Result challenge = connection_->execute(
+                "SELECT salt, iterations, challenge FROM " + engineTable("role_challenge") + "($1)", {role});
+            const std::string proof = postgres::roleProof(password, std::string(challenge.text(0, 0)),
+                                                          std::stoi(std::string(challenge.text(0, 1))),
+                                                          std::string(challenge.text(0, 2)));
+            // A wrong proof uses the challenge up too: the end below keeps that.
+            if (connection_->execute("SELECT " + engineTable("enable_role") + "($1)", {proof}).text(0, 0) != "t") {
+                connection_->run(end);
+                throw oraError(1979, "missing or invalid password for role '" + role + "'");
+            }
             connection_->run("SET ROLE " + quoteIdentifier(role));
-            connection_->run(ownTransaction ? "COMMIT"
-                                            : "RELEASE plant_role; SET LOCAL lock_timeout = " +
-                                                  std::to_string(lockTimeoutMs_));
-        } catch (const data::DatabaseError&) {
-            if (!connection_->lost())
+            connection_->run(end);
+        } catch (const data::DatabaseError& error) {
+            if (!connection_->lost() && error.code() != 1979)
                 connection_->run(ownTransaction ? "ROLLBACK" : "ROLLBACK TO plant_role; RELEASE plant_role");
             throw;
         }
@@ -586,28 +597,49 @@ public:
         rolePassword_ = password;
     }
 
+    // A login that exists is left as it is: the server checks the password
+    // given by logging in with it, as a terminal would.
     void createLogin(const std::string& user, const std::string& password) override
     {
-        defineRole(lowerAscii(user), "LOGIN NOINHERIT PASSWORD " +
-                                         quoteString(connection_->passwordVerifier(password, lowerAscii(user))));
+        const std::string login = lowerAscii(user);
+        if (!roleExists(login)) {
+            connection_->run("CREATE ROLE " + quoteIdentifier(login) + " LOGIN NOINHERIT PASSWORD " +
+                             quoteString(connection_->passwordVerifier(password, login)));
+            return;
+        }
+        try {
+            Connection::open(address_, login, password);
+        } catch (const data::DatabaseError& error) {
+            if (error.code() != 1017)
+                throw;
+            throw oraError(1920, "user name '" + login + "' conflicts with another user or role name: the login " +
+                                     login + " exists on the server " + connection_->server() +
+                                     " with another password, and other plants' terminals may use it; give its"
+                                     " password, which stays as it is");
+        }
     }
 
     // The role itself has no password on the server: only plant_role_guard
-    // knows its hash and makes a login a member.
-    void setRolePassword(const std::string& role, const std::string& password) override
+    // knows its stored key and makes a login a member.
+    void setRolePassword(const std::string& role, const std::string& password, int iterations) override
     {
-        defineRole(role, "NOLOGIN PASSWORD NULL");
+        if (!roleExists(role))
+            connection_->run("CREATE ROLE " + quoteIdentifier(role) + " NOLOGIN");
         connection_->run("GRANT " + quoteIdentifier(role) + " TO plant_role_guard WITH ADMIN OPTION");
-        connection_->execute("INSERT INTO \"PLANT_ROLES\".role_passwords VALUES ($1, \"PLANT_ROLES\".crypt($2, "
-                             "\"PLANT_ROLES\".gen_salt('bf', 8))) ON CONFLICT (role_name) DO UPDATE SET hash = "
-                             "excluded.hash",
-                             {role, password});
+        const postgres::RoleVerifier verifier = postgres::roleVerifier(password, iterations);
+        connection_->execute("INSERT INTO \"PLANT_ROLES\".role_keys VALUES ($1, decode($2, 'hex'), $3, decode($4, "
+                             "'hex')) ON CONFLICT (role_name) DO UPDATE SET salt = excluded.salt, iterations = "
+                             "excluded.iterations, stored_key = excluded.stored_key",
+                             {role, verifier.salt, std::to_string(verifier.iterations), verifier.storedKey});
     }
 
+    // The login becomes a member of every gate (see enable_role).
     void grantRole(const std::string& role, const std::string& user) override
     {
         connection_->execute("INSERT INTO \"PLANT_ROLES\".role_grants VALUES ($1, $2) ON CONFLICT DO NOTHING",
                              {role, lowerAscii(user)});
+        connection_->run("DO $$ BEGIN FOR gate IN 0..15 LOOP EXECUTE format('GRANT %I TO %I', 'plant_gate_' || gate, " +
+                         quoteString(lowerAscii(user)) + "); END LOOP; END $$");
     }
 
     void rightsChanged() override {}
@@ -645,13 +677,9 @@ private:
         dateFormatSentInTransaction_ = connection_->inTransaction();
     }
 
-    // Makes the role when missing; a password travels as SCRAM's verifier only.
-    void defineRole(const std::string& role, const std::string& options)
+    bool roleExists(const std::string& role)
     {
-        const std::string name = quoteIdentifier(role);
-        connection_->run("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = " + quoteString(role) +
-                         ") THEN CREATE ROLE " + name + "; END IF; END $$");
-        connection_->run("ALTER ROLE " + name + " " + options);
+        return connection_->execute("SELECT FROM pg_roles WHERE rolname = $1", {role}).rows() == 1;
     }
 
     // ON COMMIT DELETE ROWS tables lose the session's rows at commit; all go

@@ -816,63 +816,137 @@ CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_avg_distinct(numeric) (
 
 -- ---- password-protected roles ----
 
--- A login is no member of a role that has a password. enable_role checks the
--- password and makes the session's login a member for the rest of the
--- transaction only, long enough for the caller's SET ROLE: a deferred trigger
--- takes the membership back at commit, and a transaction that fails or dies
--- never had it. The session keeps the role it set. Only plant_role_guard reads
--- the hashes (bcrypt) and grants the roles; it holds each role WITH ADMIN OPTION.
+-- A login is no member of a role that has a password. The role's password
+-- never reaches the server, not even as a parameter a log would show: the
+-- server keeps a stored key made from it (SCRAM's, RFC 5802), role_challenge
+-- hands the session a challenge for one use, and enable_role takes the proof
+-- only the password makes from it. Then it makes the role a member of one of
+-- the login's gates for the rest of the transaction only, long enough for the
+-- caller's SET ROLE: a deferred trigger takes the membership back at commit,
+-- and a transaction that fails or dies never had it. The session keeps the
+-- role it set. Each session takes a gate no other session is using, so that
+-- sessions enabling the role at once never wait for each other. Gates hold no
+-- rights; every login of a role is a member of each. Only plant_role_guard
+-- reads the keys and grants the roles; it holds each role WITH ADMIN OPTION.
 DO $$ BEGIN
     IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'plant_role_guard') THEN
         CREATE ROLE plant_role_guard NOLOGIN NOINHERIT;
     END IF;
+    FOR gate IN 0..15 LOOP
+        IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'plant_gate_' || gate) THEN
+            EXECUTE format('CREATE ROLE %I NOLOGIN NOINHERIT', 'plant_gate_' || gate);
+        END IF;
+    END LOOP;
 END $$;
 GRANT plant_role_guard TO CURRENT_USER;  -- an owner that is no superuser may then hand it the functions
 CREATE SCHEMA IF NOT EXISTS "PLANT_ROLES";
 REVOKE ALL ON SCHEMA "PLANT_ROLES" FROM PUBLIC;
 GRANT USAGE ON SCHEMA "PLANT_ROLES" TO plant_role_guard;
 CREATE EXTENSION IF NOT EXISTS pgcrypto SCHEMA "PLANT_ROLES";
-CREATE TABLE IF NOT EXISTS "PLANT_ROLES".role_passwords (role_name text PRIMARY KEY, hash text NOT NULL);
+-- Kept bcrypt hashes of the password, which had to travel to be checked.
+DROP TABLE IF EXISTS "PLANT_ROLES".role_passwords, "PLANT_ROLES".enabled_roles CASCADE;
+CREATE TABLE IF NOT EXISTS "PLANT_ROLES".role_keys (role_name text PRIMARY KEY, salt bytea NOT NULL,
+  iterations int NOT NULL, stored_key bytea NOT NULL);
 CREATE TABLE IF NOT EXISTS "PLANT_ROLES".role_grants (role_name text NOT NULL, login_name text NOT NULL,
   PRIMARY KEY (role_name, login_name));
-CREATE TABLE IF NOT EXISTS "PLANT_ROLES".enabled_roles (role_name text NOT NULL, login_name text NOT NULL);
-GRANT SELECT ON "PLANT_ROLES".role_passwords, "PLANT_ROLES".role_grants TO plant_role_guard;
-GRANT SELECT, INSERT, DELETE ON "PLANT_ROLES".enabled_roles TO plant_role_guard;
+-- One open challenge per session, known by its process and its client's address.
+CREATE TABLE IF NOT EXISTS "PLANT_ROLES".role_challenges (session_pid int PRIMARY KEY, client text NOT NULL,
+  role_name text NOT NULL, challenge bytea NOT NULL, made timestamptz NOT NULL);
+CREATE TABLE IF NOT EXISTS "PLANT_ROLES".gates_opened (role_name text NOT NULL, gate_name text NOT NULL);
+GRANT SELECT ON "PLANT_ROLES".role_keys, "PLANT_ROLES".role_grants TO plant_role_guard;
+GRANT SELECT, INSERT, UPDATE, DELETE ON "PLANT_ROLES".role_challenges, "PLANT_ROLES".gates_opened
+  TO plant_role_guard;
+DROP FUNCTION IF EXISTS "PLANT_ENGINE".enable_role(text, text);
 
-CREATE OR REPLACE FUNCTION "PLANT_ENGINE".enable_role(wanted text, secret text) RETURNS void
+CREATE OR REPLACE FUNCTION "PLANT_ROLES".this_client() RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT coalesce(host(inet_client_addr()) || ':' || inet_client_port(), 'local') $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".role_challenge(wanted text, OUT salt text, OUT iterations int,
+  OUT challenge text)
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    stored text;
+    fresh bytea := "PLANT_ROLES".gen_random_bytes(32);
 BEGIN
-    SELECT p.hash INTO stored FROM "PLANT_ROLES".role_passwords p
-    JOIN "PLANT_ROLES".role_grants g ON g.role_name = p.role_name AND g.login_name = session_user
-    WHERE p.role_name = wanted;
+    SELECT encode(k.salt, 'hex'), k.iterations INTO salt, iterations FROM "PLANT_ROLES".role_keys k
+    JOIN "PLANT_ROLES".role_grants g ON g.role_name = k.role_name AND g.login_name = session_user
+    WHERE k.role_name = wanted;
     IF NOT FOUND THEN
+        -- The grant is the last thing a plant's making writes.
+        IF NOT EXISTS (SELECT FROM "PLANT_ROLES".role_grants) THEN
+            RAISE EXCEPTION USING ERRCODE = 'P0001', MESSAGE = format('ORA-01122: database file failed verification'
+                ' check: the plant database %s is a half-made plant (its creation did not finish); its owner drops'
+                ' it and creates it again', current_database());
+        END IF;
         RAISE EXCEPTION USING MESSAGE = format('ORA-01924: role ''%s'' not granted or does not exist', wanted),
                               ERRCODE = 'P0001';
     END IF;
-    IF "PLANT_ROLES".crypt(coalesce(secret, ''), stored) IS DISTINCT FROM stored THEN
-        RAISE EXCEPTION USING MESSAGE = format('ORA-01979: missing or invalid password for role ''%s''', wanted),
-                              ERRCODE = 'P0001';
+    INSERT INTO "PLANT_ROLES".role_challenges
+    VALUES (pg_backend_pid(), "PLANT_ROLES".this_client(), wanted, fresh, clock_timestamp())
+    ON CONFLICT (session_pid) DO UPDATE SET client = excluded.client, role_name = excluded.role_name,
+        challenge = excluded.challenge, made = excluded.made;
+    challenge := encode(fresh, 'hex');
+END $$;
+
+-- False for a wrong proof, or none asked for: the challenge is used up either
+-- way, so that the caller's commit ends it.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".enable_role(proof text) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    asked "PLANT_ROLES".role_challenges;
+    stored bytea;
+    client_key bytea;
+    signature bytea;
+    gate text;
+BEGIN
+    DELETE FROM "PLANT_ROLES".role_challenges WHERE session_pid = pg_backend_pid() RETURNING * INTO asked;
+    IF NOT FOUND OR asked.client <> "PLANT_ROLES".this_client() OR asked.made < clock_timestamp() - interval '1 minute'
+       OR proof !~ '^[0-9A-Fa-f]{64}$' THEN
+        RETURN false;
     END IF;
-    EXECUTE format('GRANT %I TO %I', wanted, session_user);
-    INSERT INTO "PLANT_ROLES".enabled_roles VALUES (wanted, session_user);
+    SELECT k.stored_key INTO stored FROM "PLANT_ROLES".role_keys k
+    JOIN "PLANT_ROLES".role_grants g ON g.role_name = k.role_name AND g.login_name = session_user
+    WHERE k.role_name = asked.role_name;
+    IF NOT FOUND THEN
+        RETURN false;
+    END IF;
+    client_key := decode(proof, 'hex');
+    signature := "PLANT_ROLES".hmac(asked.challenge, stored, 'sha256');
+    FOR i IN 0..length(client_key) - 1 LOOP
+        client_key := set_byte(client_key, i, get_byte(client_key, i) # get_byte(signature, i));
+    END LOOP;
+    IF "PLANT_ROLES".digest(client_key, 'sha256') <> stored THEN
+        RETURN false;
+    END IF;
+    FOR i IN 0..15 LOOP
+        gate := 'plant_gate_' || (pg_backend_pid() + i) % 16;
+        EXIT WHEN pg_try_advisory_xact_lock(7362513, (pg_backend_pid() + i) % 16);
+        gate := NULL;
+    END LOOP;
+    IF gate IS NULL THEN  -- sixteen sessions enabling at this moment: wait for one
+        gate := 'plant_gate_' || pg_backend_pid() % 16;
+        PERFORM pg_advisory_xact_lock(7362513, pg_backend_pid() % 16);
+    END IF;
+    EXECUTE format('GRANT %I TO %I', asked.role_name, gate);
+    INSERT INTO "PLANT_ROLES".gates_opened VALUES (asked.role_name, gate);
+    RETURN true;
 END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ROLES".take_back_role() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-    EXECUTE format('REVOKE %I FROM %I', NEW.role_name, NEW.login_name);
-    DELETE FROM "PLANT_ROLES".enabled_roles WHERE role_name = NEW.role_name AND login_name = NEW.login_name;
+    EXECUTE format('REVOKE %I FROM %I', NEW.role_name, NEW.gate_name);
+    DELETE FROM "PLANT_ROLES".gates_opened WHERE role_name = NEW.role_name AND gate_name = NEW.gate_name;
     RETURN NULL;
 END $$;
 
-DROP TRIGGER IF EXISTS take_back_at_commit ON "PLANT_ROLES".enabled_roles;
-CREATE CONSTRAINT TRIGGER take_back_at_commit AFTER INSERT ON "PLANT_ROLES".enabled_roles
+DROP TRIGGER IF EXISTS take_back_at_commit ON "PLANT_ROLES".gates_opened;
+CREATE CONSTRAINT TRIGGER take_back_at_commit AFTER INSERT ON "PLANT_ROLES".gates_opened
 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "PLANT_ROLES".take_back_role();
 
-ALTER FUNCTION "PLANT_ENGINE".enable_role(text, text) OWNER TO plant_role_guard;
+ALTER FUNCTION "PLANT_ENGINE".role_challenge(text) OWNER TO plant_role_guard;
+ALTER FUNCTION "PLANT_ENGINE".enable_role(text) OWNER TO plant_role_guard;
 ALTER FUNCTION "PLANT_ROLES".take_back_role() OWNER TO plant_role_guard;
+ALTER FUNCTION "PLANT_ROLES".this_client() OWNER TO plant_role_guard;
 REVOKE ALL ON FUNCTION "PLANT_ROLES".take_back_role() FROM PUBLIC;
 
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA "PLANT_ENGINE" TO PUBLIC;
