@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,7 +77,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
       chkAtivos(addCheckBox(pnlAtivo, QStringLiteral("chkAtivos"), QStringLiteral("Ativos"))),
       chkInativos(addCheckBox(pnlAtivo, QStringLiteral("chkInativos"), QStringLiteral("Inativos"))),
       cxGrid1(new search::QueryGrid(
-          Query, {new search::ReportColumns, new search::ClientSort(search::ReportColumns::kSortRole)}, this)),
+          Query,
+          {new search::ReportColumns,
+           new search::ClientSort(search::ReportColumns::kSortRole, [this] { return readEveryRow(); })},
+          this)),
       pnlMultiplasSelecao(makePanel(this, QStringLiteral("pnlMultiplasSelecao"))),
       b_SelecionarTodos(addStripButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
                                        QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"))),
@@ -147,8 +149,17 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
                             &F::askColumnFilter);
     // Every search reopens the query and so resets the grid's columns.
     toolkit::connectGuarded(columns_, &QAbstractItemModel::modelReset, this, &F::showColumns);
-    // Rows come in as the grid shows them: the widths follow what is shown.
-    toolkit::connectGuarded(columns_, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns(false); });
+    // Rows come in as the grid shows them: the widths follow the rows that come
+    // into view, never those read for a sort or a filter.
+    connect(clientSort_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (cxGrid1->rowViewportPosition(first) < cxGrid1->viewport()->height())
+            fitColumns(false);
+    });
+    toolkit::connectGuarded(clientSort_, &search::ClientSort::orderDropped, this, [this] {
+        QHeaderView* header = cxGrid1->horizontalHeader();
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    });
 
     InicializarParametros();
 }
@@ -198,9 +209,6 @@ void TF_PesquisaGlobal5Report::prepareUse()
         p.nomeCampoAtivo = QStringLiteral("ATIVO");
     pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
     columns_->setInactiveInRed(!p.nomeCampoAtivo.isEmpty());
-    // The grid's own filter and order belong to one use.
-    clientSort_->clear();
-    cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
     AbrirConsultaBase();
     if (Query->fieldCount() > kDataColumns + (multiple ? 2 : 1))
@@ -267,12 +275,10 @@ void TF_PesquisaGlobal5Report::fitColumns(bool fresh)
 {
     if (!fitColumnsToContent_)
         return;
-    // The rows in view and those around them, not only the first one fetched.
     for (int column = search::ReportColumns::kTickColumn + 1; column < search::ReportColumns::kColumnCount; ++column) {
         if (cxGrid1->isColumnHidden(column))
             continue;
-        const int wanted = qMax(cxGrid1->sizeHintForColumn(column),
-                                cxGrid1->horizontalHeader()->sectionSizeHint(column));
+        const int wanted = cxGrid1->fittedWidth(column);
         if (fresh || wanted > cxGrid1->columnWidth(column))
             cxGrid1->setColumnWidth(column, wanted);
     }
@@ -427,20 +433,13 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick()
 
 void TF_PesquisaGlobal5Report::setTicks(bool (*tick)(bool ticked))
 {
-    if (Query->isEmpty())
+    // The grid's order and filter cover every row.
+    if (Query->isEmpty() || !readEveryRow())
         return;
-    const int remembered = Query->recNo();
-    Query->recordCount();  // the grid's order covers every row
-    {
-        // One refresh of the grid at the end instead of one per row.
-        const QSignalBlocker quiet(Query);
-        for (int row = 0; row < clientSort_->rowCount(); ++row) {
-            const int queryRow = cxGrid1->queryRow(clientSort_->index(row, 0));
-            columns_->setTicked(queryRow, tick(columns_->isTicked(queryRow)));
-        }
-    }
-    emit Query->changed();
-    Query->moveTo(remembered);
+    std::vector<int> rows(std::size_t(clientSort_->rowCount()));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        rows[row] = cxGrid1->queryRow(clientSort_->index(int(row), 0));
+    columns_->setTicks(rows, tick);
 }
 
 void TF_PesquisaGlobal5Report::b_SelecionarTodosClick()
@@ -515,8 +514,6 @@ QString TF_PesquisaGlobal5Report::countSuffix() const
 {
     if (pnlMultiplasSelecao->isHidden())
         return {};
-    int ticked = 0;
-    for (int row = 0; row < Query->fetchedRowCount(); ++row)
-        ticked += columns_->isTicked(row);
+    const int ticked = columns_->tickedCount();
     return QStringLiteral(", %1 marcada%2").arg(ticked).arg(ticked == 1 ? QString() : QStringLiteral("s"));
 }

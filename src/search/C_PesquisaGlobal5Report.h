@@ -58,8 +58,9 @@ public:
 
     // The grid's own filter on the client: only rows whose text in `column`
     // contains `text` literally (any letter case) are shown; an empty text shows
-    // them all. Offered by the context menu of the column titles. Every use
-    // starts without a filter and in the statement's order.
+    // them all. Offered by the context menu of the column titles. Every search
+    // (and so every use) starts without a filter and in the statement's order:
+    // its rows are new, and only a result read to the end can be filtered.
     void filterByColumn(int column, const QString& text);
     // Asks for the filter text of `column`, offering the one in force.
     void askFilterText(int column);
@@ -116,8 +117,8 @@ private:
     // list without the active flag and SEL.
     void bindColumns();
     void showColumns();
-    // Sizes the shown columns to the rows in view; `fresh` after a new result,
-    // otherwise a column only grows.
+    // Sizes the shown columns to the rows in view, up to a cap; `fresh` after a
+    // new result, otherwise a column only grows.
     void fitColumns(bool fresh);
     // Adds the confirmed value(s) to `list`; a failure leaves what was added.
     void addChosenValues(QStringList& list);

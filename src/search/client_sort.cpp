@@ -1,65 +1,288 @@
 // The multi-select grid's client-side sorting and filtering over the whole result.
 #include "search/client_sort.h"
 
+#include "search/long_task.h"
+
 #include <QFont>
+#include <QWidget>
+
+#include <algorithm>
+#include <numeric>
 
 namespace search {
 
-ClientSort::ClientSort(int sortRole, QObject* parent) : QSortFilterProxyModel(parent)
+namespace {
+
+// Key extraction reports progress and looks for a cancel this often.
+constexpr std::size_t kRowsPerStep = 50'000;
+
+// A value as the sort compares it; long double holds every 64-bit integer exactly.
+struct SortKey {
+    enum Kind : char { Number, Text, Empty };
+    Kind kind = Empty;
+    long double number = 0;
+    QString text;
+};
+
+SortKey sortKey(const QVariant& value)
 {
-    setSortRole(sortRole);
-    setDynamicSortFilter(false);
-    setFilterCaseSensitivity(Qt::CaseInsensitive);
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString)
+        return {SortKey::Text, 0, value.toString()};
+    const long double number =
+        value.typeId() == QMetaType::LongLong ? static_cast<long double>(value.toLongLong()) : value.toDouble();
+    return {SortKey::Number, number, {}};
 }
 
-void ClientSort::fetchAll()
+// Ascending order: numbers, then texts by code point, then empty values.
+bool before(const SortKey& a, const SortKey& b)
 {
-    QAbstractItemModel* source = sourceModel();
-    while (source && source->canFetchMore({}))
-        source->fetchMore({});
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    if (a.kind == SortKey::Number)
+        return a.number < b.number;
+    return a.kind == SortKey::Text && a.text < b.text;
+}
+
+// Thrown out of the sort's comparison when the operator cancels.
+struct SortCancelled {};
+
+}  // namespace
+
+ClientSort::ClientSort(int sortRole, std::function<bool()> readAll, QObject* parent)
+    : QAbstractProxyModel(parent), sortRole_(sortRole), readAll_(std::move(readAll))
+{}
+
+void ClientSort::setSourceModel(QAbstractItemModel* source)
+{
+    beginResetModel();
+    if (sourceModel())
+        disconnect(sourceModel(), nullptr, this, nullptr);
+    QAbstractProxyModel::setSourceModel(source);
+    if (source) {
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &ClientSort::beginResetModel);
+        connect(source, &QAbstractItemModel::modelReset, this, [this] {
+            restart();
+            endResetModel();
+            emit orderDropped();
+        });
+        connect(source, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int last) { appendRows(first, last); });
+        connect(source, &QAbstractItemModel::dataChanged, this, &ClientSort::forwardDataChanged);
+        connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    }
+    restart();
+    endResetModel();
+}
+
+void ClientSort::restart()
+{
+    sortColumn_ = -1;
+    filterColumn_ = -1;
+    filterText_.clear();
+    const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
+    shown_.resize(std::size_t(rows));
+    std::iota(shown_.begin(), shown_.end(), 0);
+    place_ = shown_;
+}
+
+bool ClientSort::accepts(int sourceRow) const
+{
+    return filterColumn_ < 0 ||
+           sourceModel()->index(sourceRow, filterColumn_).data().toString().contains(filterText_, Qt::CaseInsensitive);
+}
+
+bool ClientSort::orderedRows(std::vector<int>& rows) const
+{
+    const int sourceRows = sourceModel() ? sourceModel()->rowCount() : 0;
+    rows.clear();
+    for (int row = 0; row < sourceRows; ++row) {
+        if (accepts(row))
+            rows.push_back(row);
+    }
+    if (sortColumn_ < 0)
+        return true;
+
+    LongTask task(qobject_cast<QWidget*>(QObject::parent()), QStringLiteral("Ordenando"));
+    std::vector<SortKey> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        keys[i] = sortKey(sourceModel()->index(rows[i], sortColumn_).data(sortRole_));
+        if (i % kRowsPerStep == 0 && !task.step(qint64(i)))
+            return false;
+    }
+    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    std::vector<int> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    const bool sorted = task.runAside([&](const std::atomic_bool& stop) {
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            if (stop.load(std::memory_order_relaxed))
+                throw SortCancelled{};
+            return descending ? before(keys[std::size_t(b)], keys[std::size_t(a)])
+                              : before(keys[std::size_t(a)], keys[std::size_t(b)]);
+        });
+    });
+    if (!sorted)
+        return false;
+    std::vector<int> ordered(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ordered[i] = rows[std::size_t(positions[i])];
+    rows = std::move(ordered);
+    return true;
+}
+
+void ClientSort::show(std::vector<int> rows)
+{
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> sourceRows;
+    sourceRows.reserve(std::size_t(before.size()));
+    for (const QModelIndex& index : before)
+        sourceRows.push_back(shown_[std::size_t(index.row())]);
+
+    shown_ = std::move(rows);
+    place_.assign(std::size_t(sourceModel() ? sourceModel()->rowCount() : 0), -1);
+    for (std::size_t row = 0; row < shown_.size(); ++row)
+        place_[std::size_t(shown_[row])] = int(row);
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = place_[std::size_t(sourceRows[std::size_t(i)])];
+        after << (row >= 0 ? index(row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 void ClientSort::sort(int column, Qt::SortOrder order)
 {
-    if (column >= 0)
-        fetchAll();
-    QSortFilterProxyModel::sort(column, order);
+    if (column >= 0 && !readAll_()) {
+        emit orderDropped();
+        return;
+    }
+    sortColumn_ = column;
+    sortOrder_ = order;
+    std::vector<int> rows;
+    if (!orderedRows(rows)) {
+        sortColumn_ = -1;
+        orderedRows(rows);
+        emit orderDropped();
+    }
+    show(std::move(rows));
 }
 
 void ClientSort::filterByColumn(int column, const QString& text)
 {
-    if (!text.isEmpty())
-        fetchAll();
-    const int marked = filteredColumn();
+    if (!text.isEmpty() && !readAll_())
+        return;
+    const int marked = filterColumn_;
+    filterColumn_ = text.isEmpty() ? -1 : column;
     filterText_ = text;
-    setFilterKeyColumn(column);
-    setFilterFixedString(text);
-    for (int section : {marked, filteredColumn()}) {
+    // A filter that lets more rows through puts them in the order in force.
+    sort(sortColumn_, sortOrder_);
+    for (int section : {marked, filterColumn_}) {
         if (section >= 0)
             emit headerDataChanged(Qt::Horizontal, section, section);
     }
 }
 
-void ClientSort::clear()
+void ClientSort::appendRows(int first, int last)
 {
-    filterByColumn(0, {});
-    QSortFilterProxyModel::sort(-1);
+    place_.resize(std::size_t(sourceModel()->rowCount()), -1);
+    if (sortColumn_ >= 0) {
+        // Rows that come after a sort are not in its order: the result's order again.
+        sort(-1);
+        emit orderDropped();
+        return;
+    }
+    std::vector<int> added;
+    for (int row = first; row <= last; ++row) {
+        if (accepts(row))
+            added.push_back(row);
+    }
+    if (added.empty())
+        return;
+    const int at = int(shown_.size());
+    beginInsertRows({}, at, at + int(added.size()) - 1);
+    for (int row : added) {
+        place_[std::size_t(row)] = int(shown_.size());
+        shown_.push_back(row);
+    }
+    endInsertRows();
+}
+
+void ClientSort::forwardDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                    const QList<int>& roles)
+{
+    constexpr int kRowsOneByOne = 64;
+    if (shown_.empty())
+        return;
+    if (bottomRight.row() - topLeft.row() >= kRowsOneByOne) {
+        emit dataChanged(index(0, topLeft.column()), index(rowCount() - 1, bottomRight.column()), roles);
+        return;
+    }
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const int shown = row < int(place_.size()) ? place_[std::size_t(row)] : -1;
+        if (shown >= 0)
+            emit dataChanged(index(shown, topLeft.column()), index(shown, bottomRight.column()), roles);
+    }
+}
+
+QModelIndex ClientSort::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex ClientSort::parent(const QModelIndex&) const
+{
+    return {};
+}
+
+int ClientSort::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown_.size());
+}
+
+int ClientSort::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+QModelIndex ClientSort::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid() || !sourceModel())
+        return {};
+    return sourceModel()->index(shown_[std::size_t(proxyIndex.row())], proxyIndex.column());
+}
+
+QModelIndex ClientSort::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.row() >= int(place_.size()))
+        return {};
+    return index(place_[std::size_t(sourceIndex.row())], sourceIndex.column());
 }
 
 QVariant ClientSort::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section != filteredColumn())
-        return QSortFilterProxyModel::headerData(section, orientation, role);
-    switch (role) {
-    case Qt::FontRole: {
+    if (!sourceModel())
+        return {};
+    if (orientation == Qt::Vertical) {
+        if (section < 0 || section >= rowCount())
+            return {};
+        return sourceModel()->headerData(shown_[std::size_t(section)], orientation, role);
+    }
+    if (section == filterColumn_ && role == Qt::FontRole) {
         QFont marked;
         marked.setItalic(true);
         marked.setUnderline(true);
         return marked;
     }
-    case Qt::ToolTipRole: return QStringLiteral("Filtro: ") + filterText_;
-    default: return QSortFilterProxyModel::headerData(section, orientation, role);
-    }
+    if (section == filterColumn_ && role == Qt::ToolTipRole)
+        return QStringLiteral("Filtro: ") + filterText_;
+    return sourceModel()->headerData(section, orientation, role);
 }
 
 }  // namespace search

@@ -1,37 +1,82 @@
 // ClientSort: the multi-select grid's own sorting and filtering on the client,
 // over every row of the result. Sorting or filtering first reads the rest of
-// the result, so that the order and the filter cover all rows and not only
-// those the grid has fetched so far. The filter keeps the text the operator
-// typed and matches it literally, in any letter case, against the text the
-// cells show; the filtered column's title is in italics, underlined,
-// and names the filter in its tooltip.
+// the result (through the dialog, which shows the wait and may cancel it), so
+// that the order and the filter cover all rows and not only those the grid has
+// fetched so far. The filter keeps the text the operator typed and matches it
+// literally, in any letter case, against the text the cells show; the filtered
+// column's title is in italics, underlined, and names the filter in its tooltip.
+//
+// A new result (the source model is reset) starts from its own rows, in the
+// statement's order and unfiltered: a filter or order kept over a result that
+// is only partly read would hide rows or show them out of order. orderDropped()
+// tells the dialog to take the sort arrow away.
+//
+// Sorting compares the values, not their texts: numbers as numbers, dates as
+// dates, text by code point; empty values come last in ascending order and first
+// in descending order, as the server orders them. Equal values keep the
+// result's order. A sort of many rows runs aside while the screen paints and
+// can be cancelled; the rows then stay as they were.
+//
+// The source only appends rows and resets (a QueryTableModel below); other
+// structural changes of the source are not followed.
 #pragma once
 
-#include <QSortFilterProxyModel>
+#include <QAbstractProxyModel>
+
+#include <functional>
+#include <vector>
 
 namespace search {
 
-class ClientSort : public QSortFilterProxyModel {
+class ClientSort : public QAbstractProxyModel {
     Q_OBJECT
 public:
-    explicit ClientSort(int sortRole, QObject* parent = nullptr);
+    // `readAll` reads the rest of the result; false when the operator cancelled.
+    ClientSort(int sortRole, std::function<bool()> readAll, QObject* parent = nullptr);
 
+    void setSourceModel(QAbstractItemModel* source) override;
+
+    // column -1: back to the result's order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
 
     // Shows only the rows whose text in `column` contains `text`; an empty text
     // shows them all.
     void filterByColumn(int column, const QString& text);
-    int filteredColumn() const { return filterText_.isEmpty() ? -1 : filterKeyColumn(); }
+    int filteredColumn() const { return filterColumn_; }
     QString filterText() const { return filterText_; }
-    // Back to the result's own order and every row.
-    void clear();
 
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-private:
-    void fetchAll();
+signals:
+    // Shown in the result's order again: a new result, or a cancelled sort.
+    void orderDropped();
 
+private:
+    bool accepts(int sourceRow) const;
+    // The rows the filter lets through, in the order asked; false when the
+    // operator cancelled the sort.
+    bool orderedRows(std::vector<int>& rows) const;
+    // Shows `rows` (source rows), keeping the current row and the selection.
+    void show(std::vector<int> rows);
+    void restart();
+    void appendRows(int first, int last);
+    void forwardDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+
+    const int sortRole_;
+    const std::function<bool()> readAll_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    int filterColumn_ = -1;
     QString filterText_;
+    std::vector<int> shown_;  // grid row -> source row
+    std::vector<int> place_;  // source row -> grid row, -1 when filtered out
 };
 
 }  // namespace search

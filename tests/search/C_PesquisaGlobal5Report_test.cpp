@@ -242,6 +242,63 @@ TEST_F(PesquisaGlobal5Report, ATitleSortsEveryRowOfTheResult)
     }));
 }
 
+// fault: a column filter stayed in force over the next search, whose first 256
+// rows held no match ("0 de 256+ linhas"); a sort stayed under its arrow while
+// the next search's rows came in the statement's order.
+TEST_F(PesquisaGlobal5Report, ANewSearchShowsItsOwnRowsUnfilteredInTheStatementsOrder)
+{
+    form->parametrosPesquisa.DefaultField = 1;
+    const QString cubed = "select 0 SEL, a.codigo_cidade * 100 + b.codigo_cidade * 10 + c.codigo_cidade N"
+                          " from kelmo.cidade a, kelmo.cidade b, kelmo.cidade c";
+    const auto expectResultsOwnRows = [&] {
+        EXPECT_EQ(form->cxGrid1->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_FALSE(grid()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid()) << "no filter marked";
+        const QStringList shown = shownColumn(1);
+        ASSERT_EQ(shown.size(), 512);
+        EXPECT_EQ(shown, columnValues(*form->Query, 1)) << "the grid shows the result in its own order";
+    };
+    openMultiple(cubed, steps([&](QWidget*) {
+        form->filterByColumn(1, "888");
+        ASSERT_EQ(shownColumn(1), QStringList{"888"});
+        press(form->cxGrid1, Qt::Key_F3);
+        EXPECT_NE(form->lblLinhas->text().left(2), "0 ");
+        expectResultsOwnRows();
+
+        form->cxGrid1->sortByColumn(1, Qt::DescendingOrder);
+        ASSERT_EQ(shownColumn(1).first(), "888");
+        press(form->cxGrid1, Qt::Key_F3);
+        expectResultsOwnRows();
+
+        // Both at once, on a search that narrows the rows.
+        form->filterByColumn(1, "1");
+        form->cxGrid1->sortByColumn(1, Qt::AscendingOrder);
+        form->Panel1->Word_Search->setText("8");
+        press(form->Panel1->Word_Search, Qt::Key_Return);
+        EXPECT_EQ(form->cxGrid1->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_EQ(shownColumn(1), columnValues(*form->Query, 1));
+        EXPECT_EQ(shownColumn(1).size(), 512 - 7 * 7 * 7);
+    }));
+}
+
+// The sort compares values: numbers as numbers, empty values last ascending
+// and first descending (as the server orders), equal values in the result's order.
+TEST_F(PesquisaGlobal5Report, ATitleSortsValuesAsTheServerOrdersThem)
+{
+    form->parametrosPesquisa.Sql =
+        "select codigo_cidade * 5 - 20 n, uf, nome from kelmo.cidade order by codigo_cidade";
+    form->parametrosPesquisa.DefaultField = 3;
+    open(steps([&](QWidget*) {
+        form->cxGrid1->sortByColumn(1, Qt::AscendingOrder);
+        EXPECT_EQ(shownColumn(1), QStringList({"-15", "-10", "-5", "0", "5", "10", "15", "20"}));
+        form->cxGrid1->sortByColumn(2, Qt::AscendingOrder);
+        EXPECT_EQ(shownColumn(3), QStringList({"D'Ávila", "Cuiabá", "Rio de Janeiro", "Niterói", "São Paulo",
+                                               "SANTOS", "Campinas", "Brasília"}));
+        form->cxGrid1->sortByColumn(2, Qt::DescendingOrder);
+        EXPECT_EQ(shownColumn(2).first(), "");
+        EXPECT_EQ(shownColumn(2).last(), "BA");
+    }));
+}
+
 // fault: the prompt offered the regex-escaped text ("Rio\\ de"), which then hid
 // every row.
 TEST_F(PesquisaGlobal5Report, TheFilterPromptOffersTheTextAsTypedAndMatchesItLiterally)
