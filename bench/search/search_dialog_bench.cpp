@@ -1,10 +1,16 @@
-// TF_PesquisaGlobal5 over a caller's statement of a million cities: opening the
-// dialog until its first screen is shown, and a search that narrows the rows to
-// a few. Both must stay well under a second whatever the table's size: the grid
-// fetches only what it shows, and a search counts no further than two rows.
+// The search dialogs over a caller's statement of a million cities.
+// TF_PesquisaGlobal5: opening the dialog until its first screen is shown, and a
+// search that narrows the rows to a few; both must stay well under a second
+// whatever the table's size: the grid fetches only what it shows, and a search
+// counts no further than two rows. Its CSV export of every row, written as the
+// rows are read.
+// TF_PesquisaGlobal5Report in multi-selection mode: a title click that sorts
+// every row (reading them first), one tick, and "Todos" over every row.
 // Each benchmark reports the rows fetched and the process's peak resident size;
 // run one benchmark per process (--benchmark_filter) to read its own peak.
 #include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/query_grid.h"
 #include "search/search_widgets.h"
 
 #include "platform/data/database.h"
@@ -17,6 +23,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -77,6 +85,7 @@ private:
 struct Dialog {
     MillionCities cities;
     std::unique_ptr<TF_PesquisaGlobal5> form{toolkit::Form::create<TF_PesquisaGlobal5>()};
+    std::unique_ptr<TF_PesquisaGlobal5Report> multiple{toolkit::Form::create<TF_PesquisaGlobal5Report>()};
 };
 
 // Made and freed by main(), inside the QApplication's lifetime.
@@ -150,6 +159,116 @@ BENCHMARK_CAPTURE(searchBenchmark, StartsWithAsTyped, "Iniciado", "RadioIdentico
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(searchBenchmark, EqualAsTyped, "=", "RadioIdentico", "Cidade 99999")
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The time `step` takes.
+template <class Step>
+double seconds(Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ExportEveryRowToCsv(benchmark::State& state)
+{
+    TF_PesquisaGlobal5& form = *dialog().form;
+    form.Panel1->Word_Search->clear();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cidades.csv"));
+    const double peakBefore = peakResidentMegabytes();
+    for (auto _ : state) {
+        useDialog(form, [&] {
+            state.SetIterationTime(seconds([&] { form.exportCsv(file); }));
+        });
+    }
+    state.counters["file_MB"] = double(QFileInfo(file).size()) / 1e6;
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.counters["peak_rss_growth_MB"] = peakResidentMegabytes() - peakBefore;
+}
+BENCHMARK(BM_ExportEveryRowToCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// One use of the multi-select dialog over every city; `inside` runs once it shows.
+template <class Inside>
+void useMultiSelect(Inside inside)
+{
+    TF_PesquisaGlobal5Report& form = *dialog().multiple;
+    form.parametrosPesquisa.Sql = QStringLiteral("select 0 SEL, codigo_cidade, nome, uf from kelmo.cidade");
+    form.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    QTimer::singleShot(0, &form, [&] {
+        QApplication::processEvents();
+        inside(form);
+        form.B_Cancela->click();
+    });
+    form.Open();
+}
+
+// A title click over a result of which only the first screen has been read:
+// every row is read, then sorted.
+void BM_MultiSelectSortsEveryRow(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        useMultiSelect([&](TF_PesquisaGlobal5Report& form) {
+            state.SetIterationTime(seconds([&] {
+                form.cxGrid1->sortByColumn(2, Qt::DescendingOrder);
+                QApplication::processEvents();
+            }));
+            rows = form.cxGrid1->model()->rowCount();
+        });
+    }
+    state.counters["rows_sorted"] = rows;
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_MultiSelectSortsEveryRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// One tick, and "Todos", once every row has been read and sorted.
+void BM_MultiSelectTicks(benchmark::State& state)
+{
+    double oneTick = 0;
+    double tickAll = 0;
+    QString count;
+    for (auto _ : state) {
+        useMultiSelect([&](TF_PesquisaGlobal5Report& form) {
+            form.cxGrid1->sortByColumn(2, Qt::AscendingOrder);
+            QAbstractItemModel* grid = form.cxGrid1->model();
+            oneTick = seconds([&] {
+                grid->setData(grid->index(5, 0), Qt::Checked, Qt::CheckStateRole);
+                QApplication::processEvents();
+            });
+            tickAll = seconds([&] {
+                form.b_SelecionarTodos->click();
+                QApplication::processEvents();
+            });
+            state.SetIterationTime(oneTick + tickAll);
+            count = form.lblLinhas->text();
+        });
+    }
+    state.counters["one_tick_ms"] = oneTick * 1000;
+    state.counters["tick_all_ms"] = tickAll * 1000;
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.SetLabel(count.toStdString());
+}
+BENCHMARK(BM_MultiSelectTicks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// "Contendo" in the multi-select dialog: the narrowed grid on screen.
+void BM_MultiSelectContains(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        useMultiSelect([&](TF_PesquisaGlobal5Report& form) {
+            form.Panel1->ComboBox1->setCurrentText(QStringLiteral("NOME"));
+            form.Panel1->ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+            form.Panel1->Word_Search->setText(QStringLiteral("cidade 99999"));
+            state.SetIterationTime(seconds([&] {
+                form.B_Localiza->click();
+                QApplication::processEvents();
+            }));
+            rows = form.Query->fetchedRowCount();
+        });
+    }
+    state.counters["rows_fetched"] = rows;
+}
+BENCHMARK(BM_MultiSelectContains)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 
