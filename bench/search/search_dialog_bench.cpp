@@ -203,10 +203,13 @@ void useMultiSelect(Inside inside)
 }
 
 // A title click over a result of which only the first screen has been read:
-// every row is read, then sorted.
+// every row is read, then sorted. Also reported apart: reading every row into
+// the grid, and the sort over rows already read.
 void BM_MultiSelectSortsEveryRow(benchmark::State& state)
 {
     int rows = 0;
+    double readAll = 0;
+    double sortRead = 0;
     for (auto _ : state) {
         useMultiSelect([&](TF_PesquisaGlobal5Report& form) {
             state.SetIterationTime(seconds([&] {
@@ -214,9 +217,21 @@ void BM_MultiSelectSortsEveryRow(benchmark::State& state)
                 QApplication::processEvents();
             }));
             rows = form.cxGrid1->model()->rowCount();
+            sortRead = seconds([&] {
+                form.cxGrid1->sortByColumn(3, Qt::AscendingOrder);
+                QApplication::processEvents();
+            });
+        });
+        useMultiSelect([&](TF_PesquisaGlobal5Report& form) {
+            readAll = seconds([&] {
+                form.Query->recordCount();
+                QApplication::processEvents();
+            });
         });
     }
     state.counters["rows_sorted"] = rows;
+    state.counters["read_every_row_ms"] = readAll * 1000;
+    state.counters["sort_rows_read_ms"] = sortRead * 1000;
     state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 BENCHMARK(BM_MultiSelectSortsEveryRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
