@@ -105,6 +105,11 @@ const SearchCase kSearchCases[] = {
     {"PercentKeepsItsLikeMeaning", "NOME", "Iniciado", "c%a", "RadioMaiuscula", {"3", "7"}},
     {"QuoteCannotCloseTheLiteral", "UF", "=", "x' OR '1'='1", "RadioIdentico", {}},
     {"QuoteCannotEndTheStatement", "UF", "=", "SP'); delete from kelmo.cidade --", "RadioIdentico", {}},
+    {"PlainFindsAccentedLetters", "NOME", "Iniciado", "sao", "RadioSemAcentos", {"1"}},
+    {"PlainFindsCapitalsAndAccentsTyped", "NOME", "Contendo", "ÁVILA", "RadioSemAcentos", {"5"}},
+    {"PlainIgnoresCaseAndAccentsBothWays", "NOME", "Contendo", "í", "RadioSemAcentos", {"3", "4", "5", "6", "7", "8"}},
+    {"PlainEqualsTheWholeName", "NOME", "=", "cuiaba", "RadioSemAcentos", {"7"}},
+    {"PlainKeepsOtherCharacters", "NOME", "Contendo", "d'a", "RadioSemAcentos", {"5"}},
 };
 
 class PesquisaGlobal5Search : public PesquisaGlobal5, public ::testing::WithParamInterface<SearchCase> {};
