@@ -357,21 +357,29 @@ void TF_PesquisaGlobal5Report::askColumnFilter(const QPoint& at)
     const int column = cxGrid1->horizontalHeader()->logicalIndexAt(at);
     if (column <= search::ReportColumns::kTickColumn)
         return;
+    using Keep = search::ClientSort::Keep;
     QMenu menu;
     QAction* filter = menu.addAction(QStringLiteral("Filtrar..."));
+    QAction* empty = menu.addAction(QStringLiteral("Somente vazias"));
+    QAction* notEmpty = menu.addAction(QStringLiteral("Somente não vazias"));
     QAction* clear = menu.addAction(QStringLiteral("Remover filtro"));
+    QAction* clearAll = menu.addAction(QStringLiteral("Remover todos os filtros"));
     QAction* chosen = menu.exec(cxGrid1->horizontalHeader()->mapToGlobal(at));
-    if (chosen == clear)
-        filterByColumn(column, {});
-    else if (chosen == filter)
+    if (chosen == filter)
         askFilterText(column);
+    else if (chosen == empty || chosen == notEmpty)
+        clientSort_->filterByEmptiness(column, chosen == empty ? Keep::Empty : Keep::NotEmpty);
+    else if (chosen == clear)
+        filterByColumn(column, {});
+    else if (chosen == clearAll)
+        clientSort_->clearFilters();
 }
 
 void TF_PesquisaGlobal5Report::askFilterText(int column)
 {
     const QString caption = columns_->headerData(column, Qt::Horizontal).toString();
     // The text as typed last time on this column, never an escaped pattern.
-    const QString current = column == clientSort_->filteredColumn() ? clientSort_->filterText() : QString();
+    const QString current = clientSort_->filterText(column);
     bool ok = false;
     const QString text =
         QInputDialog::getText(this, QStringLiteral("Filtrar"), caption, QLineEdit::Normal, current, &ok);

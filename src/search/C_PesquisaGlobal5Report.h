@@ -57,8 +57,9 @@ public:
     void AbrirConsultaBase();
 
     // The grid's own filter on the client: only rows whose text in `column`
-    // contains `text` literally (any letter case) are shown; an empty text shows
-    // them all. Offered by the context menu of the column titles. Every search
+    // contains `text` literally (any letter case) are shown; an empty text takes
+    // the column's filter away. Several columns may be filtered at once; the
+    // context menu of the column titles also keeps only empty or non-empty cells. Every search
     // (and so every use) starts without a filter and in the statement's order:
     // its rows are new, and only a result read to the end can be filtered.
     void filterByColumn(int column, const QString& text);

@@ -79,8 +79,7 @@ void ClientSort::setSourceModel(QAbstractItemModel* source)
 void ClientSort::restart()
 {
     sortColumn_ = -1;
-    filterColumn_ = -1;
-    filterText_.clear();
+    filters_.clear();
     const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
     shown_.resize(std::size_t(rows));
     std::iota(shown_.begin(), shown_.end(), 0);
@@ -89,8 +88,15 @@ void ClientSort::restart()
 
 bool ClientSort::accepts(int sourceRow) const
 {
-    return filterColumn_ < 0 ||
-           sourceModel()->index(sourceRow, filterColumn_).data().toString().contains(filterText_, Qt::CaseInsensitive);
+    for (const auto& [column, filter] : filters_) {
+        const QString text = sourceModel()->index(sourceRow, column).data().toString();
+        const bool passes = filter.keep == Keep::Empty      ? text.isEmpty()
+                            : filter.keep == Keep::NotEmpty ? !text.isEmpty()
+                                                            : text.contains(filter.text, Qt::CaseInsensitive);
+        if (!passes)
+            return false;
+    }
+    return true;
 }
 
 bool ClientSort::orderedRows(std::vector<int>& rows) const
@@ -174,17 +180,46 @@ void ClientSort::sort(int column, Qt::SortOrder order)
 
 void ClientSort::filterByColumn(int column, const QString& text)
 {
-    if (!text.isEmpty() && !readAll_())
+    std::map<int, ColumnFilter> filters = filters_;
+    if (text.isEmpty())
+        filters.erase(column);
+    else
+        filters[column] = {Keep::Containing, text};
+    applyFilters(std::move(filters));
+}
+
+void ClientSort::filterByEmptiness(int column, Keep keep)
+{
+    std::map<int, ColumnFilter> filters = filters_;
+    filters[column] = {keep, {}};
+    applyFilters(std::move(filters));
+}
+
+void ClientSort::clearFilters()
+{
+    applyFilters({});
+}
+
+QString ClientSort::filterText(int column) const
+{
+    const auto filter = filters_.find(column);
+    return filter == filters_.end() ? QString() : filter->second.text;
+}
+
+void ClientSort::applyFilters(std::map<int, ColumnFilter> filters)
+{
+    if (!filters.empty() && !readAll_())
         return;
-    const int marked = filterColumn_;
-    filterColumn_ = text.isEmpty() ? -1 : column;
-    filterText_ = text;
+    std::vector<int> marked;
+    for (const auto* each : {&filters_, &filters}) {
+        for (const auto& [column, filter] : *each)
+            marked.push_back(column);
+    }
+    filters_ = std::move(filters);
     // A filter that lets more rows through puts them in the order in force.
     sort(sortColumn_, sortOrder_);
-    for (int section : {marked, filterColumn_}) {
-        if (section >= 0)
-            emit headerDataChanged(Qt::Horizontal, section, section);
-    }
+    for (int section : marked)
+        emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 void ClientSort::appendRows(int first, int last)
@@ -274,14 +309,22 @@ QVariant ClientSort::headerData(int section, Qt::Orientation orientation, int ro
             return {};
         return sourceModel()->headerData(shown_[std::size_t(section)], orientation, role);
     }
-    if (section == filterColumn_ && role == Qt::FontRole) {
+    const auto filter = filters_.find(section);
+    if (filter == filters_.end())
+        return sourceModel()->headerData(section, orientation, role);
+    if (role == Qt::FontRole) {
         QFont marked;
         marked.setItalic(true);
         marked.setUnderline(true);
         return marked;
     }
-    if (section == filterColumn_ && role == Qt::ToolTipRole)
-        return QStringLiteral("Filtro: ") + filterText_;
+    if (role == Qt::ToolTipRole) {
+        switch (filter->second.keep) {
+        case Keep::Empty: return QStringLiteral("Filtro: vazias");
+        case Keep::NotEmpty: return QStringLiteral("Filtro: não vazias");
+        case Keep::Containing: return QStringLiteral("Filtro: ") + filter->second.text;
+        }
+    }
     return sourceModel()->headerData(section, orientation, role);
 }
 

@@ -2,9 +2,11 @@
 // over every row of the result. Sorting or filtering first reads the rest of
 // the result (through the dialog, which shows the wait and may cancel it), so
 // that the order and the filter cover all rows and not only those the grid has
-// fetched so far. The filter keeps the text the operator typed and matches it
-// literally, in any letter case, against the text the cells show; the filtered
-// column's title is in italics, underlined, and names the filter in its tooltip.
+// fetched so far. Each column may have a filter, and a row shows when it passes
+// them all: a text the operator typed, matched literally in any letter case
+// against the text the cell shows, or only empty or only non-empty cells. A
+// filtered column's title is in italics, underlined, and names the filter in
+// its tooltip.
 //
 // A new result (the source model is reset) starts from its own rows, in the
 // statement's order and unfiltered: a filter or order kept over a result that
@@ -24,6 +26,7 @@
 #include <QAbstractProxyModel>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace search {
@@ -40,11 +43,18 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return sortColumn_; }
 
-    // Shows only the rows whose text in `column` contains `text`; an empty text
-    // shows them all.
+    // What a column's filter lets through.
+    enum class Keep { Containing, Empty, NotEmpty };
+
+    // Keeps only the rows whose text in `column` contains `text`; an empty text
+    // takes the column's filter away.
     void filterByColumn(int column, const QString& text);
-    int filteredColumn() const { return filterColumn_; }
-    QString filterText() const { return filterText_; }
+    // Keeps only the rows whose cell in `column` is empty, or only the others.
+    void filterByEmptiness(int column, Keep keep);
+    void clearFilters();
+    // The text the column's filter looks for; empty when it has none or keeps
+    // empty or non-empty cells.
+    QString filterText(int column) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -59,6 +69,13 @@ signals:
     void orderDropped();
 
 private:
+    struct ColumnFilter {
+        Keep keep = Keep::Containing;
+        QString text;
+    };
+
+    // Puts `filters` in force, reading every row first when there are any.
+    void applyFilters(std::map<int, ColumnFilter> filters);
     bool accepts(int sourceRow) const;
     // The rows the filter lets through, in the order asked; false when the
     // operator cancelled the sort.
@@ -73,8 +90,7 @@ private:
     const std::function<bool()> readAll_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-    int filterColumn_ = -1;
-    QString filterText_;
+    std::map<int, ColumnFilter> filters_;  // by column
     std::vector<int> shown_;  // grid row -> source row
     std::vector<int> place_;  // source row -> grid row, -1 when filtered out
 };

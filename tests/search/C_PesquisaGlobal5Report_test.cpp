@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 
 #include "platform/data/query.h"
+#include "search/client_sort.h"
 #include "search/query_grid.h"
 #include "search/report_columns.h"
 #include "search/search_widgets.h"
@@ -296,6 +297,30 @@ TEST_F(PesquisaGlobal5Report, ATitleSortsValuesAsTheServerOrdersThem)
         form->cxGrid1->sortByColumn(2, Qt::DescendingOrder);
         EXPECT_EQ(shownColumn(2).first(), "");
         EXPECT_EQ(shownColumn(2).last(), "BA");
+    }));
+}
+
+TEST_F(PesquisaGlobal5Report, FiltersOnSeveralColumnsKeepTheRowsThatPassThemAll)
+{
+    using Keep = search::ClientSort::Keep;
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome, uf from kelmo.cidade order by 1";
+    form->parametrosPesquisa.DefaultField = 2;
+    open(steps([&](QWidget*) {
+        auto* filters = static_cast<search::ClientSort*>(grid());
+        form->filterByColumn(2, "a");
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3", "4", "5", "7", "8"}));
+        filters->filterByEmptiness(3, Keep::NotEmpty);
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3", "4", "5", "7"}));
+        form->filterByColumn(3, "sp");  // in place of the column's own filter
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3"}));
+        EXPECT_EQ(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), "Filtro: a");
+        EXPECT_EQ(form->lblLinhas->text(), "3 de 8 linhas");
+
+        filters->clearFilters();
+        filters->filterByEmptiness(3, Keep::Empty);
+        EXPECT_EQ(shownColumn(1), QStringList{"8"});
+        EXPECT_EQ(grid()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), "Filtro: vazias");
+        EXPECT_FALSE(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
     }));
 }
 
