@@ -12,6 +12,7 @@
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/message_box.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -97,8 +98,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setColumnWidth(search::ReportColumns::kTickColumn, 41);
     cxGrid1->horizontalHeader()->setMinimumSectionSize(20);
+    // Title clicks are the dialog's own (a click with Shift adds a sort column).
     cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    cxGrid1->setSortingEnabled(true);
+    cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
     cxGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     QPalette selected = cxGrid1->palette();
     selected.setColor(QPalette::Highlight, QColor(10, 36, 106));
@@ -132,6 +134,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     toolkit::connectGuarded(chkAtivos, &QCheckBox::toggled, this, &F::chkAtivosClick);
     toolkit::connectGuarded(chkInativos, &QCheckBox::toggled, this, &F::chkInativosClick);
     toolkit::connectGuarded(cxGrid1, &QTableView::doubleClicked, this, &F::cxGrid1DBTableView1DblClick);
+    toolkit::connectGuarded(cxGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        showSortArrow();  // the header turned its arrow on the click already
+        if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+            addSortColumn(column);
+        else
+            sortByColumn(column);
+    });
     toolkit::connectGuarded(b_SelecionarTodos, &QToolButton::clicked, this, &F::b_SelecionarTodosClick);
     toolkit::connectGuarded(b_DesmarcarTodos, &QToolButton::clicked, this, &F::b_DesmarcarTodosClick);
     toolkit::connectGuarded(b_InverterSelecao, &QToolButton::clicked, this, &F::b_InverterSelecaoClick);
@@ -155,11 +164,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
         if (cxGrid1->rowViewportPosition(first) < cxGrid1->viewport()->height())
             fitColumns(false);
     });
-    toolkit::connectGuarded(clientSort_, &search::ClientSort::orderDropped, this, [this] {
-        QHeaderView* header = cxGrid1->horizontalHeader();
-        const QSignalBlocker quiet(header);
-        header->setSortIndicator(-1, Qt::AscendingOrder);
-    });
+    toolkit::connectGuarded(clientSort_, &search::ClientSort::orderDropped, this, &F::showSortArrow);
 
     InicializarParametros();
 }
@@ -513,9 +518,28 @@ void TF_PesquisaGlobal5Report::sortByColumn(int column)
 {
     if (column <= search::ReportColumns::kTickColumn)
         return;
-    const QHeaderView* header = cxGrid1->horizontalHeader();
-    const bool ascending = header->sortIndicatorSection() != column || header->sortIndicatorOrder() == Qt::DescendingOrder;
+    const bool ascending = clientSort_->sortColumn() != column || clientSort_->sortOrder() == Qt::DescendingOrder;
     cxGrid1->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    showSortArrow();
+}
+
+void TF_PesquisaGlobal5Report::showSortArrow()
+{
+    QHeaderView* header = cxGrid1->horizontalHeader();
+    const QSignalBlocker quiet(header);
+    header->setSortIndicator(clientSort_->sortColumn(), clientSort_->sortOrder());
+}
+
+void TF_PesquisaGlobal5Report::addSortColumn(int column)
+{
+    if (column <= search::ReportColumns::kTickColumn)
+        return;
+    if (clientSort_->sortColumn() < 0) {
+        sortByColumn(column);
+        return;
+    }
+    clientSort_->addSortColumn(column);
+    showSortArrow();
 }
 
 QString TF_PesquisaGlobal5Report::countSuffix() const

@@ -107,6 +107,9 @@ protected:
     bool formKeyPreview(QKeyEvent* event) override;
     // A title click: ascending, then the other way on the same column.
     void sortByColumn(int column) override;
+    // A title click with Shift: `column` sorts the rows equal in the columns
+    // sorted by already; on one of them, turns it the other way.
+    void addSortColumn(int column);
     // ", n marcadas" in multi-selection mode.
     QString countSuffix() const override;
 
@@ -127,6 +130,8 @@ private:
     void setTicks(bool (*tick)(bool ticked));
     bool activeFilterShown() const;
     void askColumnFilter(const QPoint& at);
+    // The header's arrow on the first sort column, none when unsorted.
+    void showSortArrow();
 
     search::ClientSort* const clientSort_;
     search::ReportColumns* const columns_;

@@ -17,32 +17,32 @@ namespace {
 constexpr std::size_t kRowsPerStep = 50'000;
 
 // A value as the sort compares it; long double holds every 64-bit integer exactly.
-struct SortKey {
+struct SortValue {
     enum Kind : char { Number, Text, Empty };
     Kind kind = Empty;
     long double number = 0;
     QString text;
 };
 
-SortKey sortKey(const QVariant& value)
+SortValue sortValue(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return {};
     if (value.typeId() == QMetaType::QString)
-        return {SortKey::Text, 0, value.toString()};
+        return {SortValue::Text, 0, value.toString()};
     const long double number =
         value.typeId() == QMetaType::LongLong ? static_cast<long double>(value.toLongLong()) : value.toDouble();
-    return {SortKey::Number, number, {}};
+    return {SortValue::Number, number, {}};
 }
 
 // Ascending order: numbers, then texts by code point, then empty values.
-bool before(const SortKey& a, const SortKey& b)
+bool before(const SortValue& a, const SortValue& b)
 {
     if (a.kind != b.kind)
         return a.kind < b.kind;
-    if (a.kind == SortKey::Number)
+    if (a.kind == SortValue::Number)
         return a.number < b.number;
-    return a.kind == SortKey::Text && a.text < b.text;
+    return a.kind == SortValue::Text && a.text < b.text;
 }
 
 // Thrown out of the sort's comparison when the operator cancels.
@@ -78,7 +78,7 @@ void ClientSort::setSourceModel(QAbstractItemModel* source)
 
 void ClientSort::restart()
 {
-    sortColumn_ = -1;
+    sortKeys_.clear();
     filters_.clear();
     const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
     shown_.resize(std::size_t(rows));
@@ -107,25 +107,37 @@ bool ClientSort::orderedRows(std::vector<int>& rows) const
         if (accepts(row))
             rows.push_back(row);
     }
-    if (sortColumn_ < 0)
+    if (sortKeys_.empty())
         return true;
 
     LongTask task(qobject_cast<QWidget*>(QObject::parent()), QStringLiteral("Ordenando"));
-    std::vector<SortKey> keys(rows.size());
+    // The values of each sort column, row by row.
+    std::vector<std::vector<SortValue>> values(sortKeys_.size(), std::vector<SortValue>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        keys[i] = sortKey(sourceModel()->index(rows[i], sortColumn_).data(sortRole_));
+        for (std::size_t key = 0; key < sortKeys_.size(); ++key)
+            values[key][i] = sortValue(sourceModel()->index(rows[i], sortKeys_[key].column).data(sortRole_));
         if (i % kRowsPerStep == 0 && !task.step(qint64(i)))
             return false;
     }
-    const bool descending = sortOrder_ == Qt::DescendingOrder;
+    const auto inOrder = [&](int a, int b) {
+        for (std::size_t key = 0; key < sortKeys_.size(); ++key) {
+            const SortValue& x = values[key][std::size_t(a)];
+            const SortValue& y = values[key][std::size_t(b)];
+            const bool descending = sortKeys_[key].order == Qt::DescendingOrder;
+            if (before(x, y))
+                return !descending;
+            if (before(y, x))
+                return descending;
+        }
+        return false;
+    };
     std::vector<int> positions(rows.size());
     std::iota(positions.begin(), positions.end(), 0);
     const bool sorted = task.runAside([&](const std::atomic_bool& stop) {
         std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
             if (stop.load(std::memory_order_relaxed))
                 throw SortCancelled{};
-            return descending ? before(keys[std::size_t(b)], keys[std::size_t(a)])
-                              : before(keys[std::size_t(a)], keys[std::size_t(b)]);
+            return inOrder(a, b);
         });
     });
     if (!sorted)
@@ -163,19 +175,41 @@ void ClientSort::show(std::vector<int> rows)
 
 void ClientSort::sort(int column, Qt::SortOrder order)
 {
-    if (column >= 0 && !readAll_()) {
+    applySort(column < 0 ? std::vector<SortKey>{} : std::vector<SortKey>{{column, order}});
+}
+
+void ClientSort::addSortColumn(int column)
+{
+    std::vector<SortKey> keys = sortKeys_;
+    const auto known = std::find_if(keys.begin(), keys.end(), [&](const SortKey& key) { return key.column == column; });
+    if (known == keys.end())
+        keys.push_back({column, Qt::AscendingOrder});
+    else
+        known->order = known->order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    applySort(std::move(keys));
+}
+
+void ClientSort::applySort(std::vector<SortKey> keys)
+{
+    if (!keys.empty() && !readAll_()) {
         emit orderDropped();
         return;
     }
-    sortColumn_ = column;
-    sortOrder_ = order;
+    std::vector<int> marked;
+    for (const auto* each : {&sortKeys_, &keys}) {
+        for (const SortKey& key : *each)
+            marked.push_back(key.column);
+    }
+    sortKeys_ = std::move(keys);
     std::vector<int> rows;
     if (!orderedRows(rows)) {
-        sortColumn_ = -1;
+        sortKeys_.clear();
         orderedRows(rows);
         emit orderDropped();
     }
     show(std::move(rows));
+    for (int section : marked)
+        emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 void ClientSort::filterByColumn(int column, const QString& text)
@@ -217,7 +251,7 @@ void ClientSort::applyFilters(std::map<int, ColumnFilter> filters)
     }
     filters_ = std::move(filters);
     // A filter that lets more rows through puts them in the order in force.
-    sort(sortColumn_, sortOrder_);
+    applySort(sortKeys_);
     for (int section : marked)
         emit headerDataChanged(Qt::Horizontal, section, section);
 }
@@ -225,7 +259,7 @@ void ClientSort::applyFilters(std::map<int, ColumnFilter> filters)
 void ClientSort::appendRows(int first, int last)
 {
     place_.resize(std::size_t(sourceModel()->rowCount()), -1);
-    if (sortColumn_ >= 0) {
+    if (!sortKeys_.empty()) {
         // Rows that come after a sort are not in its order: the result's order again.
         sort(-1);
         emit orderDropped();
@@ -310,22 +344,42 @@ QVariant ClientSort::headerData(int section, Qt::Orientation orientation, int ro
         return sourceModel()->headerData(shown_[std::size_t(section)], orientation, role);
     }
     const auto filter = filters_.find(section);
-    if (filter == filters_.end())
-        return sourceModel()->headerData(section, orientation, role);
-    if (role == Qt::FontRole) {
+    if (role == Qt::FontRole && filter != filters_.end()) {
         QFont marked;
         marked.setItalic(true);
         marked.setUnderline(true);
         return marked;
     }
     if (role == Qt::ToolTipRole) {
-        switch (filter->second.keep) {
-        case Keep::Empty: return QStringLiteral("Filtro: vazias");
-        case Keep::NotEmpty: return QStringLiteral("Filtro: não vazias");
-        case Keep::Containing: return QStringLiteral("Filtro: ") + filter->second.text;
+        QStringList tips;
+        if (filter != filters_.end()) {
+            switch (filter->second.keep) {
+            case Keep::Empty: tips << QStringLiteral("Filtro: vazias"); break;
+            case Keep::NotEmpty: tips << QStringLiteral("Filtro: não vazias"); break;
+            case Keep::Containing: tips << QStringLiteral("Filtro: ") + filter->second.text; break;
+            }
         }
+        const QString sorted = sortTip(section);
+        if (!sorted.isEmpty())
+            tips << sorted;
+        if (!tips.isEmpty())
+            return tips.join(u'\n');
     }
     return sourceModel()->headerData(section, orientation, role);
+}
+
+// The sort arrow shows the first sort column; the title of each further one
+// says where it stands.
+QString ClientSort::sortTip(int column) const
+{
+    for (std::size_t key = 1; key < sortKeys_.size(); ++key) {
+        if (sortKeys_[key].column == column)
+            return QStringLiteral("Ordem: %1ª coluna, %2")
+                .arg(key + 1)
+                .arg(sortKeys_[key].order == Qt::AscendingOrder ? QStringLiteral("crescente")
+                                                                : QStringLiteral("decrescente"));
+    }
+    return {};
 }
 
 }  // namespace search

@@ -15,7 +15,8 @@
 //
 // Sorting compares the values, not their texts: numbers as numbers, dates as
 // dates, text by code point; empty values come last in ascending order and first
-// in descending order, as the server orders them. Equal values keep the
+// in descending order, as the server orders them. Rows equal in the first sort
+// column are ordered by the next one, if any; rows equal in all keep the
 // result's order. A sort of many rows runs aside while the screen paints and
 // can be cancelled; the rows then stay as they were.
 //
@@ -39,9 +40,14 @@ public:
 
     void setSourceModel(QAbstractItemModel* source) override;
 
-    // column -1: back to the result's order.
+    // Sorts by `column` alone; column -1: back to the result's order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    int sortColumn() const { return sortColumn_; }
+    // Sorts by `column` after the columns sorted by already, ascending; a column
+    // among them turns the other way.
+    void addSortColumn(int column);
+    // The first sort column, or -1.
+    int sortColumn() const { return sortKeys_.empty() ? -1 : sortKeys_.front().column; }
+    Qt::SortOrder sortOrder() const { return sortKeys_.empty() ? Qt::AscendingOrder : sortKeys_.front().order; }
 
     // What a column's filter lets through.
     enum class Keep { Containing, Empty, NotEmpty };
@@ -74,8 +80,16 @@ private:
         QString text;
     };
 
+    struct SortKey {
+        int column;
+        Qt::SortOrder order;
+    };
+
     // Puts `filters` in force, reading every row first when there are any.
     void applyFilters(std::map<int, ColumnFilter> filters);
+    // Puts `keys` in force, reading every row first when there are any.
+    void applySort(std::vector<SortKey> keys);
+    QString sortTip(int column) const;
     bool accepts(int sourceRow) const;
     // The rows the filter lets through, in the order asked; false when the
     // operator cancelled the sort.
@@ -88,8 +102,7 @@ private:
 
     const int sortRole_;
     const std::function<bool()> readAll_;
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    std::vector<SortKey> sortKeys_;
     std::map<int, ColumnFilter> filters_;  // by column
     std::vector<int> shown_;  // grid row -> source row
     std::vector<int> place_;  // source row -> grid row, -1 when filtered out

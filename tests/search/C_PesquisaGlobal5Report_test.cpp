@@ -324,6 +324,38 @@ TEST_F(PesquisaGlobal5Report, FiltersOnSeveralColumnsKeepTheRowsThatPassThemAll)
     }));
 }
 
+TEST_F(PesquisaGlobal5Report, ATitleClickedWithShiftSortsTheRowsEqualInTheColumnsBefore)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome, uf from kelmo.cidade order by 1";
+    form->parametrosPesquisa.DefaultField = 2;
+    open(steps([&](QWidget*) {
+        QHeaderView* header = form->cxGrid1->horizontalHeader();
+        const auto clickTitle = [&](int column, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers,
+                              QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        };
+        clickTitle(3, Qt::NoModifier);
+        EXPECT_EQ(shownColumn(1), QStringList({"5", "7", "4", "6", "1", "2", "3", "8"}));
+        clickTitle(2, Qt::ShiftModifier);
+        EXPECT_EQ(shownColumn(1), QStringList({"5", "7", "6", "4", "3", "2", "1", "8"}));
+        clickTitle(2, Qt::ShiftModifier);
+        EXPECT_EQ(shownColumn(1), QStringList({"5", "7", "4", "6", "1", "2", "3", "8"}));
+        EXPECT_EQ(header->sortIndicatorSection(), 3);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                  "Ordem: 2ª coluna, decrescente");
+
+        clickTitle(2, Qt::NoModifier);  // by that column alone
+        EXPECT_EQ(shownColumn(1), QStringList({"8", "3", "7", "5", "6", "4", "2", "1"}));
+        EXPECT_EQ(header->sortIndicatorSection(), 2);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_FALSE(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        clickTitle(2, Qt::NoModifier);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(shownColumn(1).first(), "1");
+    }));
+}
+
 // fault: the prompt offered the regex-escaped text ("Rio\\ de"), which then hid
 // every row.
 TEST_F(PesquisaGlobal5Report, TheFilterPromptOffersTheTextAsTypedAndMatchesItLiterally)
