@@ -8,6 +8,12 @@
 // every row (reading them first), one tick, and "Todos" over every row.
 // Each benchmark reports the rows fetched and the process's peak resident size;
 // run one benchmark per process (--benchmark_filter) to read its own peak.
+//
+//   search_bench [--plant=postgresql://owner:password@host:port/plant] [benchmark flags]
+//
+// Without --plant the cities go into a new plant file; with it, into a plant on
+// a server made empty by `plantdb create` with the passwords bench_admin (of
+// kelmo$admin) and bench_role (of KELMO_USER).
 #include "search/C_PesquisaGlobal5.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/query_grid.h"
@@ -17,6 +23,7 @@
 #include "platform/data/driver_registry.h"
 #include "platform/data/query.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/postgres/connection.h"
 #include "server/plant_driver.h"
 #include "server/plant_server.h"
 #include "platform/toolkit/application.h"
@@ -37,6 +44,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,26 +59,33 @@ double peakResidentMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// A plant file with a million cities, made once per run and served as Data_Base.
+// A plant with a million cities, filled once per run and served as Data_Base:
+// a new plant file, or the empty server plant at `serverPlant`.
 class MillionCities {
 public:
-    MillionCities()
+    explicit MillionCities(const std::string& serverPlant)
     {
-        const std::string path = dir_.filePath(QStringLiteral("plant.db")).toStdString();
-        server::createPlantDatabase(path, {"bench_admin", "bench_role"}, 1000);
+        const bool onServer = !serverPlant.empty();
+        const std::string path =
+            onServer ? serverPlant : dir_.filePath(QStringLiteral("plant.db")).toStdString();
+        if (!onServer)
+            server::createPlantDatabase(path, {"bench_admin", "bench_role"}, 1000);
         auto owner = server::openPlantDatabase(path)->connectAsOwner();
         owner->setAutoCommit(false);
-        const char* states[] = {"SP", "RJ", "MG", "PR", "SC", "RS", "BA", "GO"};
-        for (int i = 1; i <= kCities; ++i) {
-            owner->execute("insert into kelmo.cidade (codigo_cidade, nome, uf) values (:c, :n, :u)",
-                           {{"c", std::int64_t(i)}, {"n", "Cidade " + std::to_string(i)}, {"u", states[i % 8]}});
-        }
+        owner->execute("insert into kelmo.cidade (codigo_cidade, nome, uf)"
+                       " select level, 'Cidade ' || level,"
+                       " decode(mod(level, 8), 0, 'SP', 1, 'RJ', 2, 'MG', 3, 'PR', 4, 'SC', 5, 'RS', 6, 'BA', 'GO')"
+                       " from dual connect by level <= " + std::to_string(kCities),
+                       {});
         owner->execute("commit", {});
         data::registerDriver(server::makePlantDriver());
         database_.setDatabaseName(QStringLiteral("Data_Base"));
         database_.setDriverName(QStringLiteral("ORACLE"));
-        database_.setParameters({QStringLiteral("SERVER NAME=") + QString::fromStdString(path),
-                                 QStringLiteral("USER NAME=kelmo$admin"), QStringLiteral("PASSWORD=bench_admin")});
+        // The terminal's address holds no owner: it logs in as kelmo$admin.
+        const QString address = onServer ? QString::fromStdString("postgresql://" + engine::postgres::serverName(path))
+                                         : QString::fromStdString(path);
+        database_.setParameters({QStringLiteral("SERVER NAME=") + address, QStringLiteral("USER NAME=kelmo$admin"),
+                                 QStringLiteral("PASSWORD=bench_admin")});
         // As the host prepares its connection: the plant's tables need the role.
         database_.setAfterConnect([](data::Database& connected) {
             connected.connection().execute("SET ROLE KELMO_USER IDENTIFIED BY bench_role", {});
@@ -83,6 +99,7 @@ private:
 };
 
 struct Dialog {
+    explicit Dialog(const std::string& serverPlant) : cities(serverPlant) {}
     MillionCities cities;
     std::unique_ptr<TF_PesquisaGlobal5> form{toolkit::Form::create<TF_PesquisaGlobal5>()};
     std::unique_ptr<TF_PesquisaGlobal5Report> multiple{toolkit::Form::create<TF_PesquisaGlobal5Report>()};
@@ -295,8 +312,18 @@ int main(int argc, char** argv)
     // A failing statement would make the figures meaningless: say so.
     application.setExceptionHandler(
         [](QObject*, const std::exception& e) { std::fprintf(stderr, "search failed: %s\n", e.what()); });
-    benchmark::Initialize(&argc, argv);
-    Dialog made;
+    std::string serverPlant;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--plant=", 0) == 0)
+            serverPlant = argument.substr(8);
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    Dialog made(serverPlant);
     theDialog = &made;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
