@@ -119,11 +119,15 @@ bool ClientSort::orderedRows(std::vector<int>& rows) const
         if (i % kRowsPerStep == 0 && !task.step(qint64(i)))
             return false;
     }
+    // The sort runs aside: it reads its own copy of the directions.
+    std::vector<bool> descendingKeys;
+    for (const SortKey& key : sortKeys_)
+        descendingKeys.push_back(key.order == Qt::DescendingOrder);
     const auto inOrder = [&](int a, int b) {
-        for (std::size_t key = 0; key < sortKeys_.size(); ++key) {
+        for (std::size_t key = 0; key < values.size(); ++key) {
             const SortValue& x = values[key][std::size_t(a)];
             const SortValue& y = values[key][std::size_t(b)];
-            const bool descending = sortKeys_[key].order == Qt::DescendingOrder;
+            const bool descending = descendingKeys[key];
             if (before(x, y))
                 return !descending;
             if (before(y, x))

@@ -18,7 +18,8 @@
 // in descending order, as the server orders them. Rows equal in the first sort
 // column are ordered by the next one, if any; rows equal in all keep the
 // result's order. A sort of many rows runs aside while the screen paints and
-// can be cancelled; the rows then stay as they were.
+// can be cancelled; the rows then go back to the result's order, filtered as
+// before, and orderDropped() takes the arrow away.
 //
 // The source only appends rows and resets (a QueryTableModel below); other
 // structural changes of the source are not followed.
