@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,12 +24,13 @@ namespace {
 struct GridColumnSpec {
     const char* field;
     const char* caption;
-    int width;  // 0: the rest of the grid's width
+    int width;            // 0: the rest of the grid's width
+    bool number = false;  // widens to its longest value: a number is never cut
 };
 
 const GridColumnSpec gridColumns[] = {
-    {"CODIGO_EMPRESA", "Empresa", 76}, {"DATA", "Data", 74},           {"CHAVE", "Chave", 69},
-    {"ESPECIE", "Espécie", 126},       {"DOCUMENTO", "Documento", 146}, {"DESCRICAO", "Descrição", 0},
+    {"CODIGO_EMPRESA", "Empresa", 76, true}, {"DATA", "Data", 74},           {"CHAVE", "Chave", 69, true},
+    {"ESPECIE", "Espécie", 126},             {"DOCUMENTO", "Documento", 146}, {"DESCRICAO", "Descrição", 0},
 };
 
 QFont arial(double points, bool bold = false, bool italic = false)
@@ -120,6 +123,8 @@ void TF_ProcessarContabilizacaoInconsistencia::buildGrid()
     // A reopened list resets the header, and with it the columns' widths.
     connect(cxGrid1DBTableView1->model(), &QAbstractItemModel::modelReset, cxGrid1DBTableView1,
             [this] { applyColumnWidths(); });
+    connect(cxGrid1DBTableView1->model(), &QAbstractItemModel::rowsInserted, cxGrid1DBTableView1,
+            [this](const QModelIndex&, int first, int last) { widenNumberColumns(first, last); });
     // Bound to the footer, so that the query closing as the window is destroyed
     // never reaches a footer already gone.
     toolkit::connectGuarded(DS_Inconsistencia, &data::DataSource::opened, cxGrid1DBTableView1Footer,
@@ -147,15 +152,39 @@ void TF_ProcessarContabilizacaoInconsistencia::applyColumnWidths()
 {
     QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
     for (const GridColumnSpec& column : gridColumns) {
-        const data::Field* field = Q_Inconsistencia->isActive()
-                                       ? Q_Inconsistencia->findField(QString::fromLatin1(column.field))
-                                       : nullptr;
-        if (!field || field->index() >= header->count())
+        const int section = sectionOf(column.field);
+        if (section < 0)
             continue;
-        header->setSectionResizeMode(field->index(), column.width ? QHeaderView::Interactive : QHeaderView::Stretch);
+        header->setSectionResizeMode(section, column.width ? QHeaderView::Interactive : QHeaderView::Stretch);
         if (column.width)
-            header->resizeSection(field->index(), column.width);
+            header->resizeSection(section, column.width);
     }
+    widenNumberColumns(0, cxGrid1DBTableView1->model()->rowCount() - 1);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::widenNumberColumns(int firstRow, int lastRow)
+{
+    QTableView* grid = cxGrid1DBTableView1;
+    // The item's text margins, as the style draws them, and the grid line.
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    for (const GridColumnSpec& column : gridColumns) {
+        const int section = column.number ? sectionOf(column.field) : -1;
+        if (section < 0)
+            continue;
+        int wanted = grid->columnWidth(section);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const QString text = grid->model()->index(row, section).data().toString();
+            wanted = qMax(wanted, grid->fontMetrics().horizontalAdvance(text) + margins);
+        }
+        grid->setColumnWidth(section, wanted);
+    }
+}
+
+int TF_ProcessarContabilizacaoInconsistencia::sectionOf(const char* fieldName) const
+{
+    const data::Field* field =
+        Q_Inconsistencia->isActive() ? Q_Inconsistencia->findField(QString::fromLatin1(fieldName)) : nullptr;
+    return field && field->index() < cxGrid1DBTableView1->horizontalHeader()->count() ? field->index() : -1;
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::updateFooter()

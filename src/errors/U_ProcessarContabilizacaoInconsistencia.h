@@ -63,6 +63,10 @@ private:
     void buildGrid();
     void buildReport();
     void applyColumnWidths();
+    // Widens the number columns to the longest of rows [firstRow, lastRow].
+    void widenNumberColumns(int firstRow, int lastRow);
+    // The grid's column of the field, or -1 while the list is closed.
+    int sectionOf(const char* fieldName) const;
     void updateFooter();
 };
 

@@ -12,6 +12,7 @@
 #include "platform/toolkit/application.h"
 #include "platform/toolkit/message_box.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QSortFilterProxyModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,7 +78,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
       chkAtivos(addCheckBox(pnlAtivo, QStringLiteral("chkAtivos"), QStringLiteral("Ativos"))),
       chkInativos(addCheckBox(pnlAtivo, QStringLiteral("chkInativos"), QStringLiteral("Inativos"))),
       cxGrid1(new search::QueryGrid(
-          Query, {new search::ReportColumns, new search::ClientSort(search::ReportColumns::kSortRole)}, this)),
+          Query,
+          {new search::ReportColumns,
+           new search::ClientSort(search::ReportColumns::kSortRole, [this] { return readEveryRow(); })},
+          this)),
       pnlMultiplasSelecao(makePanel(this, QStringLiteral("pnlMultiplasSelecao"))),
       b_SelecionarTodos(addStripButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
                                        QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"))),
@@ -95,8 +98,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setColumnWidth(search::ReportColumns::kTickColumn, 41);
     cxGrid1->horizontalHeader()->setMinimumSectionSize(20);
+    // Title clicks are the dialog's own (a click with Shift adds a sort column).
     cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    cxGrid1->setSortingEnabled(true);
+    cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
     cxGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     QPalette selected = cxGrid1->palette();
     selected.setColor(QPalette::Highlight, QColor(10, 36, 106));
@@ -130,6 +134,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
     toolkit::connectGuarded(chkAtivos, &QCheckBox::toggled, this, &F::chkAtivosClick);
     toolkit::connectGuarded(chkInativos, &QCheckBox::toggled, this, &F::chkInativosClick);
     toolkit::connectGuarded(cxGrid1, &QTableView::doubleClicked, this, &F::cxGrid1DBTableView1DblClick);
+    toolkit::connectGuarded(cxGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        showSortArrow();  // the header turned its arrow on the click already
+        if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+            addSortColumn(column);
+        else
+            sortByColumn(column);
+    });
     toolkit::connectGuarded(b_SelecionarTodos, &QToolButton::clicked, this, &F::b_SelecionarTodosClick);
     toolkit::connectGuarded(b_DesmarcarTodos, &QToolButton::clicked, this, &F::b_DesmarcarTodosClick);
     toolkit::connectGuarded(b_InverterSelecao, &QToolButton::clicked, this, &F::b_InverterSelecaoClick);
@@ -147,8 +158,13 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* owner)
                             &F::askColumnFilter);
     // Every search reopens the query and so resets the grid's columns.
     toolkit::connectGuarded(columns_, &QAbstractItemModel::modelReset, this, &F::showColumns);
-    // Rows come in as the grid shows them: the widths follow what is shown.
-    toolkit::connectGuarded(columns_, &QAbstractItemModel::rowsInserted, this, [this] { fitColumns(false); });
+    // Rows come in as the grid shows them: the widths follow the rows that come
+    // into view, never those read for a sort or a filter.
+    connect(clientSort_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (cxGrid1->rowViewportPosition(first) < cxGrid1->viewport()->height())
+            fitColumns(false);
+    });
+    toolkit::connectGuarded(clientSort_, &search::ClientSort::orderDropped, this, &F::showSortArrow);
 
     InicializarParametros();
 }
@@ -198,9 +214,6 @@ void TF_PesquisaGlobal5Report::prepareUse()
         p.nomeCampoAtivo = QStringLiteral("ATIVO");
     pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
     columns_->setInactiveInRed(!p.nomeCampoAtivo.isEmpty());
-    // The grid's own filter and order belong to one use.
-    clientSort_->clear();
-    cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
     AbrirConsultaBase();
     if (Query->fieldCount() > kDataColumns + (multiple ? 2 : 1))
@@ -267,12 +280,10 @@ void TF_PesquisaGlobal5Report::fitColumns(bool fresh)
 {
     if (!fitColumnsToContent_)
         return;
-    // The rows in view and those around them, not only the first one fetched.
     for (int column = search::ReportColumns::kTickColumn + 1; column < search::ReportColumns::kColumnCount; ++column) {
         if (cxGrid1->isColumnHidden(column))
             continue;
-        const int wanted = qMax(cxGrid1->sizeHintForColumn(column),
-                                cxGrid1->horizontalHeader()->sectionSizeHint(column));
+        const int wanted = cxGrid1->fittedWidth(column);
         if (fresh || wanted > cxGrid1->columnWidth(column))
             cxGrid1->setColumnWidth(column, wanted);
     }
@@ -351,21 +362,29 @@ void TF_PesquisaGlobal5Report::askColumnFilter(const QPoint& at)
     const int column = cxGrid1->horizontalHeader()->logicalIndexAt(at);
     if (column <= search::ReportColumns::kTickColumn)
         return;
+    using Keep = search::ClientSort::Keep;
     QMenu menu;
     QAction* filter = menu.addAction(QStringLiteral("Filtrar..."));
+    QAction* empty = menu.addAction(QStringLiteral("Somente vazias"));
+    QAction* notEmpty = menu.addAction(QStringLiteral("Somente não vazias"));
     QAction* clear = menu.addAction(QStringLiteral("Remover filtro"));
+    QAction* clearAll = menu.addAction(QStringLiteral("Remover todos os filtros"));
     QAction* chosen = menu.exec(cxGrid1->horizontalHeader()->mapToGlobal(at));
-    if (chosen == clear)
-        filterByColumn(column, {});
-    else if (chosen == filter)
+    if (chosen == filter)
         askFilterText(column);
+    else if (chosen == empty || chosen == notEmpty)
+        clientSort_->filterByEmptiness(column, chosen == empty ? Keep::Empty : Keep::NotEmpty);
+    else if (chosen == clear)
+        filterByColumn(column, {});
+    else if (chosen == clearAll)
+        clientSort_->clearFilters();
 }
 
 void TF_PesquisaGlobal5Report::askFilterText(int column)
 {
     const QString caption = columns_->headerData(column, Qt::Horizontal).toString();
     // The text as typed last time on this column, never an escaped pattern.
-    const QString current = column == clientSort_->filteredColumn() ? clientSort_->filterText() : QString();
+    const QString current = clientSort_->filterText(column);
     bool ok = false;
     const QString text =
         QInputDialog::getText(this, QStringLiteral("Filtrar"), caption, QLineEdit::Normal, current, &ok);
@@ -427,20 +446,13 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick()
 
 void TF_PesquisaGlobal5Report::setTicks(bool (*tick)(bool ticked))
 {
-    if (Query->isEmpty())
+    // The grid's order and filter cover every row.
+    if (Query->isEmpty() || !readEveryRow())
         return;
-    const int remembered = Query->recNo();
-    Query->recordCount();  // the grid's order covers every row
-    {
-        // One refresh of the grid at the end instead of one per row.
-        const QSignalBlocker quiet(Query);
-        for (int row = 0; row < clientSort_->rowCount(); ++row) {
-            const int queryRow = cxGrid1->queryRow(clientSort_->index(row, 0));
-            columns_->setTicked(queryRow, tick(columns_->isTicked(queryRow)));
-        }
-    }
-    emit Query->changed();
-    Query->moveTo(remembered);
+    std::vector<int> rows(std::size_t(clientSort_->rowCount()));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        rows[row] = cxGrid1->queryRow(clientSort_->index(int(row), 0));
+    columns_->setTicks(rows, tick);
 }
 
 void TF_PesquisaGlobal5Report::b_SelecionarTodosClick()
@@ -506,17 +518,34 @@ void TF_PesquisaGlobal5Report::sortByColumn(int column)
 {
     if (column <= search::ReportColumns::kTickColumn)
         return;
-    const QHeaderView* header = cxGrid1->horizontalHeader();
-    const bool ascending = header->sortIndicatorSection() != column || header->sortIndicatorOrder() == Qt::DescendingOrder;
+    const bool ascending = clientSort_->sortColumn() != column || clientSort_->sortOrder() == Qt::DescendingOrder;
     cxGrid1->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    showSortArrow();
+}
+
+void TF_PesquisaGlobal5Report::showSortArrow()
+{
+    QHeaderView* header = cxGrid1->horizontalHeader();
+    const QSignalBlocker quiet(header);
+    header->setSortIndicator(clientSort_->sortColumn(), clientSort_->sortOrder());
+}
+
+void TF_PesquisaGlobal5Report::addSortColumn(int column)
+{
+    if (column <= search::ReportColumns::kTickColumn)
+        return;
+    if (clientSort_->sortColumn() < 0) {
+        sortByColumn(column);
+        return;
+    }
+    clientSort_->addSortColumn(column);
+    showSortArrow();
 }
 
 QString TF_PesquisaGlobal5Report::countSuffix() const
 {
     if (pnlMultiplasSelecao->isHidden())
         return {};
-    int ticked = 0;
-    for (int row = 0; row < Query->fetchedRowCount(); ++row)
-        ticked += columns_->isTicked(row);
+    const int ticked = columns_->tickedCount();
     return QStringLiteral(", %1 marcada%2").arg(ticked).arg(ticked == 1 ? QString() : QStringLiteral("s"));
 }

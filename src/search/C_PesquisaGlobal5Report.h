@@ -57,9 +57,11 @@ public:
     void AbrirConsultaBase();
 
     // The grid's own filter on the client: only rows whose text in `column`
-    // contains `text` literally (any letter case) are shown; an empty text shows
-    // them all. Offered by the context menu of the column titles. Every use
-    // starts without a filter and in the statement's order.
+    // contains `text` literally (any letter case) are shown; an empty text takes
+    // the column's filter away. Several columns may be filtered at once; the
+    // context menu of the column titles also keeps only empty or non-empty cells. Every search
+    // (and so every use) starts without a filter and in the statement's order:
+    // its rows are new, and only a result read to the end can be filtered.
     void filterByColumn(int column, const QString& text);
     // Asks for the filter text of `column`, offering the one in force.
     void askFilterText(int column);
@@ -105,6 +107,9 @@ protected:
     bool formKeyPreview(QKeyEvent* event) override;
     // A title click: ascending, then the other way on the same column.
     void sortByColumn(int column) override;
+    // A title click with Shift: `column` sorts the rows equal in the columns
+    // sorted by already; on one of them, turns it the other way.
+    void addSortColumn(int column);
     // ", n marcadas" in multi-selection mode.
     QString countSuffix() const override;
 
@@ -116,8 +121,8 @@ private:
     // list without the active flag and SEL.
     void bindColumns();
     void showColumns();
-    // Sizes the shown columns to the rows in view; `fresh` after a new result,
-    // otherwise a column only grows.
+    // Sizes the shown columns to the rows in view, up to a cap; `fresh` after a
+    // new result, otherwise a column only grows.
     void fitColumns(bool fresh);
     // Adds the confirmed value(s) to `list`; a failure leaves what was added.
     void addChosenValues(QStringList& list);
@@ -125,6 +130,8 @@ private:
     void setTicks(bool (*tick)(bool ticked));
     bool activeFilterShown() const;
     void askColumnFilter(const QPoint& at);
+    // The header's arrow on the first sort column, none when unsorted.
+    void showSortArrow();
 
     search::ClientSort* const clientSort_;
     search::ReportColumns* const columns_;

@@ -2,11 +2,13 @@
 #include "search/query_grid.h"
 
 #include "platform/data/query.h"
+#include "platform/grid/data_grid.h"
 #include "platform/data/query_table_model.h"
 #include "platform/toolkit/application.h"
 
 #include <QAbstractProxyModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 
 namespace search {
 
@@ -51,6 +53,30 @@ int QueryGrid::gridRow(int row) const
     for (QAbstractProxyModel* proxy : proxies_)
         index = proxy->mapFromSource(index);
     return index.isValid() ? index.row() : -1;
+}
+
+int QueryGrid::fittedWidth(int column) const
+{
+    // Rows measured before the grid has any in view.
+    constexpr int kFirstRows = 50;
+    // About forty average characters.
+    const int cap = 40 * fontMetrics().averageCharWidth();
+    const int first = qMax(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = qMin(model()->rowCount(), first + kFirstRows) - 1;
+    int wanted = horizontalHeader()->sectionSizeHint(column);
+    for (int row = first; row <= last; ++row)
+        wanted = qMax(wanted, sizeHintForIndex(model()->index(row, column)).width() + (showGrid() ? 1 : 0));
+    return qMin(wanted, cap);
+}
+
+bool QueryGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    grid::showElidedCellToolTip(this, static_cast<QHelpEvent*>(event));
+    return true;
 }
 
 void QueryGrid::updateGeometries()

@@ -2,6 +2,7 @@
 // (optionally seen through proxies, such as client-side sorting). Rows are
 // fetched as the view needs them. The grid's current row and the query's current
 // row follow each other, so a dialog reads the chosen row from the query.
+// A cell too narrow for its text shows the whole text in its tooltip.
 #pragma once
 
 #include "platform/data/query.h"
@@ -35,10 +36,13 @@ public:
     // The grid's row that shows query row `row`, or -1 (when it is filtered out).
     int gridRow(int row) const;
 
-    // The width the rows in view (and those around them) need in `column`.
-    using QTableView::sizeHintForColumn;
+    // The width the rows in view need in `column` (the first rows before any
+    // is in view), with its title, up to a cap: a long value ends in "…" and
+    // shows whole in its tooltip.
+    int fittedWidth(int column) const;
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
     void verticalScrollbarValueChanged(int value) override;
 

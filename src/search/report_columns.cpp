@@ -5,6 +5,7 @@
 #include "platform/data/query_table_model.h"
 
 #include <QColor>
+#include <QSignalBlocker>
 
 namespace search {
 
@@ -38,10 +39,16 @@ void ReportColumns::setSourceModel(QAbstractItemModel* source)
     QAbstractProxyModel::setSourceModel(source);
     if (source) {
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &ReportColumns::beginResetModel);
-        connect(source, &QAbstractItemModel::modelReset, this, &ReportColumns::endResetModel);
+        connect(source, &QAbstractItemModel::modelReset, this, [this] {
+            recount();
+            endResetModel();
+        });
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this](const QModelIndex&, int first, int last) { beginInsertRows({}, first, last); });
-        connect(source, &QAbstractItemModel::rowsInserted, this, &ReportColumns::endInsertRows);
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            ticked_ += countTicks(first, last);
+            endInsertRows();
+        });
         connect(source, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                     emit dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), kColumnCount - 1));
@@ -49,6 +56,7 @@ void ReportColumns::setSourceModel(QAbstractItemModel* source)
         connect(source, &QAbstractItemModel::headerDataChanged, this,
                 [this] { emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1); });
     }
+    recount();
     endResetModel();
 }
 
@@ -62,6 +70,8 @@ data::Query* ReportColumns::query() const
 void ReportColumns::bind(int column, int field)
 {
     fields_.at(std::size_t(column)) = field;
+    if (column == kTickColumn)
+        recount();
     if (rowCount() > 0)
         emit dataChanged(index(0, column), index(rowCount() - 1, column));
     emit headerDataChanged(Qt::Horizontal, column, column);
@@ -90,18 +100,71 @@ QString ReportColumns::textAt(int row, int field) const
 
 bool ReportColumns::isTicked(int row) const
 {
-    return textAt(row, fields_[kTickColumn]) == QLatin1String("1");
+    data::Query* q = query();
+    const int field = fields_[kTickColumn];
+    if (!q || field < 0 || field >= q->fieldCount() || row < 0 || row >= q->fetchedRowCount())
+        return false;
+    // The raw value: the text of a number would be built for every row counted.
+    const data::Value& value = q->valueAt(row, field);
+    if (auto integer = std::get_if<std::int64_t>(&value))
+        return *integer == 1;
+    if (auto number = std::get_if<double>(&value))
+        return *number == 1.0;
+    if (auto text = std::get_if<std::string>(&value))
+        return *text == "1";
+    return false;
+}
+
+int ReportColumns::countTicks(int first, int last) const
+{
+    int ticked = 0;
+    for (int row = first; row <= last; ++row)
+        ticked += isTicked(row) ? 1 : 0;
+    return ticked;
+}
+
+void ReportColumns::recount()
+{
+    ticked_ = countTicks(0, rowCount() - 1);
+}
+
+bool ReportColumns::writeTicks(const std::vector<int>& rows, bool (*tick)(bool ticked))
+{
+    data::Query* q = query();
+    const int field = fields_[kTickColumn];
+    if (!q || field < 0 || q->isEmpty())
+        return false;
+    const int remembered = q->recNo();
+    {
+        // One refresh of the grid, by the caller, instead of one of every row per edit.
+        const QSignalBlocker quiet(q);
+        for (int row : rows) {
+            if (row < 0 || row >= q->fetchedRowCount())
+                continue;
+            const bool was = isTicked(row);
+            const bool now = tick(was);
+            if (was == now || !q->moveTo(row))
+                continue;
+            q->edit();
+            q->field(field).setAsInteger(now ? 1 : 0);
+            q->post();
+            ticked_ += now ? 1 : -1;
+        }
+        q->moveTo(remembered);
+    }
+    return true;
 }
 
 void ReportColumns::setTicked(int row, bool ticked)
 {
-    data::Query* q = query();
-    const int field = fields_[kTickColumn];
-    if (!q || field < 0 || !q->moveTo(row))
-        return;
-    q->edit();
-    q->field(field).setAsInteger(ticked ? 1 : 0);
-    q->post();
+    if (writeTicks({row}, ticked ? +[](bool) { return true; } : +[](bool) { return false; }))
+        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+}
+
+void ReportColumns::setTicks(const std::vector<int>& rows, bool (*tick)(bool ticked))
+{
+    if (writeTicks(rows, tick) && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 QModelIndex ReportColumns::index(int row, int column, const QModelIndex& parent) const

@@ -3,11 +3,14 @@
 // 10 the active flag, each bound to a field of the query or to none. Rows are the
 // query's rows. With the active filter on, the text of rows whose flag is not "1"
 // is red. Ticks edit the cached row and are never written to the database.
+// The ticked rows are counted as rows come in and as ticks change, so that the
+// count never walks the whole result.
 #pragma once
 
 #include <QAbstractProxyModel>
 
 #include <array>
+#include <vector>
 
 namespace data {
 class Query;
@@ -35,8 +38,13 @@ public:
     void setInactiveInRed(bool on);
 
     bool isTicked(int row) const;
-    // Edits SEL of query row `row` and posts it.
+    // Edits SEL of query row `row` and posts it; the query's current row stays.
     void setTicked(int row, bool ticked);
+    // Sets the tick of each of `rows` (query rows) to what `tick` makes of it,
+    // with one refresh of the grid at the end.
+    void setTicks(const std::vector<int>& rows, bool (*tick)(bool ticked));
+    // Ticked rows among those fetched.
+    int tickedCount() const { return ticked_; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -52,9 +60,14 @@ public:
 private:
     data::Query* query() const;
     QString textAt(int row, int field) const;
+    // Edits SEL of each row without a signal per row; false when there is no SEL.
+    bool writeTicks(const std::vector<int>& rows, bool (*tick)(bool ticked));
+    int countTicks(int first, int last) const;
+    void recount();
 
     std::array<int, kColumnCount> fields_{};
     bool inactiveInRed_ = false;
+    int ticked_ = 0;
 };
 
 }  // namespace search

@@ -1,6 +1,7 @@
 // The search dialogs' shared frame: toolbar, menus, row count, copy and CSV.
 #include "search/search_frame.h"
 
+#include "search/long_task.h"
 #include "search/query_grid.h"
 #include "search/search_widgets.h"
 
@@ -9,12 +10,13 @@
 #include "platform/toolkit/system.h"
 
 #include <QAction>
-#include <QFile>
+#include <QSaveFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,10 +25,46 @@
 namespace search {
 namespace {
 
-QString csvField(QString text)
+// Rows read at a time when the whole result is wanted.
+constexpr int kRowsPerRead = 20'000;
+// Rows written between two looks at the progress window.
+constexpr int kRowsPerStep = 5'000;
+
+// As spreadsheets paste a cell: quoted only when it holds a tab, a line break or
+// a quote, which would otherwise split the row or the cell.
+QString clipboardCell(const QString& text)
 {
-    text.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + text + u'"';
+    static const QRegularExpression special(QStringLiteral("[\t\r\n\"]"));
+    if (!text.contains(special))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A cell that starts with = + - @ (or a tab or carriage return) is run as a
+// formula when a spreadsheet opens the file; an apostrophe before it keeps it
+// text. A plain negative number ("-12", "-1.234,56") cannot run anything and
+// stays a number.
+QString neutralised(const QString& text)
+{
+    static const QRegularExpression plainNegative(QStringLiteral("^-[0-9]+([.,][0-9]+)*$"));
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (text.isEmpty() || !formulaStarts.contains(text.front()) || plainNegative.match(text).hasMatch())
+        return text;
+    return u'\'' + text;
+}
+
+QString csvLine(const QStringList& cells)
+{
+    QStringList fields;
+    for (const QString& cell : cells)
+        fields << u'"' + neutralised(cell).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return fields.join(u';') + QStringLiteral("\r\n");
+}
+
+[[noreturn]] void cannotWrite(const QSaveFile& file)
+{
+    throw std::runtime_error("Não foi possível gravar " + file.fileName().toStdString() + ": " +
+                             file.errorString().toStdString());
 }
 
 QLabel* makeRowCount(QWidget* parent)
@@ -35,6 +73,13 @@ QLabel* makeRowCount(QWidget* parent)
     label->setObjectName(QStringLiteral("lblLinhas"));
     label->setContentsMargins(4, 2, 4, 2);
     return label;
+}
+
+bool commit(QSaveFile& file)
+{
+    if (!file.commit())
+        cannotWrite(file);
+    return true;
 }
 
 }  // namespace
@@ -146,66 +191,97 @@ void SearchFrame::Cancela1Click()
     B_CancelaClick();
 }
 
-QList<QStringList> SearchFrame::gridTable(bool selectedOnly) const
+bool SearchFrame::readEveryRow()
 {
-    QList<QStringList> table;
-    if (!grid_ || !Query->isActive())
-        return table;
-    QAbstractItemModel* model = grid_->model();
+    if (!Query->isActive() || Query->allRowsFetched())
+        return true;
+    LongTask task(this, QStringLiteral("Lendo as linhas"));
+    while (!Query->allRowsFetched()) {
+        Query->fetchMore(kRowsPerRead);
+        if (!task.step(Query->fetchedRowCount()))
+            return false;
+    }
+    return true;
+}
+
+QList<int> SearchFrame::shownColumns(QStringList* titles) const
+{
     QList<int> columns;
-    QStringList titles;
+    QAbstractItemModel* model = grid_->model();
     for (int column = 0; column < model->columnCount(); ++column) {
         const QString title = model->headerData(column, Qt::Horizontal).toString();
         if (!grid_->isColumnHidden(column) && !title.isEmpty()) {
             columns << column;
-            titles << title;
+            *titles << title;
         }
     }
-    table << titles;
-    QList<int> rows;
-    if (selectedOnly) {
-        for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
-            rows << index.row();
-        std::sort(rows.begin(), rows.end());
-    } else {
-        while (model->canFetchMore({}))
-            model->fetchMore({});
-        for (int row = 0; row < model->rowCount(); ++row)
-            rows << row;
-    }
-    for (int row : rows) {
-        QStringList cells;
-        for (int column : columns)
-            cells << model->index(row, column).data().toString();
-        table << cells;
-    }
-    return table;
+    return columns;
+}
+
+QStringList SearchFrame::rowCells(int row, const QList<int>& columns) const
+{
+    QStringList cells;
+    for (int column : columns)
+        cells << grid_->model()->index(row, column).data().toString();
+    return cells;
 }
 
 void SearchFrame::copyRows()
 {
-    QString text;
-    for (const QStringList& cells : gridTable(true))
-        text += cells.join(u'\t') + u'\n';
+    if (!grid_ || !Query->isActive())
+        return;
+    QStringList titles;
+    const QList<int> columns = shownColumns(&titles);
+    QList<int> rows;
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    const auto line = [](const QStringList& cells) {
+        QStringList quoted;
+        for (const QString& cell : cells)
+            quoted << clipboardCell(cell);
+        return quoted.join(u'\t') + u'\n';
+    };
+    QString text = line(titles);
+    for (int row : rows)
+        text += line(rowCells(row, columns));
     toolkit::setClipboardText(text);
 }
 
-void SearchFrame::exportCsv(const QString& fileName)
+bool SearchFrame::exportCsv(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("Não foi possível gravar " + fileName.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    QString text;
-    for (const QStringList& cells : gridTable(false)) {
-        QStringList fields;
-        for (const QString& cell : cells)
-            fields << csvField(cell);
-        text += fields.join(u';') + QStringLiteral("\r\n");
+    // Written aside and put in place at the end: a cancelled or failed export
+    // leaves the file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(file);
+    if (file.write("\xEF\xBB\xBF") < 0)
+        cannotWrite(file);
+    if (!grid_ || !Query->isActive())
+        return commit(file);
+    QStringList titles;
+    const QList<int> columns = shownColumns(&titles);
+    if (file.write(csvLine(titles).toUtf8()) < 0)
+        cannotWrite(file);
+    QAbstractItemModel* model = grid_->model();
+    LongTask task(this, QStringLiteral("Exportando"));
+    // Row by row as the grid shows them, reading further when the rows read so
+    // far are written; the file buffers the writes.
+    int row = 0;
+    while (row < model->rowCount() || !Query->allRowsFetched()) {
+        if (row == model->rowCount())
+            Query->fetchMore(kRowsPerRead);
+        const int end = qMin(model->rowCount(), row + kRowsPerStep);
+        for (; row < end; ++row) {
+            if (file.write(csvLine(rowCells(row, columns)).toUtf8()) < 0)
+                cannotWrite(file);
+        }
+        if (!task.step(row)) {
+            file.cancelWriting();
+            return false;
+        }
     }
-    if (file.write(text.toUtf8()) < 0 || !file.flush())
-        throw std::runtime_error("Não foi possível gravar " + fileName.toStdString() + ": " +
-                                 file.errorString().toStdString());
+    return commit(file);
 }
 
 void SearchFrame::askCsvFile()

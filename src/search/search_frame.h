@@ -63,12 +63,16 @@ public:
     void Cancela1Click();
 
     // The titles and the selected rows of the grid's shown columns, tab
-    // separated, one row a line, on the clipboard.
+    // separated, one row a line, on the clipboard. A cell holding a tab, a line
+    // break or a quote is quoted as spreadsheets read it.
     void copyRows();
     // Every row of the result (as the grid orders and filters them) with the
-    // shown columns' titles, as CSV (';' between fields, '"' around every field);
-    // std::runtime_error naming the file when it cannot be written.
-    void exportCsv(const QString& fileName);
+    // shown columns' titles, as CSV in UTF-8 with a byte order mark (';' between
+    // fields, '"' around every field), written as the rows are read. A cell a
+    // spreadsheet would run as a formula gets a leading apostrophe. False when
+    // the operator cancelled the wait; std::runtime_error naming the file when
+    // it cannot be written. Either way a file that was there stays as it was.
+    bool exportCsv(const QString& fileName);
 
 protected:
     // Adds a control of the dialog below those added before it.
@@ -80,12 +84,16 @@ protected:
     // Text after the row count; the multi-select dialog counts its ticks there.
     virtual QString countSuffix() const { return {}; }
     void updateRowCount();
+    // Reads the rest of the result, showing the wait when it is long; false
+    // when the operator cancelled it.
+    bool readEveryRow();
 
     bool formKeyPreview(QKeyEvent* event) override;
 
 private:
-    // Rows and columns as the grid shows them, titles first.
-    QList<QStringList> gridTable(bool selectedOnly) const;
+    // The grid's shown columns and their titles.
+    QList<int> shownColumns(QStringList* titles) const;
+    QStringList rowCells(int row, const QList<int>& columns) const;
     void askCsvFile();
 
     QVBoxLayout* const layout_;

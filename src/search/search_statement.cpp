@@ -47,6 +47,28 @@ QString asciiLower(QString text)
     return text;
 }
 
+namespace {
+
+// Each letter of the first text becomes the letter at its place in the second.
+// The column is folded with TRANSLATE and not UPPER: UPPER of an accented letter
+// depends on the back-end's character settings, a translation table does not.
+const QString kFoldedLetters =
+    QStringLiteral("abcdefghijklmnopqrstuvwxyzàáâãäåèéêëìíîïòóôõöùúûüýÿçñÀÁÂÃÄÅÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜÝÇÑ");
+const QString kPlainLetters =
+    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZAAAAAAEEEEIIIIOOOOOUUUUYYCNAAAAAAEEEEIIIIOOOOOUUUUYCN");
+
+}  // namespace
+
+QString plainCapitals(QString text)
+{
+    for (QChar& c : text) {
+        const qsizetype at = kFoldedLetters.indexOf(c);
+        if (at >= 0)
+            c = kPlainLetters[at];
+    }
+    return text;
+}
+
 QString predicate(const QString& comparison, const QString& value)
 {
     const QString trimmed = value.trimmed();
@@ -78,6 +100,11 @@ QString whereLine(const QString& column, const QString& comparison, const QStrin
     case CaseMode::Identical:
         expression = quoted;
         value = typed;
+        break;
+    case CaseMode::Plain:
+        expression = QStringLiteral("Translate(%1, %2, %3)")
+                         .arg(quoted, stringLiteral(kFoldedLetters), stringLiteral(kPlainLetters));
+        value = plainCapitals(typed);
         break;
     }
     return QStringLiteral("WHERE ") + expression + u' ' + predicate(comparison, value);

@@ -13,8 +13,9 @@ namespace search {
 inline const QString kWhereAnchor = QStringLiteral("/* Clausula WHERE */");
 inline const QString kOrderByAnchor = QStringLiteral("/* Clausula ORDER BY */");
 
-// How a search compares letters: upper-cased, lower-cased, or as typed.
-enum class CaseMode { Upper, Lower, Identical };
+// How a search compares letters: upper-cased, lower-cased, as typed, or
+// ignoring accents and letter case ("sao" finds "São", "avila" "ÁVILA").
+enum class CaseMode { Upper, Lower, Identical, Plain };
 
 // The comparisons a search offers, in the list order of TF_PesquisaGlobal5.
 const QStringList& comparisons();
@@ -26,6 +27,12 @@ QString stringLiteral(const QString& value);
 // have always done it.
 QString asciiUpper(QString text);
 QString asciiLower(QString text);
+
+// Letters without accents and in capitals: a to z, and the accented Latin
+// letters of Portuguese, Spanish and French; any other character stays. The
+// server folds the column with the same table (TRANSLATE), so the file and the
+// server match alike.
+QString plainCapitals(QString text);
 
 // The predicate for one comparison and value (trimmed, as a literal). A
 // comparison outside comparisons() is refused with std::invalid_argument, so no

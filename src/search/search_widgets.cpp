@@ -82,7 +82,8 @@ SearchPanel::SearchPanel(const QStringList& comparisonOrder, QWidget* parent)
       Word_Search(new QLineEdit(this)),
       RadioMaiuscula(makeRadio(this, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"))),
       RadioMinuscula(makeRadio(this, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"))),
-      RadioIdentico(makeRadio(this, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico")))
+      RadioIdentico(makeRadio(this, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"))),
+      RadioSemAcentos(makeRadio(this, QStringLiteral("RadioSemAcentos"), QStringLiteral("Sem &acentos")))
 {
     setObjectName(QStringLiteral("Panel1"));
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
@@ -94,6 +95,7 @@ SearchPanel::SearchPanel(const QStringList& comparisonOrder, QWidget* parent)
     layout->addWidget(RadioMaiuscula);
     layout->addWidget(RadioMinuscula);
     layout->addWidget(RadioIdentico);
+    layout->addWidget(RadioSemAcentos);
 }
 
 CaseMode SearchPanel::caseMode() const
@@ -102,6 +104,8 @@ CaseMode SearchPanel::caseMode() const
         return CaseMode::Lower;
     if (RadioIdentico->isChecked())
         return CaseMode::Identical;
+    if (RadioSemAcentos->isChecked())
+        return CaseMode::Plain;
     return CaseMode::Upper;
 }
 

@@ -52,7 +52,8 @@ QToolButton* addToolButton(QFrame* bar, const QString& name, const QString& capt
 
 // The search line: column list ComboBox1, comparison list ComboBox2, the box
 // Word_Search and the case mode, "&Maiúsculas" (checked when created),
-// "Mi&núsculas" or "&Idêntico". A dialog may add its own controls to layout().
+// "Mi&núsculas", "&Idêntico" or "Sem &acentos" (neither accents nor letter
+// case count). A dialog may add its own controls to layout().
 class SearchPanel : public QFrame {
     Q_OBJECT
 public:
@@ -70,6 +71,7 @@ public:
     QRadioButton* const RadioMaiuscula;
     QRadioButton* const RadioMinuscula;
     QRadioButton* const RadioIdentico;
+    QRadioButton* const RadioSemAcentos;
 };
 
 // A context-menu item. Its key is shown in the menu; the dialogs handle the keys

@@ -163,6 +163,50 @@ TEST_F(InconsistencyWindowTest, ReportHeaderTextsSitAtTheirPositions)
     EXPECT_EQ(lines[1], QStringLiteral("19/10/2024 a 19/10/2024"));
 }
 
+// fault: a company name as long as its column (150 characters) wrapped inside the
+// header's fixed height and printed over the "Período" line.
+TEST_F(InconsistencyWindowTest, ALongCompanyNameGrowsTheHeaderAboveThePeriodAndTheRows)
+{
+    addInconsistency(1, QStringLiteral("18/10/2024"), QStringLiteral("VENDA"), QStringLiteral("sem conta"));
+    auto window = createWindow();
+    QStringList name;
+    for (int i = 1; name.join(u' ').size() < 150; ++i)
+        name << QStringLiteral("FRIGORÍFICO%1").arg(i);
+    window->sEmpresaContabil = name.join(u' ').left(150);
+    const std::vector<PdfWord> words = printedReport(*window);
+
+    double nameBottom = 0;
+    for (const PdfWord& word : words) {
+        if (word.text.startsWith(QStringLiteral("FRIGORÍFICO")))
+            nameBottom = std::max(nameBottom, word.bottom);
+    }
+    const PdfWord* period = report_test::findWord(words, QStringLiteral("Período:"));
+    const PdfWord* titles = report_test::findWord(words, QStringLiteral("Descrição"));
+    const PdfWord* row = report_test::findWord(words, QStringLiteral("VENDA"));
+    ASSERT_TRUE(period && titles && row);
+    EXPECT_GT(nameBottom, marginTop + 20.638 + 5) << "the name takes more than one line";
+    EXPECT_GE(period->top, nameBottom - 0.2);
+    EXPECT_GT(titles->top, period->bottom);
+    EXPECT_GT(row->top, titles->bottom);
+    EXPECT_EQ(report_test::textInColumn(words, 1, marginLeft + 15, marginLeft + 130).count(u'F'),
+              name.join(u' ').left(150).count(u'F')) << "the whole name prints";
+}
+
+// fault: a key of fifteen digits showed as "99999999…".
+TEST_F(InconsistencyWindowTest, NumberColumnsWidenSoThatNoNumberIsCut)
+{
+    plant_.run("insert into kelmo_fis.inconsistencia_contabilizacao (codigo_empresa, chave, especie)"
+               " values (1, 999999999999999, 'E')");
+    auto window = createWindow();
+    window->show();
+    grid::DataGrid& grid = *window->cxGrid1DBTableView1;
+    const int chave = window->Q_Inconsistencia->fieldByName(QStringLiteral("CHAVE")).index();
+    const QString shown = grid.model()->index(0, chave).data().toString();
+    EXPECT_EQ(shown, QStringLiteral("999999999999999"));
+    EXPECT_GT(grid.columnWidth(chave), grid.fontMetrics().horizontalAdvance(shown));
+    window->hide();
+}
+
 TEST_F(InconsistencyWindowTest, ReportRowsFollowDataThenEspecieAndPrintTheWholeDescription)
 {
     QStringList words600;
@@ -217,7 +261,9 @@ TEST_F(InconsistencyWindowTest, ALongReportNumbersItsPagesOfTheTotalAndEndsWithT
             if (word.page == page)
                 right = std::max(right, word.right);
         }
-        EXPECT_NEAR(right, marginLeft + 202.142, 1.0) << "right-aligned at the line's end";
+        // fault: it ended 1.4 mm from the paper's edge, past the printable width.
+        EXPECT_NEAR(right, 210.079 - marginLeft, 0.5) << "right-aligned at the printable width's end";
+        EXPECT_LE(right, 210.079 - marginLeft);
         EXPECT_NE(report_test::findWord(words, QStringLiteral("Emissão:"), page), nullptr);
         EXPECT_NE(report_test::findWord(words, QStringLiteral("Relação"), page), nullptr);
     }

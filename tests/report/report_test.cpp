@@ -148,6 +148,43 @@ TEST_F(ReportTest, TextsSitAtTheirPositionsFromTheMargins)
     EXPECT_NEAR(id->top, marginTop + 20, tolerance);  // the first row right under the header
 }
 
+// fault: a long company name wrapped inside the header's fixed height and
+// printed over the line below it.
+TEST_F(ReportTest, AHeaderTextOfSeveralLinesPushesDownWhatLiesBelowAndTheHeaderGrows)
+{
+    report_.header.texts[1].text = QStringLiteral("Left: ") + numberedWords(40);
+    report_.header.texts.push_back(
+        {QStringLiteral("below"), report::TextSource::Caption, QStringLiteral("Below:"), arial(9), 2.5, 16, 20});
+    report_.header.texts.push_back(
+        {QStringLiteral("beside"), report::TextSource::Caption, QStringLiteral("Beside"), arial(9), 60, 12, 20});
+    insert(7, QStringLiteral("Alcatra"), QStringLiteral("ok"));
+    const std::vector<PdfWord> words = printed();
+
+    const PdfWord* last = report_test::findWord(words, QStringLiteral("w40"));
+    const PdfWord* below = report_test::findWord(words, QStringLiteral("Below:"));
+    const PdfWord* beside = report_test::findWord(words, QStringLiteral("Beside"));
+    const PdfWord* row = report_test::findWord(words, QStringLiteral("Alcatra"));
+    ASSERT_TRUE(last && below && beside && row);
+    EXPECT_GT(report_test::linesInColumn(words, 1, marginLeft + 2, marginLeft + 23).size(), 3);
+    EXPECT_GE(below->top, last->bottom - 0.2) << "below the whole text";
+    EXPECT_NEAR(beside->top, marginTop + 12, tolerance) << "beside it: stays";
+    EXPECT_GE(row->top, below->bottom) << "the rows start under the grown header";
+}
+
+TEST_F(ReportTest, EveryTextEndsInsideThePrintableWidth)
+{
+    report_.footer.texts[0].width = 30;  // would end 12.6 mm past the right margin
+    report_.footer.texts[0].text = QStringLiteral("Pág. %1 de %2");
+    insert(7, QStringLiteral("Alcatra"), QStringLiteral("ok"));
+    const std::vector<PdfWord> words = printed();
+    const double printableRight = 210.079 - 6.35;
+    const QStringList footer = report_test::linesInColumn(words, 1, marginLeft + 170, 210);
+    ASSERT_FALSE(footer.isEmpty());
+    EXPECT_EQ(footer.last(), "Pág. 1 de 1");
+    for (const PdfWord& word : words)
+        EXPECT_LE(word.right, printableRight + 0.2) << word.text.toStdString();
+}
+
 TEST_F(ReportTest, StretchingTextWrapsAtWordsAndPrintsWhole)
 {
     const QString note = numberedWords(120);

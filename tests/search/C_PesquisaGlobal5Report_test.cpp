@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 
 #include "platform/data/query.h"
+#include "search/client_sort.h"
 #include "search/query_grid.h"
 #include "search/report_columns.h"
 #include "search/search_widgets.h"
@@ -239,6 +240,119 @@ TEST_F(PesquisaGlobal5Report, ATitleSortsEveryRowOfTheResult)
         EXPECT_EQ(values.last(), "111");
         for (int row = 1; row < values.size(); ++row)
             ASSERT_GT(values[row - 1].toInt(), values[row].toInt()) << "row " << row;
+    }));
+}
+
+// fault: a column filter stayed in force over the next search, whose first 256
+// rows held no match ("0 de 256+ linhas"); a sort stayed under its arrow while
+// the next search's rows came in the statement's order.
+TEST_F(PesquisaGlobal5Report, ANewSearchShowsItsOwnRowsUnfilteredInTheStatementsOrder)
+{
+    form->parametrosPesquisa.DefaultField = 1;
+    const QString cubed = "select 0 SEL, a.codigo_cidade * 100 + b.codigo_cidade * 10 + c.codigo_cidade N"
+                          " from kelmo.cidade a, kelmo.cidade b, kelmo.cidade c";
+    const auto expectResultsOwnRows = [&] {
+        EXPECT_EQ(form->cxGrid1->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_FALSE(grid()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid()) << "no filter marked";
+        const QStringList shown = shownColumn(1);
+        ASSERT_EQ(shown.size(), 512);
+        EXPECT_EQ(shown, columnValues(*form->Query, 1)) << "the grid shows the result in its own order";
+    };
+    openMultiple(cubed, steps([&](QWidget*) {
+        form->filterByColumn(1, "888");
+        ASSERT_EQ(shownColumn(1), QStringList{"888"});
+        press(form->cxGrid1, Qt::Key_F3);
+        EXPECT_NE(form->lblLinhas->text().left(2), "0 ");
+        expectResultsOwnRows();
+
+        form->cxGrid1->sortByColumn(1, Qt::DescendingOrder);
+        ASSERT_EQ(shownColumn(1).first(), "888");
+        press(form->cxGrid1, Qt::Key_F3);
+        expectResultsOwnRows();
+
+        // Both at once, on a search that narrows the rows.
+        form->filterByColumn(1, "1");
+        form->cxGrid1->sortByColumn(1, Qt::AscendingOrder);
+        form->Panel1->Word_Search->setText("8");
+        press(form->Panel1->Word_Search, Qt::Key_Return);
+        EXPECT_EQ(form->cxGrid1->horizontalHeader()->sortIndicatorSection(), -1);
+        EXPECT_EQ(shownColumn(1), columnValues(*form->Query, 1));
+        EXPECT_EQ(shownColumn(1).size(), 512 - 7 * 7 * 7);
+    }));
+}
+
+// The sort compares values: numbers as numbers, empty values last ascending
+// and first descending (as the server orders), equal values in the result's order.
+TEST_F(PesquisaGlobal5Report, ATitleSortsValuesAsTheServerOrdersThem)
+{
+    form->parametrosPesquisa.Sql =
+        "select codigo_cidade * 5 - 20 n, uf, nome from kelmo.cidade order by codigo_cidade";
+    form->parametrosPesquisa.DefaultField = 3;
+    open(steps([&](QWidget*) {
+        form->cxGrid1->sortByColumn(1, Qt::AscendingOrder);
+        EXPECT_EQ(shownColumn(1), QStringList({"-15", "-10", "-5", "0", "5", "10", "15", "20"}));
+        form->cxGrid1->sortByColumn(2, Qt::AscendingOrder);
+        EXPECT_EQ(shownColumn(3), QStringList({"D'Ávila", "Cuiabá", "Rio de Janeiro", "Niterói", "São Paulo",
+                                               "SANTOS", "Campinas", "Brasília"}));
+        form->cxGrid1->sortByColumn(2, Qt::DescendingOrder);
+        EXPECT_EQ(shownColumn(2).first(), "");
+        EXPECT_EQ(shownColumn(2).last(), "BA");
+    }));
+}
+
+TEST_F(PesquisaGlobal5Report, FiltersOnSeveralColumnsKeepTheRowsThatPassThemAll)
+{
+    using Keep = search::ClientSort::Keep;
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome, uf from kelmo.cidade order by 1";
+    form->parametrosPesquisa.DefaultField = 2;
+    open(steps([&](QWidget*) {
+        auto* filters = static_cast<search::ClientSort*>(grid());
+        form->filterByColumn(2, "a");
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3", "4", "5", "7", "8"}));
+        filters->filterByEmptiness(3, Keep::NotEmpty);
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3", "4", "5", "7"}));
+        form->filterByColumn(3, "sp");  // in place of the column's own filter
+        EXPECT_EQ(shownColumn(1), QStringList({"1", "2", "3"}));
+        EXPECT_EQ(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(), "Filtro: a");
+        EXPECT_EQ(form->lblLinhas->text(), "3 de 8 linhas");
+
+        filters->clearFilters();
+        filters->filterByEmptiness(3, Keep::Empty);
+        EXPECT_EQ(shownColumn(1), QStringList{"8"});
+        EXPECT_EQ(grid()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), "Filtro: vazias");
+        EXPECT_FALSE(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    }));
+}
+
+TEST_F(PesquisaGlobal5Report, ATitleClickedWithShiftSortsTheRowsEqualInTheColumnsBefore)
+{
+    form->parametrosPesquisa.Sql = "select codigo_cidade, nome, uf from kelmo.cidade order by 1";
+    form->parametrosPesquisa.DefaultField = 2;
+    open(steps([&](QWidget*) {
+        QHeaderView* header = form->cxGrid1->horizontalHeader();
+        const auto clickTitle = [&](int column, Qt::KeyboardModifiers modifiers) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers,
+                              QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        };
+        clickTitle(3, Qt::NoModifier);
+        EXPECT_EQ(shownColumn(1), QStringList({"5", "7", "4", "6", "1", "2", "3", "8"}));
+        clickTitle(2, Qt::ShiftModifier);
+        EXPECT_EQ(shownColumn(1), QStringList({"5", "7", "6", "4", "3", "2", "1", "8"}));
+        clickTitle(2, Qt::ShiftModifier);
+        EXPECT_EQ(shownColumn(1), QStringList({"5", "7", "4", "6", "1", "2", "3", "8"}));
+        EXPECT_EQ(header->sortIndicatorSection(), 3);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                  "Ordem: 2ª coluna, decrescente");
+
+        clickTitle(2, Qt::NoModifier);  // by that column alone
+        EXPECT_EQ(shownColumn(1), QStringList({"8", "3", "7", "5", "6", "4", "2", "1"}));
+        EXPECT_EQ(header->sortIndicatorSection(), 2);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_FALSE(grid()->headerData(2, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        clickTitle(2, Qt::NoModifier);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(shownColumn(1).first(), "1");
     }));
 }
 

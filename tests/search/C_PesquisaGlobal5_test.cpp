@@ -105,6 +105,11 @@ const SearchCase kSearchCases[] = {
     {"PercentKeepsItsLikeMeaning", "NOME", "Iniciado", "c%a", "RadioMaiuscula", {"3", "7"}},
     {"QuoteCannotCloseTheLiteral", "UF", "=", "x' OR '1'='1", "RadioIdentico", {}},
     {"QuoteCannotEndTheStatement", "UF", "=", "SP'); delete from kelmo.cidade --", "RadioIdentico", {}},
+    {"PlainFindsAccentedLetters", "NOME", "Iniciado", "sao", "RadioSemAcentos", {"1"}},
+    {"PlainFindsCapitalsAndAccentsTyped", "NOME", "Contendo", "ÁVILA", "RadioSemAcentos", {"5"}},
+    {"PlainIgnoresCaseAndAccentsBothWays", "NOME", "Contendo", "í", "RadioSemAcentos", {"3", "4", "5", "6", "7", "8"}},
+    {"PlainEqualsTheWholeName", "NOME", "=", "cuiaba", "RadioSemAcentos", {"7"}},
+    {"PlainKeepsOtherCharacters", "NOME", "Contendo", "d'a", "RadioSemAcentos", {"5"}},
 };
 
 class PesquisaGlobal5Search : public PesquisaGlobal5, public ::testing::WithParamInterface<SearchCase> {};
@@ -341,12 +346,67 @@ TEST_F(PesquisaGlobal5, CountsTheRowsCopiesTheSelectedOnesAndExportsTheResult)
     }));
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a spreadsheet reads the file as UTF-8";
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
     ASSERT_EQ(lines.size(), 10);  // titles, 8 rows, the empty text after the last break
     EXPECT_EQ(lines[0], "\"CODIGO_CIDADE\";\"NOME\";\"UF\"");
     EXPECT_EQ(lines[5], "\"5\";\"D'Ávila\";\"BA\"");
     EXPECT_EQ(lines[8], "\"8\";\"Brasília\";\"\"");
     EXPECT_TRUE(form->PopupMenu1->actions().contains(form->ExportarCsv1));
+}
+
+// fault: a tab or line break inside a cell split the pasted row; a cell such as
+// "=1+2" ran as a formula in the spreadsheet that opened the CSV.
+TEST_F(PesquisaGlobal5, CopiedAndExportedCellsOpenInASpreadsheetAsTheyShow)
+{
+    struct Cell {
+        const char* sql;      // the column's expression
+        QString clipboard;    // as pasted into a spreadsheet
+        QString csv;          // the field in the CSV
+    };
+    const Cell cells[] = {
+        {"'a' || chr(9) || 'b'", "\"a\tb\"", "\"a\tb\""},
+        {"'linha 1' || chr(10) || 'linha 2'", "\"linha 1\nlinha 2\"", "\"linha 1\nlinha 2\""},
+        {"'5\" x 2'", "\"5\"\" x 2\"", "\"5\"\" x 2\""},
+        {"'=1+2'", "=1+2", "\"'=1+2\""},
+        {"'+55 11'", "+55 11", "\"'+55 11\""},
+        {"'-2+3'", "-2+3", "\"'-2+3\""},
+        {"'@SUM(A1)'", "@SUM(A1)", "\"'@SUM(A1)\""},
+        {"'=HYPERLINK(\"x\")'", "\"=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"'-1.234,56'", "-1.234,56", "\"-1.234,56\""},
+        {"-12", "-12", "\"-12\""},
+        {"'São'", "São", "\"São\""},
+    };
+    QStringList columns;
+    QStringList titles;
+    QStringList clipboard;
+    QStringList csv;
+    for (const Cell& cell : cells) {
+        titles << "C" + QString::number(titles.size());
+        columns << QString::fromUtf8(cell.sql) + " " + titles.last();
+        clipboard << cell.clipboard;
+        csv << cell.csv;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("celulas.csv");
+    open(steps([&](QWidget*) {
+             const QAbstractItemModel* model = form->DBGrid1->model();
+             ASSERT_EQ(model->rowCount(), 1);
+             form->DBGrid1->selectionModel()->select(model->index(0, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             form->DBGrid1->setFocus();
+             QTest::keyClick(form->DBGrid1, Qt::Key_C, Qt::ControlModifier);
+             EXPECT_EQ(toolkit::clipboardText(), titles.join('\t') + '\n' + clipboard.join('\t') + '\n');
+             EXPECT_TRUE(form->exportCsv(file));
+         }),
+         "select " + columns.join(", ") + " from dual", 1, 1, 3, pgSingle);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_EQ(text.section("\r\n", 1, 1), csv.join(';'));
 }
 
 TEST_F(PesquisaGlobal5, CtrlOSortsByTheFocusedColumnAsATitleClickDoes)

@@ -54,4 +54,12 @@ TEST(WhereLine, FoldsOnlyAsciiLettersAndQuotesTheColumn)
     EXPECT_EQ(search::whereLine("a\"b", "=", "X", search::CaseMode::Identical), "WHERE \"a\"\"b\" = 'X'");
 }
 
+TEST(WhereLine, PlainFoldsAccentsAndCaseOnBothSides)
+{
+    EXPECT_EQ(search::plainCapitals("São João d'Ávila, Niterói ç Ñ ø"), "SAO JOAO D'AVILA, NITEROI C N ø");
+    const QString line = search::whereLine("NOME", "Contendo", "são", search::CaseMode::Plain);
+    EXPECT_TRUE(line.startsWith("WHERE Translate(\"NOME\", 'abc")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("') LIKE '%SAO%'")) << line.toStdString();
+}
+
 }  // namespace

@@ -27,6 +27,19 @@ const GridColumn* findColumn(const std::vector<GridColumn>& columns, const QStri
 
 }  // namespace
 
+void showElidedCellToolTip(QAbstractItemView* view, QHelpEvent* help)
+{
+    const QModelIndex index = view->indexAt(help->pos());
+    const QString text = index.data().toString();
+    const QRect cell = view->visualRect(index);
+    // The item's text margins, as the style draws them.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    if (index.isValid() && view->fontMetrics().horizontalAdvance(text) > cell.width() - margins)
+        QToolTip::showText(help->globalPos(), plainTextToolTip(text), view->viewport(), cell);
+    else
+        QToolTip::hideText();
+}
+
 // Puts the listed captions over the columns of a QueryTableModel.
 class CaptionedColumns : public QIdentityProxyModel {
 public:
@@ -110,16 +123,7 @@ bool DataGrid::viewportEvent(QEvent* event)
     const toolkit::ApplicationScope scope;
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    const QString text = index.data().toString();
-    const QRect cell = visualRect(index);
-    // The item's text margins, as the style draws them.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    if (index.isValid() && fontMetrics().horizontalAdvance(text) > cell.width() - margins)
-        QToolTip::showText(help->globalPos(), plainTextToolTip(text), viewport(), cell);
-    else
-        QToolTip::hideText();
+    showElidedCellToolTip(this, static_cast<QHelpEvent*>(event));
     return true;
 }
 

@@ -19,9 +19,15 @@
 
 #include <vector>
 
+class QHelpEvent;
+
 namespace grid {
 
 class CaptionedColumns;
+
+// Shows the whole text of the cell under `help` in a tooltip when the cell is
+// too narrow for it, and hides the tooltip otherwise.
+void showElidedCellToolTip(QAbstractItemView* view, QHelpEvent* help);
 
 struct GridColumn {
     QString field;  // matched without regard to case

@@ -1,5 +1,6 @@
 // Page layout of a banded report: header on top, rows below, the summary after
-// them, footer at the bottom; every text fitted to its width.
+// them, footer at the bottom; every text fitted to its width, and every width
+// kept inside the printable area.
 #include "platform/report/page_painter.h"
 
 #include "platform/format/number_format.h"
@@ -41,6 +42,25 @@ struct BandLines {
     int count = 1;                  // lines of the longest text, at least 1
 };
 
+// A band whose texts and lines end at the printable width at the latest.
+Band withinWidth(Band band, double printableWidth)
+{
+    for (TextElement& text : band.texts)
+        text.width = std::clamp(printableWidth - text.left, 0.0, text.width);
+    for (LineElement& line : band.lines)
+        line.width = std::clamp(printableWidth - line.left, 0.0, line.width);
+    return band;
+}
+
+// Where the texts and lines of a header or footer go once its texts are laid
+// out: a text that takes more lines than one pushes down whatever lies below
+// its first line, and the band grows by as much.
+struct BandPlacement {
+    std::vector<double> textTops;
+    std::vector<double> lineTops;
+    double height = 0;
+};
+
 QString withoutTrailingSpaces(QString line)
 {
     while (!line.isEmpty() && line.back().isSpace())
@@ -52,23 +72,29 @@ class PagePainter {
 public:
     PagePainter(const PageContent& content, QPainter* painter, QPagedPaintDevice& device, int pages)
         : content_(content), painter_(painter), device_(device), pages_(pages),
-          footerTop_(device.height() * mmPerInch / device.logicalDpiY() - content.footer.height)
+          header_(withinWidth(content.header, printableWidth())),
+          detail_(withinWidth(content.detail, printableWidth())),
+          footer_(withinWidth(content.footer, printableWidth())),
+          summary_(withinWidth(content.summary, printableWidth())),
+          headerHeight_(place(header_, layOut(header_, {})).height),
+          footerTop_(device.height() * mmPerInch / device.logicalDpiY() - place(footer_, layOut(footer_, {})).height)
     {}
 
     int run()
     {
-        paintBand(content_.header, 0);
-        y_ = content_.header.height;
+        paintBand(header_, 0);
+        y_ = headerHeight_;
         for (const RowTexts& row : content_.rows)
-            placeRows(content_.detail, layOut(content_.detail, row));
-        if (!content_.summary.texts.empty())
-            placeRows(content_.summary, layOut(content_.summary, {}));
-        paintBand(content_.footer, footerTop_);
+            placeRows(detail_, layOut(detail_, row));
+        if (!summary_.texts.empty())
+            placeRows(summary_, layOut(summary_, {}));
+        paintBand(footer_, footerTop_);
         return page_;
     }
 
 private:
     double x(double mm) const { return mm * device_.logicalDpiX() / mmPerInch; }
+    double printableWidth() const { return device_.width() * mmPerInch / device_.logicalDpiX(); }
     double y(double mm) const { return mm * device_.logicalDpiY() / mmPerInch; }
 
     double lineHeight(const QFont& font) const
@@ -178,6 +204,42 @@ private:
         return laidOut;
     }
 
+    BandPlacement place(const Band& band, const BandLines& laidOut) const
+    {
+        // What each text adds below its first line, and how far it is pushed.
+        std::vector<double> added(band.texts.size());
+        BandPlacement placement{std::vector<double>(band.texts.size()), std::vector<double>(band.lines.size()),
+                                band.height};
+        std::vector<std::size_t> byTop(band.texts.size());
+        for (std::size_t i = 0; i < byTop.size(); ++i) {
+            const FittedText& text = laidOut.texts[i];
+            added[i] = std::max(0.0, (int(text.lines.size()) - 1) * text.lineHeight);
+            byTop[i] = i;
+        }
+        std::stable_sort(byTop.begin(), byTop.end(),
+                         [&](std::size_t a, std::size_t b) { return band.texts[a].top < band.texts[b].top; });
+        // How far something at `top` (mm within the band) moves down.
+        const auto pushAt = [&](double top) {
+            constexpr double touching = 0.01;  // mm
+            double push = 0;
+            for (std::size_t i : byTop) {
+                const TextElement& element = band.texts[i];
+                const double firstLineEnd = element.top + laidOut.texts[i].lineHeight;
+                if (firstLineEnd <= top + touching)
+                    push = std::max(push, placement.textTops[i] - element.top + added[i]);
+            }
+            return push;
+        };
+        for (std::size_t i : byTop) {
+            placement.textTops[i] = band.texts[i].top + pushAt(band.texts[i].top);
+            placement.height = std::max(placement.height, band.height + placement.textTops[i] - band.texts[i].top +
+                                                              added[i]);
+        }
+        for (std::size_t i = 0; i < band.lines.size(); ++i)
+            placement.lineTops[i] = band.lines[i].top + pushAt(band.lines[i].top);
+        return placement;
+    }
+
     // Height of the lines [from, from + count); the first part is at least as
     // high as the band.
     double sliceHeight(const Band& band, const BandLines& laidOut, int from, int count) const
@@ -204,7 +266,7 @@ private:
     // the next page where it does not fit.
     void placeRows(const Band& band, const BandLines& laidOut)
     {
-        const double pageRoom = footerTop_ - content_.header.height;
+        const double pageRoom = footerTop_ - headerHeight_;
         for (int from = 0;;) {
             const int remaining = laidOut.count - from;
             const double height = sliceHeight(band, laidOut, from, remaining);
@@ -213,7 +275,7 @@ private:
                 y_ += height;
                 return;
             }
-            const bool pageHasRows = y_ > content_.header.height;
+            const bool pageHasRows = y_ > headerHeight_;
             if (pageHasRows && height <= pageRoom) {
                 nextPage();
                 continue;
@@ -245,15 +307,20 @@ private:
     {
         if (!painter_)
             return;
-        for (const LineElement& line : band.lines) {
+        const BandLines laidOut = layOut(band, {});
+        const BandPlacement placement = place(band, laidOut);
+        for (std::size_t i = 0; i < band.lines.size(); ++i) {
+            const LineElement& line = band.lines[i];
+            const double lineTop = top + placement.lineTops[i];
             painter_->setPen(QPen(Qt::black, line.weight * device_.logicalDpiY() / pointsPerInch));
-            painter_->drawLine(QPointF(x(line.left), y(top + line.top)),
-                               QPointF(x(line.left + line.width), y(top + line.top)));
+            painter_->drawLine(QPointF(x(line.left), y(lineTop)), QPointF(x(line.left + line.width), y(lineTop)));
         }
-        const double saved = y_;
-        y_ = top;
-        paintSlice(band, layOut(band, {}), 0, std::numeric_limits<int>::max());
-        y_ = saved;
+        for (std::size_t i = 0; i < band.texts.size(); ++i) {
+            const FittedText& text = laidOut.texts[i];
+            for (int line = 0; line < text.lines.size(); ++line)
+                paintLine(band.texts[i], text.font, text.lines[line],
+                          top + placement.textTops[i] + line * text.lineHeight);
+        }
     }
 
     void paintLine(const TextElement& element, const QFont& font, const QString& text, double top)
@@ -269,21 +336,26 @@ private:
 
     void nextPage()
     {
-        paintBand(content_.footer, footerTop_);
+        paintBand(footer_, footerTop_);
         if (painter_ && !device_.newPage())
             throw std::runtime_error("The report's device refused a new page");
         ++page_;
-        paintBand(content_.header, 0);
-        y_ = content_.header.height;
+        paintBand(header_, 0);
+        y_ = headerHeight_;
     }
 
     const PageContent& content_;
     QPainter* const painter_;  // none: lay out only, to count the pages
     QPagedPaintDevice& device_;
     const int pages_;
-    const double footerTop_;  // mm from the top margin
-    double y_ = 0;            // where the next row goes, mm from the top margin
+    double y_ = 0;  // where the next row goes, mm from the top margin
     int page_ = 1;
+    const Band header_;
+    const Band detail_;
+    const Band footer_;
+    const Band summary_;
+    const double headerHeight_;  // mm, with what its texts pushed down
+    const double footerTop_;     // mm from the top margin
 };
 
 }  // namespace

@@ -23,7 +23,9 @@
 // font shrinks, down to three quarters; then it wraps at words when they fit;
 // then a text without blanks (a long number) shrinks down to 60 %; only then is
 // it broken anywhere. The band grows with the lines: a cell never loses
-// characters, so a number is never printed short.
+// characters, so a number is never printed short. In the header and footer, a
+// text that takes more than one line pushes down what lies below its first line.
+// A text or line that would reach past the printable width ends at it.
 //
 // Rows are read from the dataset without moving its current row; cells print as
 // their fields display them. Failures (no printer, a printer or file that cannot
