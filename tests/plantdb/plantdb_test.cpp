@@ -106,6 +106,28 @@ TEST_F(Plantdb, CreateTakesPasswordsFromTheInstallationSettings)
     EXPECT_EQ(login.exitCode, 0) << login.err;
 }
 
+TEST_F(Plantdb, RolePasswordReplacesTheRolesPasswordAndNothingElse)
+{
+    ASSERT_EQ(create().exitCode, 0);
+    ProcessResult changed = plantdb({"role-password", path()}, {}, {{"PLANTDB_ROLE_PASSWORD", "NEWROLE2025"}});
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    EXPECT_EQ(changed.out.find("NEWROLE2025"), std::string::npos);
+
+    const QStringList login{"--user", "kelmo$admin", "--password", kAdminPassword, "--csv"};
+    ProcessResult old = sql("SET ROLE KELMO_USER IDENTIFIED BY " + std::string(kRolePassword) + ";
+", login);
+    EXPECT_NE(old.err.find("ORA-01979"), std::string::npos) << old.err;
+    ProcessResult renewed = sql("SET ROLE KELMO_USER IDENTIFIED BY NEWROLE2025;
+select count(*) n from kelmo.cidade;
+", login);
+    EXPECT_EQ(renewed.exitCode, 0) << renewed.err;
+    EXPECT_EQ(renewed.out, "N\r\n0\r\n");
+
+    ProcessResult refused = plantdb({"role-password", path(), "--role-password", "two words"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("plain identifier"), std::string::npos) << refused.err;
+}
+
 TEST_F(Plantdb, CreateWithoutPasswordAndWithoutTerminalIsRefused)
 {
     ProcessResult refused = plantdb({"create", path()});

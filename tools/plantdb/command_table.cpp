@@ -8,6 +8,7 @@ constexpr Command kCommands[] = {
     {"create", "FILE [--password P] [--role-password R]", runCreate},
     {"sql", "FILE [--user U --password P] [--csv]", runSql},
     {"demo", "FILE --labels N [--seed S]", runDemo},
+    {"role-password", "FILE [--role-password R]", runRolePassword},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ std::span<const Command> commands();
 int runCreate(const std::vector<std::string>& arguments);
 int runSql(const std::vector<std::string>& arguments);
 int runDemo(const std::vector<std::string>& arguments);
+int runRolePassword(const std::vector<std::string>& arguments);
 
 // The environment variables that may hold the passwords: unlike an option's
 // value, they do not show in `ps`.
