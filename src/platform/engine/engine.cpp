@@ -4,6 +4,7 @@
 
 #include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/postgres/connection.h"
+#include "platform/engine/plsql_runner.h"
 #include "platform/engine/postgres/postgres_backend.h"
 #include "platform/engine/session_impl.h"
 #include "platform/engine/sqlite_backend.h"
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace engine {
 
@@ -368,6 +370,16 @@ std::string Session::state(const std::string& key) const
 
 void Session::setState(const std::string& key, std::string value) { impl_->state[key] = std::move(value); }
 
+void Session::enableServerOutput(bool on)
+{
+    impl_->output = ServerOutput{};
+    impl_->output.enabled = on;
+}
+
+std::vector<std::string> Session::takeServerOutput() { return std::exchange(impl_->output.lines, {}); }
+void Session::cancel() { impl_->cancelRequested = true; }
+void Session::setCallTimeLimit(std::chrono::milliseconds limit) { impl_->callTimeLimit = limit; }
+
 std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Parameters& parameters)
 {
     try {
@@ -388,6 +400,16 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
     std::string object;  // what the statement changes, named when a lock was not had in time
     try {
         backend.beforeStatement();
+        if (plsql::startsBlock(sql)) {
+            std::shared_ptr<const plsql::Program> program = plsql::parseBlock(sql);
+            object = program->changedObject;
+            s.statementNow = s.shared.clock();
+            StatementGuard guard(s, object);
+            const std::int64_t written = plsql::run(s, *program, parameters);
+            guard.commit();
+            s.rowsAffected = written;
+            return std::make_unique<EmptyCursor>();
+        }
         std::shared_ptr<const Translation> t = s.shared.translation(sql, s.rights);
         object = t->object;
         s.statementNow = s.shared.clock();
