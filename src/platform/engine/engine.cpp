@@ -432,28 +432,6 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             guard.commit();
             break;
         }
-        case Translation::Kind::Block: {
-            StatementGuard guard(s, t->object);
-            std::int64_t written = 0;
-            for (const BlockStep& step : t->steps) {
-                switch (step.kind) {
-                case BlockStep::Kind::Write:
-                    written += backend.write(step.statement, s.binds(step.statement, parameters));
-                    break;
-                case BlockStep::Kind::Call: {
-                    const std::vector<Value> arguments = backend.row(step.statement, s.binds(step.statement, parameters));
-                    s.shared.registry.procedure(step.procedure)(*this, arguments);
-                    break;
-                }
-                case BlockStep::Kind::Commit:
-                case BlockStep::Kind::Rollback:
-                    throw oraError(6550, "PLS-00103: transaction control is not allowed inside a block");
-                }
-            }
-            guard.commit();
-            s.rowsAffected = written;
-            break;
-        }
         case Translation::Kind::Ddl: {
             // Oracle commits before and after DDL.
             if (backend.inTransaction())
