@@ -285,6 +285,8 @@ const BlockCase syntaxCases[] = {
      "error: ORA-06550: line 3, column 24:\nPL/SQL: ORA-00923: FROM keyword not found where expected"},
     {"unknown_procedure", "BEGIN kelmo.nada(1); END;",
      "error: ORA-06550: PLS-00201: identifier 'KELMO.NADA' must be declared"},
+    {"merge_error_names_its_place", "BEGIN\n  MERGE INTO kelmo_pcp.caixa c USING dual d\n    (c.id = 1) WHEN MATCHED THEN UPDATE SET obs = 'x';\nEND;",
+     "error: ORA-06550: line 3, column 5:\nPL/SQL: ORA-00969: missing ON keyword"},
     {"select_without_into", "BEGIN SELECT 1 FROM dual; END;",
      "error: ORA-06550: line 1, column 7:\nPLS-00428: an INTO clause is expected in this SELECT statement"},
 };

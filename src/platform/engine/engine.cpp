@@ -4,6 +4,7 @@
 
 #include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/postgres/connection.h"
+#include "platform/engine/merge.h"
 #include "platform/engine/plsql_runner.h"
 #include "platform/engine/postgres/postgres_backend.h"
 #include "platform/engine/session_impl.h"
@@ -408,6 +409,16 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             const std::int64_t written = plsql::run(s, *program, parameters);
             guard.commit();
             s.rowsAffected = written;
+            return std::make_unique<EmptyCursor>();
+        }
+        if (startsMerge(sql)) {
+            const MergeStatement merge = parseMerge(sql);
+            object = merge.targetTable;
+            s.statementNow = s.shared.clock();
+            StatementGuard guard(s, object);
+            const std::int64_t merged = runMerge(s, merge, parameters);
+            guard.commit();
+            s.rowsAffected = merged;
             return std::make_unique<EmptyCursor>();
         }
         std::shared_ptr<const Translation> t = s.shared.translation(sql, s.rights);

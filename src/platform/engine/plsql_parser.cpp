@@ -6,6 +6,7 @@
 #include "platform/engine/ast.h"
 #include "platform/engine/catalogue.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/merge.h"
 #include "platform/engine/plsql_text.h"
 
 #include <algorithm>
@@ -172,13 +173,17 @@ private:
         return f;
     }
 
-    // The SQL parser's verdict on the text of `pieces`; its error points into the block.
+    // The SQL parser's verdict on the text of `pieces` (the MERGE reader's on a
+    // MERGE); its error points into the block.
     void check(const std::vector<Fragment>& pieces, const std::string& before = {}, const std::string& after = {})
     {
         std::vector<size_t> offsets;  // where each token starts in the rendered text
         const std::string rendered = renderForCheck(p_, pieces, offsets);
         try {
-            sql::parse(before + rendered + after);
+            if (tokens_[pieces.front().first].is("MERGE"))
+                parseMerge(rendered);
+            else
+                sql::parse(before + rendered + after);
         } catch (const DatabaseError& e) {
             std::vector<size_t> tokens;
             for (const Fragment& piece : pieces)
