@@ -139,6 +139,11 @@ const BlockCase controlCases[] = {
     {"continue_when",
      "BEGIN FOR i IN 1..5 LOOP CONTINUE WHEN MOD(i, 2) = 0; DBMS_OUTPUT.PUT(i); END LOOP; DBMS_OUTPUT.NEW_LINE; END;",
      "135\n"},
+    {"return_leaves_every_block_and_loop",
+     "BEGIN FOR i IN 1..3 LOOP BEGIN DBMS_OUTPUT.PUT_LINE(i); RETURN; END; END LOOP; DBMS_OUTPUT.PUT_LINE('after'); END;",
+     "1\n"},
+    {"exit_outside_a_loop", "BEGIN INSERT INTO kelmo_pcp.caixa (id) VALUES (8); EXIT; END;",
+     "error: ORA-06550: PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop"},
     {"nested_block_shadows",
      "DECLARE x NUMBER := 1; BEGIN DECLARE x NUMBER := 2; BEGIN DBMS_OUTPUT.PUT_LINE(x); END;\n"
      "  DBMS_OUTPUT.PUT_LINE(x); END;",

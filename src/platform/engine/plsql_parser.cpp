@@ -469,6 +469,8 @@ private:
         } else if (accept("CLOSE")) {
             s.kind = Statement::Kind::Close;
             s.name = name();
+        } else if (accept("RETURN")) {
+            s.kind = Statement::Kind::Return;
         } else if (accept("RAISE")) {
             s.kind = Statement::Kind::Raise;
             if (!at().is(";"))

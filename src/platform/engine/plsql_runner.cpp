@@ -71,7 +71,7 @@ struct Interrupted {
     DatabaseError error;
 };
 
-enum class Flow { Next, Exit, Continue };
+enum class Flow { Next, Exit, Continue, Return };
 
 struct Predefined {
     const char* name;
@@ -138,7 +138,11 @@ public:
     {
         session_.cancelRequested = false;
         try {
-            block(program_.block);
+            const Flow flow = block(program_.block);
+            if (flow == Flow::Exit || flow == Flow::Continue)  // with no loop of its label around it
+                compileError(exitLabel_.empty()
+                                 ? "PLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop"
+                                 : "PLS-00373: EXIT/CONTINUE label '" + exitLabel_ + "' must label a LOOP statement");
         } catch (const PlsqlException& e) {
             throw unhandled(e.raised);
         } catch (const Interrupted& e) {
@@ -355,6 +359,8 @@ private:
             return Flow::Next;
         case Statement::Kind::Raise:
             raiseNamed(s.name);
+        case Statement::Kind::Return:
+            return Flow::Return;
         case Statement::Kind::Block:
             return block(*s.block);
         }
@@ -383,7 +389,7 @@ private:
         while (again()) {
             const Flow flow = statements(s.body);
             if (flow != Flow::Next) {
-                if (!exitLabel_.empty() && exitLabel_ != s.label)
+                if (flow == Flow::Return || (!exitLabel_.empty() && exitLabel_ != s.label))
                     return flow;
                 exitLabel_.clear();
                 if (flow == Flow::Exit)

@@ -88,6 +88,7 @@ struct Statement {
         Fetch,        // name INTO targets
         Close,
         Raise,        // name; empty: re-raise the one being handled
+        Return,       // leaves the block
         Block,
     } kind = Kind::Null;
     size_t position = 0;  // token where the statement starts, for ORA-06512
