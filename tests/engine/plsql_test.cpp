@@ -8,35 +8,39 @@
 namespace engine::test {
 namespace {
 
+constexpr const char* plantScript = R"(
+    create table kelmo_pcp.caixa (id number(10) primary key, peso number(12,3), obs varchar2(20), criada date);
+    create sequence kelmo_pcp.seq_caixa start with 100 increment by 10;
+    insert into kelmo_pcp.caixa values (1, 10.5, 'um', date '2024-03-01');
+    insert into kelmo_pcp.caixa values (2, 20, 'dois', null);
+    insert into kelmo_pcp.caixa values (3, null, 'tres', date '2024-03-03');
+)";
+
+// What the block printed, one line each; after a failure, "error: " and its message.
+std::string outputOf(Session& session, const std::string& block)
+{
+    std::string out;
+    try {
+        session.execute(block);
+    } catch (const DatabaseError& e) {
+        out = std::string("error: ") + e.what();
+    }
+    std::string lines;
+    for (const std::string& line : session.takeServerOutput())
+        lines += line + "\n";
+    return lines + out;
+}
+
 class PlSql : public EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        script(R"(
-            create table kelmo_pcp.caixa (id number(10) primary key, peso number(12,3), obs varchar2(20), criada date);
-            create sequence kelmo_pcp.seq_caixa start with 100 increment by 10;
-            insert into kelmo_pcp.caixa values (1, 10.5, 'um', date '2024-03-01');
-            insert into kelmo_pcp.caixa values (2, 20, 'dois', null);
-            insert into kelmo_pcp.caixa values (3, null, 'tres', date '2024-03-03');
-        )");
+        script(plantScript);
         session_->enableServerOutput(true);
     }
 
-    // What the block printed, one line each; after a failure, "error: " and its message.
-    std::string outputOf(const std::string& block)
-    {
-        std::string out;
-        try {
-            run(block);
-        } catch (const DatabaseError& e) {
-            out = std::string("error: ") + e.what();
-        }
-        std::string lines;
-        for (const std::string& line : session_->takeServerOutput())
-            lines += line + "\n";
-        return lines + out;
-    }
+    std::string outputOf(const std::string& block) { return test::outputOf(*session_, block); }
 
     std::string ids() { return show(query("select id from kelmo_pcp.caixa order by id")); }
 };
@@ -49,11 +53,39 @@ struct BlockCase {
 
 std::ostream& operator<<(std::ostream& out, const BlockCase& c) { return out << c.name; }
 
-class Blocks : public PlSql, public ::testing::WithParamInterface<BlockCase> {};
+// One plant for every case, each case in a transaction undone after it.
+class Blocks : public ::testing::TestWithParam<BlockCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        directory_ = new TempDirectory;
+        database_ = Database::open(onServer() ? test_plant::postgresCluster().createOwnedDatabase()
+                                              : directory_->file("plant.db"),
+                                   OpenOptions{true});
+        database_->setClock([] { return frozenNow; });
+        database_->connectAsOwner()->runScript(plantScript);
+    }
+    static void TearDownTestSuite()
+    {
+        database_.reset();
+        delete directory_;
+    }
+    void SetUp() override
+    {
+        session_ = database_->connectAsOwner();
+        session_->setAutoCommit(false);
+        session_->enableServerOutput(true);
+    }
+    void TearDown() override { session_->execute("rollback"); }
+
+    static inline TempDirectory* directory_ = nullptr;
+    static inline std::shared_ptr<Database> database_;
+    std::unique_ptr<Session> session_;
+};
 
 TEST_P(Blocks, PrintWhatOracleDocuments)
 {
-    EXPECT_EQ(outputOf(GetParam().block), GetParam().output) << GetParam().block;
+    EXPECT_EQ(outputOf(*session_, GetParam().block), GetParam().output) << GetParam().block;
 }
 
 const BlockCase declarationCases[] = {
