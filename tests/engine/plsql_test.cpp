@@ -241,6 +241,8 @@ const BlockCase sqlCases[] = {
      "DECLARE CURSOR c IS SELECT id, obs FROM kelmo_pcp.caixa ORDER BY id; r c%ROWTYPE;\n"
      "BEGIN OPEN c; FETCH c INTO r; FETCH c INTO r; CLOSE c; DBMS_OUTPUT.PUT_LINE(r.id || r.obs); END;",
      "2dois\n"},
+    {"into_list_of_another_length", "DECLARE n NUMBER; BEGIN SELECT id, obs INTO n FROM kelmo_pcp.caixa WHERE id = 1; END;",
+     "error: ORA-06550: line 1, column 45:\nPLS-00394: wrong number of values in the INTO list of a FETCH statement"},
     {"fetch_from_a_closed_cursor",
      "DECLARE CURSOR c IS SELECT id FROM kelmo_pcp.caixa; i NUMBER; BEGIN FETCH c INTO i; END;",
      "error: ORA-01001: invalid cursor\nORA-06512: at line 1"},

@@ -169,8 +169,7 @@ private:
         const bool plainUser = r.user && r.code == 0;
         const int code = plainUser ? 6510 : r.code;
         const std::string text = plainUser ? oraText(6510, "PL/SQL: unhandled user-defined exception") : r.message;
-        const auto [line, column] = program_.lineAndColumn(r.position);
-        (void)column;
+        const int line = program_.lineAndColumn(r.position).first;
         return DatabaseError(text + "\nORA-06512: at line " + std::to_string(line), code, {},
                              tokens_[r.position].position);
     }
@@ -434,7 +433,11 @@ private:
             open(cursor, s.arguments);
         struct Closing {
             CursorState& cursor;
-            ~Closing() { cursor.open = false, cursor.rows.clear(); }
+            ~Closing()
+            {
+                cursor.open = false;
+                cursor.rows.clear();
+            }
         } closing{cursor};
         FramePush push(frames_);
         Slot& record = frames_.back().variables[s.name];
@@ -882,18 +885,22 @@ private:
             if (record.fields.empty())
                 record.fields = columns;
             if (record.fields.size() != row.size())
-                compileError(atLine(targets[0].position) + "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+                wrongIntoList(targets[0]);
+            record.fieldValues.resize(row.size());
             for (size_t i = 0; i < row.size(); ++i)
-                record.fieldValues.resize(row.size()),
-                    record.fieldValues[i] = record.fieldTypes.empty()
-                                                ? row[i]
-                                                : converted(row[i], record.fieldTypes[i], false, nls());
+                record.fieldValues[i] =
+                    record.fieldTypes.empty() ? row[i] : converted(row[i], record.fieldTypes[i], false, nls());
             return;
         }
         if (targets.size() != row.size())
-            compileError(atLine(targets[0].position) + "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+            wrongIntoList(targets[0]);
         for (size_t i = 0; i < row.size(); ++i)
             assignTarget(targets[i], row[i]);
+    }
+
+    [[noreturn]] void wrongIntoList(const Target& first)
+    {
+        compileError(atLine(first.position) + "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
     }
 
     CursorState& cursorNamed(const std::string& name)
