@@ -361,6 +361,31 @@ TEST_F(PlSql, BlockInsideATransactionIsUndoneAloneWhenItFails)
     EXPECT_EQ(ids(), "[1]\n[2]\n[3]\n");
 }
 
+TEST_F(PlSql, CommitInsideKeepsWhatCameBeforeItWhenTheRestFails)
+{
+    EXPECT_EQ(outputOf("BEGIN INSERT INTO kelmo_pcp.caixa (id) VALUES (4); COMMIT;\n"
+                       "  INSERT INTO kelmo_pcp.caixa (id) VALUES (5); RAISE_APPLICATION_ERROR(-20000, 'x'); END;"),
+              "error: ORA-20000: x\nORA-06512: at line 2");
+    EXPECT_EQ(ids(), "[1]\n[2]\n[3]\n[4]\n");
+    EXPECT_EQ(outputOf("BEGIN INSERT INTO kelmo_pcp.caixa (id) VALUES (6); ROLLBACK WORK;\n"
+                       "  INSERT INTO kelmo_pcp.caixa (id) VALUES (7); END;"),
+              "");
+    EXPECT_EQ(ids(), "[1]\n[2]\n[3]\n[4]\n[7]\n");
+}
+
+TEST_F(PlSql, CommitInsideEndsTheTransactionBeganBeforeTheBlock)
+{
+    session_->setAutoCommit(false);
+    run("insert into kelmo_pcp.caixa (id) values (4)");
+    EXPECT_EQ(outputOf("BEGIN INSERT INTO kelmo_pcp.caixa (id) VALUES (5); COMMIT; INSERT INTO kelmo_pcp.caixa (id) VALUES (6); END;"),
+              "");
+    run("rollback");
+    EXPECT_EQ(ids(), "[1]\n[2]\n[3]\n[4]\n[5]\n");
+    EXPECT_EQ(outputOf("BEGIN SAVEPOINT a; END;"),
+              "error: ORA-06550: line 1, column 7:\nPLS-00999: implementation restriction: savepoints are not supported "
+              "inside a block");
+}
+
 TEST_F(PlSql, OutputOnlyWhileEnabled)
 {
     session_->enableServerOutput(false);

@@ -212,7 +212,7 @@ namespace {
 // Makes one statement all or nothing; outside a transaction it is the transaction.
 class StatementGuard {
 public:
-    StatementGuard(Session::Impl& session, const std::string& object) : backend_(*session.backend)
+    StatementGuard(Session::Impl& session, const std::string& object) : backend_(*session.backend), object_(object)
     {
         if (!backend_.inTransaction()) {
             backend_.beginWrite(object);
@@ -245,9 +245,22 @@ public:
             backend_.run("RELEASE plant_statement");
         done_ = true;
     }
+    // A block's COMMIT or ROLLBACK ends the whole transaction; what the
+    // statement does after it is guarded as a transaction of its own.
+    void endTransaction(bool commit)
+    {
+        if (commit)
+            backend_.commit();
+        else
+            backend_.rollback();
+        backend_.beginWrite(object_);
+        if (!ownsTransaction_)
+            backend_.run("SAVEPOINT plant_statement");
+    }
 
 private:
     Backend& backend_;
+    std::string object_;
     bool ownsTransaction_ = false;  // auto-commit: the statement is the transaction
     bool done_ = false;
 };
@@ -406,7 +419,8 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             object = program->changedObject;
             s.statementNow = s.shared.clock();
             StatementGuard guard(s, object);
-            const std::int64_t written = plsql::run(s, *program, parameters);
+            const std::int64_t written =
+                plsql::run(s, *program, parameters, [&](bool commit) { guard.endTransaction(commit); });
             guard.commit();
             s.rowsAffected = written;
             return std::make_unique<EmptyCursor>();

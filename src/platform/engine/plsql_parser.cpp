@@ -482,8 +482,11 @@ private:
             noteChangedObject();
             s.sql.push_back(sqlUntilSemicolon());
             check(s.sql);
+        } else if ((t.is("COMMIT") || t.is("ROLLBACK")) && (peek().is(";") || (peek().is("WORK") && peek(2).is(";")))) {
+            s.kind = t.is("COMMIT") ? Statement::Kind::Commit : Statement::Kind::Rollback;
+            pos_ += peek().is("WORK") ? 2 : 1;
         } else if (t.is("COMMIT") || t.is("ROLLBACK") || t.is("SAVEPOINT")) {
-            error(pos_, "PLS-00103: transaction control is not allowed inside a block");
+            error(pos_, "PLS-00999: implementation restriction: savepoints are not supported inside a block");
         } else if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier) {
             assignmentOrCall(s);
         } else {

@@ -129,9 +129,10 @@ Raised raisedOf(int code, std::string message = {})
 
 class Runner {
 public:
-    Runner(Session::Impl& session, const Program& program, const Parameters& parameters)
+    Runner(Session::Impl& session, const Program& program, const Parameters& parameters,
+           const EndTransaction& endTransaction)
         : session_(session), program_(program), tokens_(program.tokens), callerParameters_(parameters),
-          started_(std::chrono::steady_clock::now())
+          endTransaction_(endTransaction), started_(std::chrono::steady_clock::now())
     {}
 
     std::int64_t run()
@@ -156,6 +157,7 @@ private:
     const Program& program_;
     const std::vector<sql::Token>& tokens_;
     const Parameters& callerParameters_;
+    const EndTransaction& endTransaction_;
     std::chrono::steady_clock::time_point started_;
     std::deque<Frame> frames_;
     std::vector<Raised> handling_;  // innermost last: what SQLCODE, SQLERRM and RAISE; see
@@ -358,6 +360,10 @@ private:
             return Flow::Next;
         case Statement::Kind::Raise:
             raiseNamed(s.name);
+        case Statement::Kind::Commit:
+        case Statement::Kind::Rollback:
+            endTransaction_(s.kind == Statement::Kind::Commit);
+            return Flow::Next;
         case Statement::Kind::Return:
             return Flow::Return;
         case Statement::Kind::Block:
@@ -1083,9 +1089,10 @@ private:
 
 }  // namespace
 
-std::int64_t run(Session::Impl& session, const Program& program, const Parameters& parameters)
+std::int64_t run(Session::Impl& session, const Program& program, const Parameters& parameters,
+                 const EndTransaction& endTransaction)
 {
-    return Runner(session, program, parameters).run();
+    return Runner(session, program, parameters, endTransaction).run();
 }
 
 }  // namespace engine::plsql

@@ -89,6 +89,8 @@ struct Statement {
         Close,
         Raise,        // name; empty: re-raise the one being handled
         Return,       // leaves the block
+        Commit,       // ends the session's transaction, as outside the block
+        Rollback,
         Block,
     } kind = Kind::Null;
     size_t position = 0;  // token where the statement starts, for ORA-06512
