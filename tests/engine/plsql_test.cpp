@@ -134,6 +134,11 @@ const BlockCase controlCases[] = {
     {"null_comparison_takes_else",
      "DECLARE n NUMBER; BEGIN IF n = n THEN DBMS_OUTPUT.PUT_LINE('equal'); ELSE DBMS_OUTPUT.PUT_LINE('else'); END IF; END;",
      "else\n"},
+    {"text_and_date_conditions",
+     "DECLARE s VARCHAR2(10) := 'caixa 7'; d DATE := DATE '2024-03-15'; BEGIN\n"
+     "  IF s LIKE 'caixa%' AND s <> 'x' AND d > DATE '2024-01-01' AND d = TRUNC(SYSDATE) THEN DBMS_OUTPUT.PUT_LINE('ok'); END IF;\n"
+     "  IF LENGTH(s) = 7 AND TO_CHAR(d, 'YYYY') = '2024' THEN DBMS_OUTPUT.PUT_LINE(UPPER(s)); END IF; END;",
+     "ok\nCAIXA 7\n"},
     {"simple_case",
      "DECLARE g CHAR(1) := 'B'; BEGIN CASE g WHEN 'A' THEN DBMS_OUTPUT.PUT_LINE('Excellent');\n"
      "  WHEN 'B' THEN DBMS_OUTPUT.PUT_LINE('Very Good'); ELSE DBMS_OUTPUT.PUT_LINE('No such grade'); END CASE; END;",
