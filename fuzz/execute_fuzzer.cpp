@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,9 @@ public:
     {
         auto session = database_->connectAsOwner();
         session->setAutoCommit(false);
+        // A block's endless loop is a refusal (ORA-00040), not a hang.
+        session->setCallTimeLimit(std::chrono::seconds(2));
+        session->enableServerOutput(true);
         return session;
     }
 
@@ -130,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } catch (const data::DatabaseError& error) {
                 checkRefusal(statement, error);
             }
+            session->takeServerOutput();
         }
     }
     plant.undoCommits();

@@ -4,6 +4,7 @@
 #include "platform/engine/catalogue.h"
 #include "platform/engine/ddl.h"
 #include "platform/engine/functions/oracle_functions.h"
+#include "platform/engine/plsql_tree.h"
 #include "platform/engine/translator.h"
 
 #include <sqlite3.h>
@@ -78,11 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const data::DatabaseError&) {
     }
     try {
+        if (engine::plsql::startsBlock(text)) {
+            engine::plsql::parseBlock(text);
+            return 0;
+        }
         auto tree = std::make_shared<const engine::sql::Statement>(engine::sql::parse(text));
         const engine::Translation t = engine::translate(tree, schema.catalogue, schema.registry, engine::sqliteDialect());
         check(t.statement, schema.db);
-        for (const engine::BlockStep& step : t.steps)
-            check(step.statement, schema.db);
     } catch (const data::DatabaseError& e) {
         if (e.code() == 0 || std::string(e.what()).rfind("ORA-", 0) != 0)
             std::abort();  // every refusal is worded as Oracle words it

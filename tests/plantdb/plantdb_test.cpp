@@ -254,6 +254,12 @@ const SqlCase kSqlCases[] = {
     {"PlsqlBlockEndedBySlash",
      "BEGIN\n  KELMO.PKG_KELMO.SET_EMPRESA(7);\nEND;\n/\nselect KELMO.PKG_KELMO.Get_Empresa EMPRESA from dual;\n",
      true, "EMPRESA\r\n7\r\n", "", false},
+    {"ServerOutputShownAfterSetServeroutputOn",
+     "BEGIN DBMS_OUTPUT.PUT_LINE('hidden'); END;\n/\nset serveroutput on size unlimited\n"
+     "DECLARE n NUMBER := 6; BEGIN DBMS_OUTPUT.PUT_LINE('n=' || n); DBMS_OUTPUT.PUT_LINE(n / 0); END;\n/\n"
+     "SET SERVEROUTPUT OFF\nBEGIN DBMS_OUTPUT.PUT_LINE('off again'); END;\n/\n",
+     false, "0 rows affected\nn=6\n\n0 rows affected\n", "ORA-01476: divisor is equal to zero\nORA-06512: at line 1\n",
+     true},
     {"AlignedTable",
      "select 'Câmara' nome, 12.5 peso, null nada from dual;\n"
      "insert into kelmo.cidade (codigo_cidade, nome) values (2, 'Goiânia');\n",

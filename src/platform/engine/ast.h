@@ -202,21 +202,11 @@ struct SetRole {
 struct Commit {};
 struct Rollback {};
 
-struct Call {
-    Name procedure;
-    std::vector<ExprPtr> arguments;
-};
-
-struct Block;
+// PL/SQL blocks have a parser of their own (plsql_tree.h).
 using Statement = std::variant<Query, Insert, Update, Delete, CreateTable, CreateIndex, CreateSequence, Drop,
-                               SetRole, Commit, Rollback, Call, std::unique_ptr<Block>>;
+                               SetRole, Commit, Rollback>;
 
-// BEGIN ... END; holds calls, DML, NULL; (omitted) and nested blocks.
-struct Block {
-    std::vector<Statement> statements;
-};
-
-// Parses one statement (a trailing ';' is allowed; a block needs its END;).
+// Parses one SQL statement (a trailing ';' is allowed).
 Statement parse(const std::string& statement);
 
 }  // namespace engine::sql

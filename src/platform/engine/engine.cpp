@@ -5,6 +5,8 @@
 #include "platform/engine/ddl.h"
 #include "platform/engine/functions/oracle_values.h"
 #include "platform/engine/postgres/connection.h"
+#include "platform/engine/merge.h"
+#include "platform/engine/plsql_runner.h"
 #include "platform/engine/postgres/postgres_backend.h"
 #include "platform/engine/session_impl.h"
 #include "platform/engine/sqlite_backend.h"
@@ -14,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace engine {
 
@@ -210,7 +213,7 @@ namespace {
 // Makes one statement all or nothing; outside a transaction it is the transaction.
 class StatementGuard {
 public:
-    StatementGuard(Session::Impl& session, const std::string& object) : backend_(*session.backend)
+    StatementGuard(Session::Impl& session, const std::string& object) : backend_(*session.backend), object_(object)
     {
         if (!backend_.inTransaction()) {
             backend_.beginWrite(object);
@@ -243,9 +246,22 @@ public:
             backend_.run("RELEASE plant_statement");
         done_ = true;
     }
+    // A block's COMMIT or ROLLBACK ends the whole transaction; what the
+    // statement does after it is guarded as a transaction of its own.
+    void endTransaction(bool commit)
+    {
+        if (commit)
+            backend_.commit();
+        else
+            backend_.rollback();
+        backend_.beginWrite(object_);
+        if (!ownsTransaction_)
+            backend_.run("SAVEPOINT plant_statement");
+    }
 
 private:
     Backend& backend_;
+    std::string object_;
     bool ownsTransaction_ = false;  // auto-commit: the statement is the transaction
     bool done_ = false;
 };
@@ -369,6 +385,16 @@ std::string Session::state(const std::string& key) const
 
 void Session::setState(const std::string& key, std::string value) { impl_->state[key] = std::move(value); }
 
+void Session::enableServerOutput(bool on)
+{
+    impl_->output = ServerOutput{};
+    impl_->output.enabled = on;
+}
+
+std::vector<std::string> Session::takeServerOutput() { return std::exchange(impl_->output.lines, {}); }
+void Session::cancel() { impl_->cancelRequested = true; }
+void Session::setCallTimeLimit(std::chrono::milliseconds limit) { impl_->callTimeLimit = limit; }
+
 std::unique_ptr<data::Cursor> Session::execute(const std::string& sql, const Parameters& parameters)
 {
     try {
@@ -389,6 +415,27 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
     std::string object;  // what the statement changes, named when a lock was not had in time
     try {
         backend.beforeStatement();
+        if (plsql::startsBlock(sql)) {
+            std::shared_ptr<const plsql::Program> program = plsql::parseBlock(sql);
+            object = program->changedObject;
+            s.statementNow = s.shared.clock();
+            StatementGuard guard(s, object);
+            const std::int64_t written =
+                plsql::run(s, *program, parameters, [&](bool commit) { guard.endTransaction(commit); });
+            guard.commit();
+            s.rowsAffected = written;
+            return std::make_unique<EmptyCursor>();
+        }
+        if (startsMerge(sql)) {
+            const MergeStatement merge = parseMerge(sql);
+            object = merge.targetTable;
+            s.statementNow = s.shared.clock();
+            StatementGuard guard(s, object);
+            const std::int64_t merged = runMerge(s, merge, parameters);
+            guard.commit();
+            s.rowsAffected = merged;
+            return std::make_unique<EmptyCursor>();
+        }
         std::shared_ptr<const Translation> t = s.shared.translation(sql, s.rights);
         object = t->object;
         s.statementNow = s.shared.clock();
@@ -409,28 +456,6 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
             StatementGuard guard(s, t->object);
             s.rowsAffected = backend.write(t->statement, s.binds(t->statement, parameters));
             guard.commit();
-            break;
-        }
-        case Translation::Kind::Block: {
-            StatementGuard guard(s, t->object);
-            std::int64_t written = 0;
-            for (const BlockStep& step : t->steps) {
-                switch (step.kind) {
-                case BlockStep::Kind::Write:
-                    written += backend.write(step.statement, s.binds(step.statement, parameters));
-                    break;
-                case BlockStep::Kind::Call: {
-                    const std::vector<Value> arguments = backend.row(step.statement, s.binds(step.statement, parameters));
-                    s.shared.registry.procedure(step.procedure)(*this, arguments);
-                    break;
-                }
-                case BlockStep::Kind::Commit:
-                case BlockStep::Kind::Rollback:
-                    throw oraError(6550, "PLS-00103: transaction control is not allowed inside a block");
-                }
-            }
-            guard.commit();
-            s.rowsAffected = written;
             break;
         }
         case Translation::Kind::Ddl: {

@@ -9,6 +9,7 @@
 
 #include "platform/data/driver.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,6 +143,17 @@ public:
     // Runs a script: statements ended by ';', PL/SQL blocks ended by a line holding
     // only '/'. Stops at the first failing statement (its error is thrown).
     void runScript(const std::string& script);
+
+    // DBMS_OUTPUT: while enabled, the lines blocks write are kept until taken
+    // (SQL*Plus's SET SERVEROUTPUT ON); a block may enable it too.
+    void enableServerOutput(bool on);
+    std::vector<std::string> takeServerOutput();
+
+    // Stops the block this session is running, from any thread: it fails with
+    // ORA-01013 at its next statement, whatever handlers it has.
+    void cancel();
+    // A block running longer fails with ORA-00040; zero (the default) for no limit.
+    void setCallTimeLimit(std::chrono::milliseconds limit);
 
     // On by default: every statement outside an explicit transaction commits.
     void setAutoCommit(bool on);

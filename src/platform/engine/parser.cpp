@@ -1,5 +1,5 @@
 // The recursive-descent parser for the SQL and PL/SQL subset the plant uses:
-// statements, blocks and the token helpers every construct's file uses.
+// statements and the token helpers every construct's file uses.
 #include "platform/engine/parser_internal.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ bool isReserved(const std::string& word)
 
 Statement Parser::statement()
 {
-    Statement result = statementBody(false);
+    Statement result = statementBody();
     accept(";");
     if (!at().is("/") || tokens_[pos_ + 1].kind != TokenKind::End)
         expectEnd();
@@ -80,7 +80,7 @@ std::vector<std::string> Parser::columnList()
     return columns;
 }
 
-Statement Parser::statementBody(bool inBlock)
+Statement Parser::statementBody()
 {
     const Token& t = at();
     if (t.is("SELECT") || t.is("(") || t.is("WITH")) {
@@ -94,8 +94,6 @@ Statement Parser::statementBody(bool inBlock)
         return update();
     if (accept("DELETE"))
         return remove();
-    if (accept("BEGIN"))
-        return block();
     if (accept("COMMIT")) {
         accept("WORK");
         return Commit{};
@@ -104,46 +102,15 @@ Statement Parser::statementBody(bool inBlock)
         accept("WORK");
         return Rollback{};
     }
-    if (!inBlock) {
-        if (accept("CREATE"))
-            return create();
-        if (accept("DROP"))
-            return drop();
-        if (atKeyword("SET") && peek().is("ROLE")) {
-            pos_ += 2;
-            return setRole();
-        }
-    } else if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier) {
-        Call call;
-        call.procedure = dottedName(900, "invalid SQL statement");
-        if (accept("(")) {
-            if (!at().is(")")) {
-                call.arguments.push_back(expression());
-                while (accept(","))
-                    call.arguments.push_back(expression());
-            }
-            expectClose();
-        }
-        return call;
+    if (accept("CREATE"))
+        return create();
+    if (accept("DROP"))
+        return drop();
+    if (atKeyword("SET") && peek().is("ROLE")) {
+        pos_ += 2;
+        return setRole();
     }
     fail(900, "invalid SQL statement");
-}
-
-std::unique_ptr<Block> Parser::block()
-{
-    DepthGuard guard(*this);
-    auto result = std::make_unique<Block>();
-    while (!accept("END")) {
-        if (at().kind == TokenKind::End)
-            fail(6550, "block not properly ended: END expected");
-        if (accept("NULL")) {
-            expect(";", 933, "SQL command not properly ended");
-            continue;
-        }
-        result->statements.push_back(statementBody(true));
-        expect(";", 933, "SQL command not properly ended");
-    }
-    return result;
 }
 
 }  // namespace parsing

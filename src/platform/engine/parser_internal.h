@@ -68,9 +68,7 @@ private:
 
     std::vector<std::string> columnList();
 
-    Statement statementBody(bool inBlock);
-
-    std::unique_ptr<Block> block();
+    Statement statementBody();
 
     // ---- queries ----
 

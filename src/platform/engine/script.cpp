@@ -3,14 +3,32 @@
 #include "platform/engine/engine.h"
 
 #include "platform/engine/lexer.h"
+#include "platform/engine/plsql_tree.h"
 
 namespace engine {
 namespace {
 
 bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// Whether the statement begun so far is PL/SQL, judged by its first word.
-bool startsBlock(const std::string& text)
+size_t quotedNameEnd(const std::string& script, size_t start)
+{
+    const size_t close = script.find('"', start + 1);
+    return close == std::string::npos ? close : close + 1;
+}
+
+// Only comments and blanks: nothing to run.
+bool isEmptyStatement(const std::string& text)
+{
+    try {
+        return sql::tokenize(text).size() == 1;
+    } catch (const data::DatabaseError&) {
+        return false;  // let running it report the fault
+    }
+}
+
+}  // namespace
+
+bool plsql::startsBlock(const std::string& text)
 {
     size_t i = 0;
     while (i < text.size()) {
@@ -34,24 +52,6 @@ bool startsBlock(const std::string& text)
         word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
     return word == "BEGIN" || word == "DECLARE";
 }
-
-size_t quotedNameEnd(const std::string& script, size_t start)
-{
-    const size_t close = script.find('"', start + 1);
-    return close == std::string::npos ? close : close + 1;
-}
-
-// Only comments and blanks: nothing to run.
-bool isEmptyStatement(const std::string& text)
-{
-    try {
-        return sql::tokenize(text).size() == 1;
-    } catch (const data::DatabaseError&) {
-        return false;  // let running it report the fault
-    }
-}
-
-}  // namespace
 
 std::vector<std::string> splitScript(const std::string& script)
 {
@@ -98,7 +98,7 @@ std::vector<std::string> splitScript(const std::string& script)
             i = stop;
             continue;
         }
-        if (c == ';' && !startsBlock(current)) {
+        if (c == ';' && !plsql::startsBlock(current)) {
             flush();
             ++i;
             continue;

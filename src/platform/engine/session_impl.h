@@ -8,6 +8,8 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/translator.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +72,20 @@ private:
     std::optional<std::int64_t> catalogueVersion_;  // none before the first load
 };
 
+// DBMS_OUTPUT's buffer: lines written while it is enabled, until the caller takes them.
+struct ServerOutput {
+    bool enabled = false;
+    std::vector<std::string> lines;
+    std::string partial;  // PUT's text not yet ended by a new line
+
+    void newLine()
+    {
+        if (enabled)
+            lines.push_back(std::move(partial));
+        partial.clear();
+    }
+};
+
 struct Session::Impl {
     std::shared_ptr<Database> database;
     DatabaseState& shared;
@@ -82,6 +98,9 @@ struct Session::Impl {
     Rights rights;
     std::int64_t rowsAffected = 0;
     double statementNow = 0;
+    ServerOutput output;
+    std::atomic<bool> cancelRequested{false};  // set from another thread; a running block stops
+    std::chrono::milliseconds callTimeLimit{0};  // a block's; zero for none
 
     Impl(std::shared_ptr<Database> owner, DatabaseState& state) : database(std::move(owner)), shared(state) {}
     ~Impl();

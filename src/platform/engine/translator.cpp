@@ -38,56 +38,7 @@ namespace {
 
 using namespace translation;
 
-BackendStatement callArguments(const sql::Call& call, const Catalogue& catalogue, const Registry& registry,
-                                 const Dialect& dialect)
-{
-    Translator t(catalogue, registry, dialect);
-    Scope none;
-    std::string sql = "SELECT ";
-    std::vector<OutputColumn> columns;
-    for (size_t i = 0; i < call.arguments.size(); ++i) {
-        Typed value = t.expr(*call.arguments[i], none);
-        sql += (i ? ", " : "") + value.sql;
-        columns.push_back({"ARG" + std::to_string(i + 1), value.type});
-    }
-    if (call.arguments.empty())
-        sql += "NULL";
-    return t.statement(sql, columns);
-}
-
-void blockSteps(const sql::Block& block, const Catalogue& catalogue, const Registry& registry, const Dialect& dialect,
-                std::vector<BlockStep>& steps)
-{
-    for (const sql::Statement& statement : block.statements) {
-        BlockStep step;
-        if (const auto* call = std::get_if<sql::Call>(&statement)) {
-            std::optional<int> id = registry.procedureId(joinName(call->procedure));
-            if (!id)
-                throw oraError(6550, "PLS-00201: identifier '" + joinName(call->procedure) + "' must be declared");
-            step.kind = BlockStep::Kind::Call;
-            step.procedure = *id;
-            step.statement = callArguments(*call, catalogue, registry, dialect);
-        } else if (const auto* insert = std::get_if<sql::Insert>(&statement)) {
-            step.statement = insertStatement(*insert, catalogue, registry, dialect);
-        } else if (const auto* update = std::get_if<sql::Update>(&statement)) {
-            step.statement = updateStatement(*update, catalogue, registry, dialect);
-        } else if (const auto* remove = std::get_if<sql::Delete>(&statement)) {
-            step.statement = deleteStatement(*remove, catalogue, registry, dialect);
-        } else if (std::holds_alternative<sql::Commit>(statement)) {
-            step.kind = BlockStep::Kind::Commit;
-        } else if (std::holds_alternative<sql::Rollback>(statement)) {
-            step.kind = BlockStep::Kind::Rollback;
-        } else if (const auto* nested = std::get_if<std::unique_ptr<sql::Block>>(&statement)) {
-            blockSteps(**nested, catalogue, registry, dialect, steps);
-            continue;
-        } else {
-            throw oraError(6550, "PLS-00103: statement not allowed in a block");
-        }
-        steps.push_back(std::move(step));
-    }
-}
-
-// The first object a statement writes or defines; empty for queries and calls.
+// The first object a statement writes or defines; empty for queries.
 std::string changedObject(const sql::Statement& statement)
 {
     return std::visit(
@@ -101,12 +52,7 @@ std::string changedObject(const sql::Statement& statement)
                 return qualifiedName(s.sequence);
             else if constexpr (std::is_same_v<T, sql::Drop>)
                 return qualifiedName(s.name);
-            else if constexpr (std::is_same_v<T, std::unique_ptr<sql::Block>>) {
-                for (const sql::Statement& inner : s->statements)
-                    if (std::string object = changedObject(inner); !object.empty())
-                        return object;
-                return {};
-            } else
+            else
                 return {};
         },
         statement);
@@ -133,11 +79,6 @@ Translation translate(std::shared_ptr<const sql::Statement> statement, const Cat
     } else if (const auto* remove = std::get_if<sql::Delete>(&s)) {
         result.kind = Translation::Kind::Write;
         result.statement = deleteStatement(*remove, catalogue, registry, dialect);
-    } else if (const auto* block = std::get_if<std::unique_ptr<sql::Block>>(&s)) {
-        result.kind = Translation::Kind::Block;
-        blockSteps(**block, catalogue, registry, dialect, result.steps);
-    } else if (std::holds_alternative<sql::Call>(s)) {
-        throw oraError(900, "invalid SQL statement");  // a procedure runs only inside a block
     } else if (std::holds_alternative<sql::Commit>(s)) {
         result.kind = Translation::Kind::Commit;
     } else if (std::holds_alternative<sql::Rollback>(s)) {

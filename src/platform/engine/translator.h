@@ -45,16 +45,9 @@ struct PackageCall {
     std::shared_ptr<const BackendStatement> arguments;
 };
 
-struct BlockStep {
-    enum class Kind { Write, Call, Commit, Rollback } kind = Kind::Write;
-    BackendStatement statement;  // Write: the DML; Call: SELECT of the arguments
-    int procedure = -1;         // Call: the registry id
-};
-
 struct Translation {
-    enum class Kind { Query, Write, Block, Ddl, SetRole, Commit, Rollback } kind = Kind::Query;
+    enum class Kind { Query, Write, Ddl, SetRole, Commit, Rollback } kind = Kind::Query;
     BackendStatement statement;       // Query, Write
-    std::vector<BlockStep> steps;    // Block
     std::shared_ptr<const sql::Statement> tree;  // Ddl, SetRole: run from the tree
     // What a write, DDL or NEXTVAL query changes ("KELMO.T"), named when its lock cannot be had.
     std::string object;
