@@ -229,8 +229,7 @@ std::string PostgresDialect::numberLiteral(const Decimal&, const std::string& wr
 // Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
 std::string PostgresDialect::arithmetic(const std::string& a, const std::string& op, const std::string& b) const
 {
-    const std::string sql =
-        op == "/" ? a + " * 1.0 / " + supportFunction("plant_divisor") + "(" + b + ")" : a + " " + op + " " + b;
+    const std::string sql = op == "/" ? supportFunction("ora_divide") + "(" + a + ", " + b + ")" : a + " " + op + " " + b;
     return supportFunction("ora_number") + "(" + sql + ")";
 }
 

@@ -366,6 +366,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     });
     const bool joinsLookups = !numbered && !b.connectBy && !commaJoined && b.groupBy.empty() && !b.having &&
                               !hasAggregate(b) && !hasAnalytic(b) && !(wholeQuery && !wholeQuery->orderBy.empty());
+    checkGrouping(b, scope);
     KeyLookups lookups;
     const Setting<KeyLookups*> selectListLookups(keyLookups_, joinsLookups ? &lookups : nullptr);
     std::string selectSql;
@@ -391,8 +392,13 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
         out += " WHERE " + where;
     if (!b.groupBy.empty()) {
         out += " GROUP BY ";
-        for (size_t i = 0; i < b.groupBy.size(); ++i)
-            out += (i ? ", " : "") + expr(*b.groupBy[i], scope).sql;
+        for (size_t i = 0; i < b.groupBy.size(); ++i) {
+            // A literal groups every row as one; bare, the server would read it as a select-list position.
+            const Typed key = expr(*b.groupBy[i], scope);
+            const bool literal = b.groupBy[i]->kind == ExprKind::String || b.groupBy[i]->kind == ExprKind::Number ||
+                                 b.groupBy[i]->kind == ExprKind::Null;
+            out += (i ? ", " : "") + (literal ? dialect_.cast(key.sql, key.type == SqlType::Unknown ? SqlType::Text : key.type) : key.sql);
+        }
     }
     if (b.having)
         out += " HAVING " + expr(*b.having, scope).sql;
