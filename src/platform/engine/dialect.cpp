@@ -128,7 +128,7 @@ std::string SqliteDialect::dateMoved(const std::string& date, const std::string&
 
 std::string SqliteDialect::daysBetween(const std::string& later, const std::string& earlier) const
 {
-    return "ora_number(" + later + " - " + earlier + ")";
+    return "ora_days_between(" + later + ", " + earlier + ")";
 }
 
 // SQLite's max and min of several values are NULL when any is.

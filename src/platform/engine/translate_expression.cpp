@@ -41,7 +41,11 @@ std::string expressionName(const std::string& source)
             continue;
         out += (!quoted && c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    return out.substr(0, 30);
+    // 30 bytes, not cutting a character in two.
+    size_t end = std::min<size_t>(out.size(), 30);
+    while (end > 0 && end < out.size() && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80)
+        --end;
+    return out.substr(0, end);
 }
 
 std::string Translator::numberLiteral(double value) const

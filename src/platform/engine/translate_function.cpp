@@ -4,6 +4,7 @@
 #include "platform/engine/functions/function_table.h"
 #include "platform/engine/sqlite_values.h"
 
+#include <algorithm>
 
 namespace engine::translation {
 
@@ -148,6 +149,12 @@ Typed Translator::call(const Expr& e, Scope& scope)
         args.push_back(expr(*a, scope));
     if (f == "DECODE")
         return decode(e, args);
+    // NVL and COALESCE of NULLs alone are a NULL of no type, which the server would read as a text.
+    if ((f == "NVL" || f == "COALESCE") && !e.args.empty() &&
+        std::all_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a->kind == ExprKind::Null; })) {
+        arity(e, f == "NVL" ? 2 : 1, f == "NVL" ? 2 : 255);
+        return {"NULL", SqlType::Unknown};
+    }
     if (f == "NVL") {
         arity(e, 2, 2);
         const SqlType type = args[0].type != SqlType::Unknown ? args[0].type : args[1].type;
@@ -241,8 +248,12 @@ Typed Translator::call(const Expr& e, Scope& scope)
     }
     if (f == "TRUNC" || f == "ROUND") {
         arity(e, 1, 2);
-        const bool date = args[0].type == SqlType::Date;
-        if (!date)
+        // A unit in text makes it a date's, a NULL's too.
+        const bool date = args[0].type == SqlType::Date ||
+                          (args[0].type == SqlType::Unknown && args.size() > 1 && isTextLike(args[1].type));
+        if (date)
+            args[0] = {dialect_.cast(args[0].sql, SqlType::Date), SqlType::Date};
+        else
             args[0] = toNumber(args[0], e.position);
         return {fn(std::string(f == "TRUNC" ? "ora_trunc_" : "ora_round_") + (date ? "date" : "number")) + "(" +
                     argumentList(args) + ")",
@@ -257,6 +268,8 @@ Typed Translator::call(const Expr& e, Scope& scope)
         for (size_t i = 0; i < dates; ++i)
             if (isTextLike(args[i].type))
                 args[i] = {fn("ora_to_date") + "(" + args[i].sql + ")", SqlType::Date};
+            else if (args[i].type == SqlType::Unknown)
+                args[i] = {dialect_.cast(args[i].sql, SqlType::Date), SqlType::Date};
         return {fn(function->sqliteName) + "(" + argumentList(args) + ")", function->result};
     }
     if (std::optional<int> id = registry_.functionId("KELMO." + f)) {

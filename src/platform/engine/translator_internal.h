@@ -216,6 +216,7 @@ private:
     static bool isTextLike(SqlType t) { return t == SqlType::Text || t == SqlType::Rowid; }
 
     static bool isAliasReference(const Expr& e, const sql::Query& q);
+    static bool isLiteral(const Expr& e);
 
     static std::optional<size_t> outputPosition(const Expr& e, const std::vector<OutputColumn>& columns);
 

@@ -66,6 +66,7 @@ constexpr SupportFunction kFunctions[] = {
     {"", "ora_negate", "", T::Number, 1, 1, false},
     {"", "ora_machine_number", "", T::Number, 1, 1, false},
     {"", "ora_date", "", T::Date, 1, 1, false},
+    {"", "ora_days_between", "", T::Number, 2, 2, false},
     {"", "ora_error", "", T::Unknown, 1, 1, true},
     {"", "ora_add_interval_months", "", T::Date, 2, 2, false},
     {"", "ora_day_second_interval", "", T::Text, 1, 1, false},

@@ -543,6 +543,13 @@ void dateValue(Call& call)
     call.setDate(static_cast<double>(secondsFromDays(call.number(0))) / secondsPerDay);
 }
 
+// date - date: the whole seconds between them in days, divided as NUMBER divides.
+void daysBetween(Call& call)
+{
+    call.setDecimal(Decimal::fromInteger(secondsFromDays(call.number(0)) - secondsFromDays(call.number(1))) /
+                    Decimal::fromInteger(kSecondsPerDay));
+}
+
 void toCharDate(Call& call)
 {
     call.setText(formatDate(call.date(0), call.count() > 1 ? call.text(1) : call.dateFormat()));
@@ -694,6 +701,7 @@ const Definition kDefinitions[] = {
     {"ora_ceil", false, entry<ceiling, G>},
     {"ora_floor", false, entry<floor, G>},
     {"ora_date", false, entry<dateValue, G>},
+    {"ora_days_between", false, entry<daysBetween, G>},
     {"ora_to_char_date", true, entry<toCharDate, G>},
     {"ora_to_date", true, entry<toDate, G>},
     {"ora_trunc_date", true, entry<dateUnit<truncateDate>, G>},

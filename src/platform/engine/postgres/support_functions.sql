@@ -7,6 +7,9 @@
 -- function is, each argument used once) costs nothing at run time; one it
 -- cannot is PL/pgSQL, which the server compiles once per session, rather than
 -- LANGUAGE sql, which it would set up again in every statement it appears in.
+-- A PL/pgSQL function that may fail is STABLE, not IMMUTABLE: the planner
+-- works out an immutable call of constants while it plans, so that a failing
+-- one (TO_NUMBER('x')) would fail a statement whose rows never reach it.
 -- Run as the plant's owner; safe to run again (every object is replaced).
 
 CREATE EXTENSION IF NOT EXISTS orafce;
@@ -117,7 +120,7 @@ $$;
 -- CHR of the character set's bytes: CHR(50089) is the two bytes C3 A9, 'é';
 -- bytes of no single character are ORA-01722.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_chr(n numeric) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     code constant numeric := trunc(n);
     character text;
@@ -260,7 +263,7 @@ $$;
 -- round() does; ORA-01426 from 1E126 on, zero below 1E-130. The server's numeric is exact, so
 -- only a value of more than 38 digits has any to lose.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number(n numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     digits text;
     exponent int;  -- n is 0.d1d2... x 10^exponent, d1 not zero
@@ -327,7 +330,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT abs(n) $$;
 
 -- TO_NUMBER of a text: blanks around it allowed, anything else not a number is ORA-01722.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 BEGIN
     IF t ~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
         RETURN "PLANT_ENGINE".ora_number(btrim(t)::numeric);
@@ -341,7 +344,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT n $$;
 -- TO_NUMBER(text, format): the text fits the format's sign, '$', digits, group
 -- commas and point, or is ORA-01722; a format of other elements is ORA-01481.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text, format text) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     model constant text := upper(format);
     i int := 1;
@@ -447,7 +450,7 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric) RETURNS 
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_number_text(n) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric, format text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 BEGIN
     RETURN CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_number_text(n)
                 WHEN regexp_replace(upper(format), '^FM|MI$|PR$', '', 'g') !~ '^[09.,DG$BS]*$'
@@ -829,7 +832,9 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_days_between(a timestamp, b timestamp) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(epoch FROM a - b) / 86400 $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT "PLANT_ENGINE".ora_number("PLANT_ENGINE".ora_divide(extract(epoch FROM a - b), 86400))
+$$;
 
 -- A unit of TRUNC and ROUND of a date, in upper case: ORA-01821 for one Oracle does not know.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_unit(unit text) RETURNS text
