@@ -96,7 +96,7 @@ TEST_F(EngineTest, DeepNestingRunsUpToTheLimitItNames)
     std::string nvl = "x";
     for (int i = 0; i < 40; ++i)
         nvl = "nvl(" + nvl + ", " + std::to_string(i) + ")";
-    EXPECT_EQ(show(scalar("select " + nvl + " from (select null x from dual)")), "0");
+    EXPECT_EQ(show(scalar("select " + nvl + " from (select to_number(null) x from dual)")), "0");
     EXPECT_EQ(errorCode(parenthesised(501)), 900);
     EXPECT_NE(lastError_.find("more than 500 levels"), std::string::npos) << lastError_;
 }

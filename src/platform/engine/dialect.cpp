@@ -4,6 +4,7 @@
 #include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/function_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -221,9 +222,11 @@ std::string PostgresDialect::currentValue(const std::string& sequence) const
     return "currval(" + quoteString(schemaQualified(sequence)) + ")";
 }
 
-std::string PostgresDialect::numberLiteral(const Decimal&, const std::string& written) const
+// As written, unless it has more digits than a NUMBER keeps: then as rounded to them.
+std::string PostgresDialect::numberLiteral(const Decimal& value, const std::string& written) const
 {
-    return written;
+    const auto digits = std::count_if(written.begin(), written.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits > 38 ? value.text() : written;
 }
 
 // Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
