@@ -57,12 +57,19 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 -- A number as TO_CHAR writes it without a format: no trailing zeros, no 0
--- before the point, and in scientific notation (1E+100, -2.5E-70) past 64
--- characters, which only a number past 1E61 or below 1E-20 can take.
+-- before the point. ora_number_text is the one the planner inlines, for the
+-- text of a number in ||; TO_CHAR(n) writes one past 64 characters, which
+-- only a number past 1E61 or below 1E-20 can take, in scientific notation
+-- (1E+100, -2.5E-70) as Oracle does.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number_text(n numeric) RETURNS text
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.')
+$$;
+
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_long_number_text(n numeric) RETURNS text
 LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
 DECLARE
-    plain constant text := regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.');
+    plain constant text := "PLANT_ENGINE".ora_number_text(n);
     digits constant text := trim_scale(abs(n))::text;
     significant text;
     exponent int;  -- n is d.ddd x 10^exponent
@@ -82,11 +89,7 @@ BEGIN
            || abs(exponent);
 END $$;
 
-CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number_text(n numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT CASE WHEN n = 0 OR abs(n) BETWEEN 1e-20 AND 1e61 THEN regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.')
-                ELSE "PLANT_ENGINE".ora_long_number_text(n) END
-$$;
+
 
 -- NULL in, NULL out without STRICT, which would keep nullif from being inlined.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_substr(t text, start numeric) RETURNS text
@@ -150,10 +153,10 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_initcap(t text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT initcap(t) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_lpad(t text, len numeric, pad text DEFAULT ' ') RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(lpad(t, least(trunc(len), 4000)::int, pad), '') $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(lpad(t, numeric_smaller(trunc(len), 4000)::int, pad), '') $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_rpad(t text, len numeric, pad text DEFAULT ' ') RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(rpad(t, least(trunc(len), 4000)::int, pad), '') $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(rpad(t, numeric_smaller(trunc(len), 4000)::int, pad), '') $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_ltrim(t text, set text DEFAULT ' ') RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(ltrim(t, set), '') $$;
@@ -447,12 +450,12 @@ END $$;
 -- stands right before the digits, wherever the format has it.
 -- PostgreSQL's to_char does the rest.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_number_text(n) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_long_number_text(n) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric, format text) RETURNS text
 LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 BEGIN
-    RETURN CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_number_text(n)
+    RETURN CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_long_number_text(n)
                 WHEN regexp_replace(upper(format), '^FM|MI$|PR$', '', 'g') !~ '^[09.,DG$BS]*$'
                   OR upper(format) ~ '[.D].*[.D]'
                 THEN "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model')
@@ -468,10 +471,10 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_round_number(n numeric, places numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT round(n, greatest(least(trunc(places), 1000), -1000)::int) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT round(n, numeric_larger(numeric_smaller(trunc(places), 1000), -1000)::int) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_trunc_number(n numeric, places numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(n, greatest(least(trunc(places), 1000), -1000)::int) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(n, numeric_larger(numeric_smaller(trunc(places), 1000), -1000)::int) $$;
 
 -- MOD(a, 0) is a.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_mod(a numeric, b numeric) RETURNS numeric
