@@ -73,6 +73,12 @@ TEST(DemoServer, HoldsTheRowsAFileHoldsFromTheSameSeed)
         "SELECT relname FROM pg_stat_user_tables WHERE schemaname LIKE 'KELMO%'"
         " AND (last_analyze IS NULL OR last_vacuum IS NULL)");
     EXPECT_EQ(unanalyzed.rows(), 0) << unanalyzed.text(0, 0);
+    // Every storage movement at the same second: a DATE holds whole seconds on both.
+    const std::string movements = "select to_char(sum((data - date '2000-01-01') * 86400)) s,"
+                                  " to_char(sum((data_saida - date '2000-01-01') * 86400)) o"
+                                  " from kelmo_pcp.enderecamento_caixa";
+    EXPECT_EQ(text(query(*onServer, movements), 0, "S"), text(query(*onFile, movements), 0, "S"));
+    EXPECT_EQ(text(query(*onServer, movements), 0, "O"), text(query(*onFile, movements), 0, "O"));
     const std::string label = "select max(data_producao) d, sum(peso) p from kelmo_pcp.lote_entrada";
     EXPECT_EQ(text(query(*onServer, label), 0, "D"), text(query(*onFile, label), 0, "D"));
     EXPECT_EQ(text(query(*onServer, label), 0, "P"), text(query(*onFile, label), 0, "P"));

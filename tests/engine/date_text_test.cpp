@@ -43,6 +43,15 @@ const DateTextCase dateTextCases[] = {
     {"unknown_element", "to_char(date '2024-03-05', 'DD XYZ')", "ORA-01821"},
     {"unterminated_quote", "to_char(date '2024-03-05', 'DD \"x')", "ORA-01821"},
     {"trunc_to_no_unit", "trunc(date '2024-03-05', 'XX')", "ORA-01821"},
+    {"saturday_rounds_to_the_next_iso_monday", "to_char(round(date '2023-12-30', 'IW'), 'DD/MM/YYYY')", "'01/01/2024'"},
+    {"wednesday_rounds_to_its_iso_monday", "to_char(round(date '2023-12-27', 'IW'), 'DD/MM/YYYY')", "'25/12/2023'"},
+    {"thursday_noon_rounds_to_the_next_week", "to_char(round(date '2023-12-28' + 0.5, 'IW'), 'DD/MM/YYYY')", "'01/01/2024'"},
+    {"next_day_keeps_the_time", "to_char(next_day(date '2024-03-15' + 0.25, 'monday'), 'DD/MM/YYYY HH24:MI')",
+     "'18/03/2024 06:00'"},
+    {"next_day_of_the_same_weekday_is_a_week_on", "to_char(next_day(date '2024-03-18', 'MONXYZ'), 'DD/MM/YYYY')",
+     "'25/03/2024'"},
+    {"next_day_of_no_day", "next_day(date '2024-03-18', 'MO')", "ORA-01846"},
+    {"week_of_the_year_rounds_at_its_middle", "to_char(round(date '2024-01-04', 'WW'), 'DD/MM/YYYY')", "'01/01/2024'"},
 };
 
 class DateTexts : public EngineTest, public ::testing::WithParamInterface<DateTextCase> {};

@@ -39,8 +39,11 @@ const ErrorCase errorCases[] = {
     {"procedure_in_plain_sql", "kelmo.pkg.proc(1)", 900},
     {"unknown_procedure", "BEGIN kelmo.pkg.nope(1); END;", 6550},
     {"block_without_end", "BEGIN null;", 6550},
+    {"column_of_one_group_not_aggregated", "select id, count(*) from kelmo.item", 937},
+    {"column_neither_grouped_nor_aggregated", "select id, dt, count(*) from kelmo.item group by id", 979},
+    {"having_reads_a_column_not_grouped", "select id from kelmo.item group by id having dt > sysdate", 979},
+    {"star_of_a_grouped_block", "select * from kelmo.item group by id", 979},
     {"set_role_password_not_identifier", "SET ROLE KELMO_USER IDENTIFIED BY 'x' or 1=1", 988},
-    {"deeply_nested", "select ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))) from dual", 900},
 };
 
 class BadStatements : public EngineTest, public ::testing::WithParamInterface<ErrorCase> {
@@ -79,6 +82,35 @@ TEST_F(EngineTest, LongOperatorChainsAreLimitedLikeParentheses)
     for (int i = 0; i < 1000; ++i)
         sum += " || 'x'";
     EXPECT_EQ(errorCode("select " + sum + " from dual"), 900);
+}
+
+// What Oracle takes in ordinary statements runs; past the engine's limit the
+// refusal names the limit reached.
+TEST_F(EngineTest, DeepNestingRunsUpToTheLimitItNames)
+{
+    const auto parenthesised = [](int levels) {
+        return "select " + std::string(static_cast<size_t>(levels), '(') + "1" + std::string(static_cast<size_t>(levels), ')') +
+               " from dual";
+    };
+    EXPECT_EQ(show(scalar(parenthesised(170))), "1");
+    std::string nvl = "x";
+    for (int i = 0; i < 40; ++i)
+        nvl = "nvl(" + nvl + ", " + std::to_string(i) + ")";
+    EXPECT_EQ(show(scalar("select " + nvl + " from (select to_number(null) x from dual)")), "0");
+    EXPECT_EQ(errorCode(parenthesised(501)), 900);
+    EXPECT_NE(lastError_.find("more than 500 levels"), std::string::npos) << lastError_;
+}
+
+TEST_F(EngineTest, ListsAndLiteralsHaveOraclesLimits)
+{
+    std::string list = "1";
+    for (int i = 2; i <= 1000; ++i)
+        list += ", " + std::to_string(i);
+    EXPECT_EQ(show(scalar("select count(*) from dual where 1000 in (" + list + ")")), "1");
+    EXPECT_EQ(errorCode("select 1 from dual where 1 in (" + list + ", 1001)"), 1795) << lastError_;
+    const std::string longest(4000, 'x');
+    EXPECT_EQ(show(scalar("select length('" + longest + "') from dual")), "4000");
+    EXPECT_EQ(errorCode("select '" + longest + "y' from dual"), 1704) << lastError_;
 }
 
 TEST(EngineErrors, CarryTheStatementAndPosition)

@@ -47,6 +47,11 @@ const NumberCase numberCases[] = {
     {"to_number_leading_minus_for_mi", "to_number('-12', '99MI')", "ORA-01722"},
     {"to_number_more_digits_than_places", "to_number('123', '99')", "ORA-01722"},
     {"to_number_format_of_no_element", "to_number('12', '9A')", "ORA-01481"},
+    {"nvl_evaluates_its_second_argument", "nvl(1, 1/0)", "ORA-01476"},
+    {"nvl_of_a_subquery_fails_too", "nvl((select 1 from dual), 1 / (1 - 1))", "ORA-01476"},
+    {"coalesce_stops_at_the_first_value", "coalesce(1, 1/0)", "1"},
+    {"whole_literal_in_nested_calls", "sign(floor(-1)) + sign(ceil(2)) * 10 + abs(-3) * 100", "309"},
+    {"sign_overflow_fills_the_model_and_one", "to_char(123456, 'S9999')", "'######'"},
 };
 
 class NumberTest : public EngineTest {
@@ -75,8 +80,12 @@ TEST_P(NumberSemantics, GivesOracleResult)
 INSTANTIATE_TEST_SUITE_P(Oracle, NumberSemantics, ::testing::ValuesIn(numberCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// NUMBER's own 38 to 40 digits, where the server's numeric keeps a quotient's digits its own way.
+// NUMBER's own 38 to 40 digits.
 const NumberCase decimalCases[] = {
+    {"seventh_times_seven_is_one", "to_char(1/7*7)", "'1'"},
+    {"seventh_has_40_digits", "to_char(1/7)", "'.1428571428571428571428571428571428571429'"},
+    {"quotient_of_39_digits", "to_char(10/7)", "'1.42857142857142857142857142857142857143'"},
+    {"small_quotient_keeps_its_digits", "to_char(1e-30/7)", "'1.428571428571428571428571428571428571429E-31'"},
     {"third_times_three_is_not_one", "case when 1/3*3 = 1 then 'equal' else 'not equal' end", "'not equal'"},
     {"third_as_text", "to_char(1/3)", "'.3333333333333333333333333333333333333333'"},
     {"two_thirds_rounds_its_last_digit", "to_char(2/3)", "'.6666666666666666666666666666666666666667'"},
@@ -96,7 +105,7 @@ const NumberCase decimalCases[] = {
     {"division_by_zero", "1 / (2 - 2)", "ORA-01476"},
 };
 
-INSTANTIATE_TEST_SUITE_P(File, NumberSemantics, ::testing::ValuesIn(decimalCases),
+INSTANTIATE_TEST_SUITE_P(Digits, NumberSemantics, ::testing::ValuesIn(decimalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class NumberTable : public NumberTest {

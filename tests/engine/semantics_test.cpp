@@ -69,6 +69,11 @@ const ExpressionCase expressionCases[] = {
     {"chr_line_break", "length(chr(13) || chr(10))", 2.0},
     {"minus_minus", "- -1 - -(2 * 3)", 7.0},
     {"parentheses_kept", "(1 + 2) * 3 - (4 - 1) / 3", 8.0},
+    {"regexp_substr_null_match_parameter_is_the_default", "regexp_substr('ab12cd', '([a-z]+)([0-9]+)', 1, 1, null, 2)",
+     std::string("12")},
+    {"regexp_instr_null_match_parameter_is_the_default", "regexp_instr('ab12', '[0-9]', 1, 1, 0, null)", 3.0},
+    {"regexp_like_null_match_parameter_is_the_default", "case when regexp_like('ab', 'B', null) then 1 else 0 end", 0.0},
+    {"regexp_substr_null_position", "regexp_substr('ab12', '[0-9]', null)", Value{}},
 };
 
 class ExpressionSemantics : public EngineTest, public ::testing::WithParamInterface<ExpressionCase> {};
@@ -245,6 +250,24 @@ TEST_F(TableSemantics, GroupByPutsNullsInOneGroup)
     run("insert into kelmo.item (id) values (5)");
     EXPECT_EQ(show(query("select txt, count(*) from kelmo.item group by txt order by txt")),
               "['abc', 1]\n['Ábc', 1]\n[NULL, 2]\n");
+}
+
+TEST_F(TableSemantics, GroupByALiteralMakesOneGroupOfTheRows)
+{
+    EXPECT_EQ(show(query("select count(*), 'a' from kelmo.item group by 'a'")), "[3, 'a']\n");
+    EXPECT_EQ(show(query("select count(*) from kelmo.item group by 1, null")), "[3]\n");
+    EXPECT_EQ(show(query("select count(*) from kelmo.item where id > 9 group by 'a'")), "");
+    EXPECT_EQ(show(query("select t.txt, count(*) from kelmo.item t where id = 1 group by txt")), "['abc', 1]\n");
+}
+
+// A DATE holds whole seconds: a bound value's fraction is rounded away as it is stored.
+TEST_F(TableSemantics, DatesHoldWholeSeconds)
+{
+    run("update kelmo.item set dt = :d where id = 2", {{"d", DateTimeValue{45000.5 + 0.6 / 86400}}});
+    EXPECT_EQ(show(scalar("select to_char(dt, 'HH24:MI:SS') from kelmo.item where id = 2")), "'12:00:01'");
+    EXPECT_EQ(show(scalar("select count(*) from kelmo.item where dt = to_date('15/03/2023 12:00:01', "
+                          "'DD/MM/YYYY HH24:MI:SS')")),
+              "1");
 }
 
 TEST_F(TableSemantics, ColumnNamesAndTypesAsOracleReportsThem)

@@ -1,11 +1,11 @@
-// The connection and result rendering behind the case tables.
+// The plant and result rendering behind the case tables.
 #include "sql_case.h"
 
-#include "platform/engine/functions/stored_number.h"
-
-#include <sqlite3.h>
+#include "engine/engine_test_support.h"
+#include "support/postgres_cluster.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace engine::testing {
 
@@ -18,48 +18,69 @@ std::string shortNumber(double value)
     return buffer;
 }
 
+struct Plant {
+    engine::test::TempDirectory directory;
+    std::shared_ptr<Database> database;
+    std::unique_ptr<Session> session;
+};
+
+std::optional<Plant>& plant()
+{
+    static std::optional<Plant> held;
+    return held;
+}
+
 }  // namespace
 
-OracleFunctionsTest::OracleFunctionsTest() : settings_(std::make_shared<FunctionSettings>())
+void FunctionCases::SetUpTestSuite()
 {
-    settings_->now = [] { return kFrozenNow; };
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK)
-        throw std::runtime_error("cannot open an in-memory database");
-    registerOracleFunctions(db_, settings_);
+    Plant& p = plant().emplace();
+    const std::string location = test_plant::testsOnServer() ? test_plant::postgresCluster().createOwnedDatabase()
+                                                             : p.directory.file("plant.db");
+    p.database = Database::open(location, OpenOptions{true});
+    p.database->setClock([] { return kFrozenNow; });
+    p.session = p.database->connectAsOwner();
 }
 
-OracleFunctionsTest::~OracleFunctionsTest()
+void FunctionCases::TearDownTestSuite()
 {
-    sqlite3_close(db_);
+    plant().reset();
 }
 
-std::string OracleFunctionsTest::evaluate(const std::string& expression)
+Session& FunctionCases::session()
 {
-    const std::string sql = "SELECT " + expression;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-        return std::string("prepare failed: ") + sqlite3_errmsg(db_);
-    std::string result;
-    if (sqlite3_step(statement) != SQLITE_ROW) {
-        result = sqlite3_errmsg(db_);
-    } else {
-        switch (sqlite3_column_type(statement, 0)) {
-        case SQLITE_NULL: result = "NULL"; break;
-        case SQLITE_INTEGER: result = std::to_string(sqlite3_column_int64(statement, 0)); break;
-        case SQLITE_FLOAT:
-            result = shortNumber(sqlite3_column_double(statement, 0));
-            break;
-        case SQLITE_BLOB: {
-            const Decimal number = numberValue(sqlite3_column_value(statement, 0));
-            result = number.significantDigitCount() <= 15 ? shortNumber(number.toDouble()) : number.text();
-            break;
-        }
-        default:
-            result = "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) + "'";
-        }
+    return *plant()->session;
+}
+
+std::string FunctionCases::evaluate(const std::string& expression)
+{
+    try {
+        auto cursor = session().execute("SELECT " + expression + " FROM DUAL");
+        std::vector<Value> row;
+        if (!cursor->fetch(row) || row.size() != 1)
+            return "no single value";
+        const Value& v = row[0];
+        if (std::holds_alternative<std::monostate>(v))
+            return "NULL";
+        if (const auto* text = std::get_if<std::string>(&v))
+            return "'" + *text + "'";
+        if (const auto* number = std::get_if<double>(&v))
+            return shortNumber(*number);
+        if (const auto* integer = std::get_if<std::int64_t>(&v))
+            return std::to_string(*integer);
+        return shortNumber(std::get<DateTimeValue>(v).days);
+    } catch (const DatabaseError& e) {
+        // Oracle's text; the server may add its own words after it, in parentheses.
+        const std::string message = e.what();
+        const size_t detail = message.find(" (");
+        return detail != std::string::npos && message.back() == ')' ? message.substr(0, detail) : message;
     }
-    sqlite3_finalize(statement);
-    return result;
+}
+
+void FunctionCases::check(std::span<const SqlCase> cases)
+{
+    for (const SqlCase& c : cases)
+        EXPECT_EQ(evaluate(c.expression), c.expected) << c.name << ": " << c.expression;
 }
 
 }  // namespace engine::testing

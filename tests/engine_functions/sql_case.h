@@ -1,54 +1,41 @@
-// Runs one expression through an SQLite connection that has the ora_* functions,
-// and renders its result as a short text to compare with a table of cases.
+// Runs Oracle expressions through the engine, on a plant file or on the plant
+// server (PLANT_TEST_BACKEND=postgres), and renders each result as a short text
+// to compare with a table of cases: the function library and the server's
+// support functions answer the same table.
 #pragma once
 
-#include "platform/engine/functions/oracle_functions.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
+#include <span>
 #include <string>
-
-struct sqlite3;
 
 namespace engine::testing {
 
-// One row of a case table: `SELECT <expression>` gives `expected`, rendered as
-// NULL, 'text', a number (%.15g, or Oracle's text past 15 digits) or the error message.
+// One row of a case table: `SELECT <expression> FROM DUAL` gives `expected`,
+// rendered as NULL, 'text', a number or a date's day count (%.15g), or the
+// error's message (without words the server adds after it in parentheses).
 struct SqlCase {
     const char* name;
     const char* expression;
     const char* expected;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const SqlCase& c)
-{
-    return out << c.expression;
-}
-
-inline std::string caseName(const ::testing::TestParamInfo<SqlCase>& info)
-{
-    return info.param.name;
-}
-
 // 2024-06-15 10:30:00, the day TO_DATE fills missing fields from.
 inline constexpr double kFrozenNow = 45458.4375;
 
-class OracleFunctionsTest : public ::testing::Test {
+// One plant per test process, its owner's session and a frozen clock.
+class FunctionCases : public ::testing::Test {
 protected:
-    OracleFunctionsTest();
-    ~OracleFunctionsTest() override;
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
 
-    std::string evaluate(const std::string& expression);
-
-    std::shared_ptr<FunctionSettings> settings_;
-    sqlite3* db_ = nullptr;
-};
-
-class SqlCaseTest : public OracleFunctionsTest, public ::testing::WithParamInterface<SqlCase> {
-protected:
-    void check() { EXPECT_EQ(evaluate(GetParam().expression), GetParam().expected); }
+    static Session& session();
+    static std::string evaluate(const std::string& expression);
+    // Every row of the table, each failure named.
+    static void check(std::span<const SqlCase> cases);
 };
 
 }  // namespace engine::testing

@@ -5,8 +5,8 @@
 //   data::Database db;                        // usually a member of a data module
 //   db.setObjectName("Database1");
 //   db.setDatabaseName("Data_Base");
-//   db.setDriverName("SQLITE");
-//   db.setParameters({"PATH=/var/lib/plant.db", "DEFAULT COMPANY=1"});
+//   db.setDriverName("ORACLE");
+//   db.setParameters({"SERVER NAME=/var/lib/plant.db", "DEFAULT COMPANY=1"});
 //   db.setAfterConnect([](data::Database& d) { ... run set-up statements ... });
 //   // the first query on "data_base" connects and runs the after-connect event
 //

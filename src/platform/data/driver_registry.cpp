@@ -1,7 +1,6 @@
 // The driver list of the process.
 #include "platform/data/driver_registry.h"
 
-#include "platform/data/builtin_drivers.h"
 #include "platform/data/driver_plugins.h"
 
 #include <vector>
@@ -23,20 +22,10 @@ Driver* lookUp(const QString& name)
     return nullptr;
 }
 
-void registerBuiltinsOnce()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    registerBuiltinDrivers();
-}
-
 }  // namespace
 
 void registerDriver(std::unique_ptr<Driver> driver)
 {
-    registerBuiltinsOnce();
     const QString name = QString::fromStdString(driver->name());
     if (lookUp(name))
         throw DatabaseError("Database driver '" + name.toStdString() + "' is already registered");
@@ -45,7 +34,6 @@ void registerDriver(std::unique_ptr<Driver> driver)
 
 Driver& findDriver(const QString& name)
 {
-    registerBuiltinsOnce();
     if (Driver* driver = lookUp(name))
         return *driver;
     if (std::unique_ptr<Driver> plugin = loadDriverPlugin(name)) {

@@ -1,6 +1,6 @@
 // The process-wide list of database drivers, looked up by name without regard
-// to case. The built-in drivers are registered on first use (builtin_drivers.cpp),
-// any other is loaded from its plugin when first asked for (driver_plugins.h).
+// to case: those registered, and any other loaded from its plugin when first
+// asked for (driver_plugins.h).
 #pragma once
 
 #include "platform/data/driver.h"

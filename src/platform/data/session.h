@@ -4,7 +4,7 @@
 // create more to check that a handle of one is refused by another.
 //
 //   auto& session = data::Session::defaultSession();
-//   data::DatabaseHandle h = session.openConnection("SQLITE", {"PATH=/tmp/plant.db"});
+//   data::DatabaseHandle h = session.openConnection("ORACLE", {"SERVER NAME=/tmp/plant.db"});
 //   data::Connection& c = session.connection(h);
 //   session.closeConnection(h);
 //

@@ -4,6 +4,7 @@
 #include "platform/engine/functions/calendar.h"
 #include "platform/engine/functions/function_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -128,7 +129,7 @@ std::string SqliteDialect::dateMoved(const std::string& date, const std::string&
 
 std::string SqliteDialect::daysBetween(const std::string& later, const std::string& earlier) const
 {
-    return "ora_number(" + later + " - " + earlier + ")";
+    return "ora_days_between(" + later + ", " + earlier + ")";
 }
 
 // SQLite's max and min of several values are NULL when any is.
@@ -221,16 +222,17 @@ std::string PostgresDialect::currentValue(const std::string& sequence) const
     return "currval(" + quoteString(schemaQualified(sequence)) + ")";
 }
 
-std::string PostgresDialect::numberLiteral(const Decimal&, const std::string& written) const
+// As written, unless it has more digits than a NUMBER keeps: then as rounded to them.
+std::string PostgresDialect::numberLiteral(const Decimal& value, const std::string& written) const
 {
-    return written;
+    const auto digits = std::count_if(written.begin(), written.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits > 38 ? value.text() : written;
 }
 
 // Never integer division (7 / 2 is 3.5), and ORA-01476 for a zero divisor.
 std::string PostgresDialect::arithmetic(const std::string& a, const std::string& op, const std::string& b) const
 {
-    const std::string sql =
-        op == "/" ? a + " * 1.0 / " + supportFunction("plant_divisor") + "(" + b + ")" : a + " " + op + " " + b;
+    const std::string sql = op == "/" ? supportFunction("ora_divide") + "(" + a + ", " + b + ")" : a + " " + op + " " + b;
     return supportFunction("ora_number") + "(" + sql + ")";
 }
 

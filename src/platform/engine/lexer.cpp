@@ -115,7 +115,10 @@ std::vector<Token> tokenize(std::string_view s)
             if (end == std::string_view::npos)
                 throw oraError(1756, "quoted string not properly terminated", static_cast<int>(start));
             i = end;
-            push(TokenKind::String, literalValue(s.substr(start, end - start)), start);
+            std::string value = literalValue(s.substr(start, end - start));
+            if (value.size() > 4000)
+                throw oraError(1704, "string literal too long", static_cast<int>(start));
+            push(TokenKind::String, std::move(value), start);
         } else if (c == '"') {
             const size_t close = s.find('"', i + 1);
             if (close == std::string_view::npos || close == i + 1)

@@ -55,9 +55,9 @@ ExprPtr Parser::andExpression()
 
 ExprPtr Parser::notExpression()
 {
-    DepthGuard guard(*this);
     const int position = at().position;
     if (accept("NOT")) {
+        DepthGuard guard(*this);
         auto e = make(ExprKind::Unary, position, "NOT");
         e->args.push_back(notExpression());
         return e;
@@ -113,9 +113,11 @@ ExprPtr Parser::comparison()
         } else {
             e = make(ExprKind::InList, position);
             e->args.push_back(nullptr);
-            do
+            do {
+                if (e->args.size() > 1000)
+                    fail(1795, "maximum number of expressions in a list is 1000");
                 e->args.push_back(expression());
-            while (accept(","));
+            } while (accept(","));
         }
         expectClose();
         e->negated = negated;
@@ -170,9 +172,9 @@ ExprPtr Parser::multiplicative()
 
 ExprPtr Parser::unary()
 {
-    DepthGuard guard(*this);
     const int position = at().position;
     if (accept("-") || accept("+") || accept("PRIOR") || accept("CONNECT_BY_ROOT")) {
+        DepthGuard guard(*this);
         auto e = make(ExprKind::Unary, position, tokens_[pos_ - 1].text);
         e->args.push_back(unary());
         return e;

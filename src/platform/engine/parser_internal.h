@@ -18,12 +18,14 @@ namespace engine::sql::parsing {
 // Words that end an expression or a FROM item, so they are never taken as aliases.
 bool isReserved(const std::string& word);
 
-// Deeper trees would risk the stack of the translator and of the tree's destructor.
+// Levels of the tree: a parenthesis, an argument, a subquery, a prefix operator
+// and each operator of a chain make one. Deeper trees would risk the stack of
+// the translator and of the tree's destructor.
 constexpr int maxDepth = 500;
 
 inline data::DatabaseError nestedTooDeeply(int position)
 {
-    return oraError(900, "invalid SQL statement: expressions and subqueries nested more than " +
+    return oraError(900, "invalid SQL statement: parentheses, calls, subqueries and operators nested more than " +
                              std::to_string(maxDepth) + " levels deep", position);
 }
 

@@ -57,7 +57,8 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value)
     } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
         sqlite3_bind_int64(statement, index, *integer);
     } else if (const auto* date = std::get_if<data::DateTimeValue>(&value)) {
-        sqlite3_bind_double(statement, index, date->days);
+        // A DATE holds whole seconds, as the server's timestamp(0) rounds them.
+        sqlite3_bind_double(statement, index, std::round(date->days * 86400.0) / 86400.0);
     } else {
         sqlite3_bind_null(statement, index);
     }

@@ -23,6 +23,62 @@ bool Translator::hasAggregate(const sql::QueryBlock& b)
                        [](const sql::SelectItem& item) { return item.expr && contains(*item.expr, isAggregateCall); });
 }
 
+void Translator::checkGrouping(const sql::QueryBlock& b, const Scope& scope) const
+{
+    const bool grouped = !b.groupBy.empty() || hasAggregate(b) || (b.having && contains(*b.having, isAggregateCall));
+    if (!grouped)
+        return;
+    for (const sql::SelectItem& item : b.items) {
+        if (item.star)
+            throw oraError(b.groupBy.empty() ? 937 : 979,
+                           b.groupBy.empty() ? "not a single-group group function" : "not a GROUP BY expression",
+                           b.position);
+        checkGrouped(*item.expr, b, scope);
+    }
+    if (b.having)
+        checkGrouped(*b.having, b, scope);
+}
+
+void Translator::checkGrouped(const Expr& e, const sql::QueryBlock& b, const Scope& scope) const
+{
+    if (isAggregateCall(e) ||
+        std::any_of(b.groupBy.begin(), b.groupBy.end(), [&](const sql::ExprPtr& g) { return sameExpression(e, *g, scope); }))
+        return;
+    if (e.kind == ExprKind::Name && localSource(e.name, scope)) {
+        if (b.groupBy.empty())
+            throw oraError(937, "not a single-group group function", e.position);
+        throw oraError(979, "not a GROUP BY expression", e.position);
+    }
+    for (const sql::ExprPtr& a : e.args)
+        if (a)
+            checkGrouped(*a, b, scope);
+    if (e.over) {
+        for (const sql::ExprPtr& p : e.over->partitionBy)
+            checkGrouped(*p, b, scope);
+        for (const sql::OrderItem& o : e.over->orderBy)
+            checkGrouped(*o.expr, b, scope);
+    }
+}
+
+// The same expression as written, a column named with or without its table.
+bool Translator::sameExpression(const Expr& a, const Expr& b, const Scope& scope) const
+{
+    if (a.kind != b.kind || a.text != b.text || a.args.size() != b.args.size() || a.distinct != b.distinct ||
+        a.star != b.star || a.negated != b.negated || a.query || b.query || a.over || b.over)
+        return false;
+    if (a.kind == ExprKind::Name && a.name != b.name) {
+        const std::optional<size_t> source = localSource(a.name, scope);
+        if (!source || source != localSource(b.name, scope) || a.name.back() != b.name.back())
+            return false;
+    } else if (a.name != b.name) {
+        return false;
+    }
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (!a.args[i] != !b.args[i] || (a.args[i] && !sameExpression(*a.args[i], *b.args[i], scope)))
+            return false;
+    return true;
+}
+
 bool Translator::hasAnalytic(const sql::QueryBlock& b)
 {
     return std::any_of(b.items.begin(), b.items.end(),

@@ -41,7 +41,11 @@ std::string expressionName(const std::string& source)
             continue;
         out += (!quoted && c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    return out.substr(0, 30);
+    // 30 bytes, not cutting a character in two.
+    size_t end = std::min<size_t>(out.size(), 30);
+    while (end > 0 && end < out.size() && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80)
+        --end;
+    return out.substr(0, end);
 }
 
 std::string Translator::numberLiteral(double value) const
@@ -108,12 +112,16 @@ Typed Translator::expr(const Expr& e, Scope& scope)
                 comparisonLevel};
     }
     case ExprKind::Like: {
-        std::string out = operand(toText(expr(*e.args[0], scope)), comparisonLevel + 1) +
-                          (e.negated ? " NOT LIKE " : " LIKE ") +
-                          operand(toText(expr(*e.args[1], scope)), comparisonLevel + 1);
+        const Typed value = toText(expr(*e.args[0], scope));
+        const Typed pattern = toText(expr(*e.args[1], scope));
+        // With an ESCAPE, Oracle's own checks of it (ORA-01424, ORA-01425).
         if (e.args.size() > 2)
-            out += " ESCAPE " + operand(toText(expr(*e.args[2], scope)), comparisonLevel + 1);
-        return {out, SqlType::Number, comparisonLevel};
+            return {std::string(e.negated ? "NOT " : "") + fn("ora_like") + "(" + value.sql + ", " + pattern.sql + ", " +
+                        toText(expr(*e.args[2], scope)).sql + ")",
+                    SqlType::Number, e.negated ? notLevel : atomic};
+        return {operand(value, comparisonLevel + 1) + (e.negated ? " NOT LIKE " : " LIKE ") +
+                    operand(pattern, comparisonLevel + 1),
+                SqlType::Number, comparisonLevel};
     }
     case ExprKind::Between: {
         Typed value = expr(*e.args[0], scope);

@@ -4,6 +4,7 @@
 #include "platform/engine/functions/function_table.h"
 #include "platform/engine/sqlite_values.h"
 
+#include <algorithm>
 
 namespace engine::translation {
 
@@ -148,11 +149,34 @@ Typed Translator::call(const Expr& e, Scope& scope)
         args.push_back(expr(*a, scope));
     if (f == "DECODE")
         return decode(e, args);
+    // NVL and COALESCE of NULLs alone are a NULL of no type, which the server would read as a text.
+    if ((f == "NVL" || f == "COALESCE") && !e.args.empty() &&
+        std::all_of(e.args.begin(), e.args.end(), [](const sql::ExprPtr& a) { return a->kind == ExprKind::Null; })) {
+        arity(e, f == "NVL" ? 2 : 1, f == "NVL" ? 2 : 255);
+        return {"NULL", SqlType::Unknown};
+    }
     if (f == "NVL") {
         arity(e, 2, 2);
         const SqlType type = args[0].type != SqlType::Unknown ? args[0].type : args[1].type;
-        return {"coalesce(" + settled(args[0], type).sql + ", " + settled(storedAs(args[1], type, e.position), type).sql + ")",
-                type};
+        const std::string value = settled(args[0], type).sql;
+        const std::string fallback = settled(storedAs(args[1], type, e.position), type).sql;
+        // Unlike COALESCE, NVL evaluates its second argument, so that a failing
+        // one fails (NVL(1, 1/0) is ORA-01476): where it could fail, it is read first.
+        const auto cannotFail = [](const Expr& nvl) {
+            const ExprKind second = nvl.args[1]->kind;
+            return second == ExprKind::Number || second == ExprKind::String || second == ExprKind::Null ||
+                   second == ExprKind::Parameter || second == ExprKind::Name;
+        };
+        // NVL(NVL(a, b), c) is one coalesce(a, b, c): the file's SQL parser takes
+        // only a few dozen calls within each other.
+        const Expr& first = *e.args[0];
+        const bool nested = first.kind == ExprKind::Call && first.name == sql::Name{"NVL"} && !first.over &&
+                            first.args.size() == 2 && cannotFail(first) && value == args[0].sql;
+        const std::string nvl = nested ? value.substr(0, value.size() - 1) + ", " + fallback + ")"
+                                       : "coalesce(" + value + ", " + fallback + ")";
+        if (cannotFail(e))
+            return {nvl, type};
+        return {"CASE WHEN (" + fallback + ") IS NULL THEN " + value + " ELSE " + nvl + " END", type};
     }
     if (f == "NVL2") {
         arity(e, 3, 3);
@@ -205,9 +229,15 @@ Typed Translator::call(const Expr& e, Scope& scope)
         arity(e, 1, 2);
         if (args[0].type == SqlType::Date)
             return {fn("ora_to_char_date") + "(" + argumentList(args) + ")", SqlType::Text};
-        if (isTextLike(args[0].type))
+        if (isTextLike(args[0].type) && args.size() == 1)
             return {args[0].sql, SqlType::Text};
+        if (isTextLike(args[0].type))  // a text with a format is a number's (ORA-01722 if it is none)
+            args[0] = toNumber(args[0], e.position);
         return {fn("ora_to_char_number") + "(" + argumentList(args) + ")", SqlType::Text};
+    }
+    if (f == "CONCAT") {  // as ||: numbers and dates as their text
+        arity(e, 2, 2);
+        return {fn("ora_concat") + "(" + toText(args[0]).sql + ", " + toText(args[1]).sql + ")", SqlType::Text};
     }
     if (f == "POWER") {  // ORA-01426 past NUMBER's range
         arity(e, 2, 2);
@@ -218,8 +248,12 @@ Typed Translator::call(const Expr& e, Scope& scope)
     }
     if (f == "TRUNC" || f == "ROUND") {
         arity(e, 1, 2);
-        const bool date = args[0].type == SqlType::Date;
-        if (!date)
+        // A unit in text makes it a date's, a NULL's too.
+        const bool date = args[0].type == SqlType::Date ||
+                          (args[0].type == SqlType::Unknown && args.size() > 1 && isTextLike(args[1].type));
+        if (date)
+            args[0] = {dialect_.cast(args[0].sql, SqlType::Date), SqlType::Date};
+        else
             args[0] = toNumber(args[0], e.position);
         return {fn(std::string(f == "TRUNC" ? "ora_trunc_" : "ora_round_") + (date ? "date" : "number")) + "(" +
                     argumentList(args) + ")",
@@ -229,6 +263,13 @@ Typed Translator::call(const Expr& e, Scope& scope)
         arity(e, static_cast<size_t>(function->fewestArguments), static_cast<size_t>(function->mostArguments));
         if (function->textFirst)
             args[0] = toText(args[0]);
+        // A text where a date is read is one in the session's date format, as TO_DATE reads it.
+        const size_t dates = f == "MONTHS_BETWEEN" ? 2 : f == "ADD_MONTHS" || f == "LAST_DAY" || f == "NEXT_DAY" ? 1 : 0;
+        for (size_t i = 0; i < dates; ++i)
+            if (isTextLike(args[i].type))
+                args[i] = {fn("ora_to_date") + "(" + args[i].sql + ")", SqlType::Date};
+            else if (args[i].type == SqlType::Unknown)
+                args[i] = {dialect_.cast(args[i].sql, SqlType::Date), SqlType::Date};
         return {fn(function->sqliteName) + "(" + argumentList(args) + ")", function->result};
     }
     if (std::optional<int> id = registry_.functionId("KELMO." + f)) {

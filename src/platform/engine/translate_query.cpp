@@ -167,15 +167,14 @@ TranslatedQuery Translator::compoundQuery(const sql::Query& q, const Scope* pare
                 keys.push_back(std::to_string(*position + 1) + direction);
             } else if (position && (item.expr->kind == ExprKind::Number || isAliasReference(*item.expr, q))) {
                 keys.push_back(std::to_string(*position + 1) + direction);
-            } else {
+            } else if (!isLiteral(*item.expr)) {  // a constant orders nothing: bare, a back-end reads a position
                 keys.push_back(expr(*item.expr, *blockScope).sql + direction);
             }
         }
         if (allOutputs)
             result.orderByOutputs = outputs;
-        result.sql += " ORDER BY ";
         for (size_t i = 0; i < keys.size(); ++i)
-            result.sql += (i ? ", " : "") + keys[i];
+            result.sql += (i ? ", " : " ORDER BY ") + keys[i];
     }
     result.sql += limitClause;
     return result;
@@ -193,6 +192,16 @@ const CatalogueTable& Translator::table(const Name& name, int position) const
     if (!t)
         throw oraError(942, "table or view does not exist", position);
     return *t;
+}
+
+// A constant written out: a text, date, interval or NULL, or a signed number
+// (a bare number in ORDER BY is a select-list position).
+bool Translator::isLiteral(const Expr& e)
+{
+    return e.kind == ExprKind::String || e.kind == ExprKind::Null || e.kind == ExprKind::Datetime ||
+           e.kind == ExprKind::Interval ||
+           (e.kind == ExprKind::Unary && e.text != "NOT" && e.text != "PRIOR" && e.text != "CONNECT_BY_ROOT" &&
+            (e.args[0]->kind == ExprKind::Number || isLiteral(*e.args[0])));
 }
 
 bool Translator::isAliasReference(const Expr& e, const sql::Query& q)
@@ -366,6 +375,7 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
     });
     const bool joinsLookups = !numbered && !b.connectBy && !commaJoined && b.groupBy.empty() && !b.having &&
                               !hasAggregate(b) && !hasAnalytic(b) && !(wholeQuery && !wholeQuery->orderBy.empty());
+    checkGrouping(b, scope);
     KeyLookups lookups;
     const Setting<KeyLookups*> selectListLookups(keyLookups_, joinsLookups ? &lookups : nullptr);
     std::string selectSql;
@@ -391,8 +401,13 @@ std::string Translator::block(const sql::QueryBlock& b, const Scope* parent, std
         out += " WHERE " + where;
     if (!b.groupBy.empty()) {
         out += " GROUP BY ";
-        for (size_t i = 0; i < b.groupBy.size(); ++i)
-            out += (i ? ", " : "") + expr(*b.groupBy[i], scope).sql;
+        for (size_t i = 0; i < b.groupBy.size(); ++i) {
+            // A literal groups every row as one; bare, the server would read it as a select-list position.
+            const Typed key = expr(*b.groupBy[i], scope);
+            out += (i ? ", " : "") + (isLiteral(*b.groupBy[i]) || b.groupBy[i]->kind == ExprKind::Number
+                                          ? dialect_.cast(key.sql, key.type == SqlType::Unknown ? SqlType::Text : key.type)
+                                          : key.sql);
+        }
     }
     if (b.having)
         out += " HAVING " + expr(*b.having, scope).sql;

@@ -216,6 +216,7 @@ private:
     static bool isTextLike(SqlType t) { return t == SqlType::Text || t == SqlType::Rowid; }
 
     static bool isAliasReference(const Expr& e, const sql::Query& q);
+    static bool isLiteral(const Expr& e);
 
     static std::optional<size_t> outputPosition(const Expr& e, const std::vector<OutputColumn>& columns);
 
@@ -294,6 +295,13 @@ private:
     static bool contains(const Expr& e, bool (*isCall)(const Expr&));
 
     static bool hasAggregate(const sql::QueryBlock& b);
+
+    // Oracle refuses a select list or HAVING that reads a column of the block
+    // outside an aggregate and no GROUP BY expression: ORA-00979, or ORA-00937
+    // where aggregates make the block one group.
+    void checkGrouping(const sql::QueryBlock& b, const Scope& scope) const;
+    void checkGrouped(const Expr& e, const sql::QueryBlock& b, const Scope& scope) const;
+    bool sameExpression(const Expr& a, const Expr& b, const Scope& scope) const;
     static bool hasAnalytic(const sql::QueryBlock& b);
 
     static void splitConjuncts(const Expr& e, std::vector<const Expr*>& out);

@@ -4,6 +4,7 @@
 // counts in a file and as timestamps on a server.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -19,6 +20,12 @@ namespace plantdb::demo {
 struct Day {
     double days = 0;
 };
+
+// A DATE holds whole seconds: both writers store a Day rounded to the nearest.
+inline std::int64_t wholeSeconds(Day day)
+{
+    return std::llround(day.days * 86400.0);
+}
 
 // An id of 0 is written as NULL: every id the demo hands out starts at 1.
 struct Id {

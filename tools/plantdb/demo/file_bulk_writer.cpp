@@ -119,7 +119,7 @@ public:
             } else if (const auto* text = std::get_if<std::string_view>(&value); text && !text->empty()) {
                 sqlite3_bind_text(statement_, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
             } else if (const auto* day = std::get_if<Day>(&value)) {
-                sqlite3_bind_double(statement_, index, day->days);
+                sqlite3_bind_double(statement_, index, static_cast<double>(wholeSeconds(*day)) / 86400.0);
             } else {
                 sqlite3_bind_null(statement_, index);
             }

@@ -61,9 +61,9 @@ std::string joined(const std::vector<std::string>& statements)
     return text;
 }
 
-void appendTimestamp(std::string& out, double days)
+void appendTimestamp(std::string& out, Day when)
 {
-    const std::int64_t seconds = std::llround(days * 86400.0);
+    const std::int64_t seconds = wholeSeconds(when);
     const std::int64_t day = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     const std::int64_t ofDay = seconds - day * 86400;
     const CivilDate date = civilDate(static_cast<double>(day));
@@ -83,7 +83,7 @@ void appendCell(std::string& out, const Cell& value)
     } else if (const auto* text = std::get_if<std::string_view>(&value); text && !text->empty()) {
         engine::postgres::appendCopyText(out, *text);
     } else if (const auto* day = std::get_if<Day>(&value)) {
-        appendTimestamp(out, day->days);
+        appendTimestamp(out, *day);
     } else if (const auto* id = std::get_if<Id>(&value); id && id->value != 0) {
         out.append(number, std::to_chars(number, number + sizeof number, id->value).ptr);
     } else {

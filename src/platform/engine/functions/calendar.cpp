@@ -4,6 +4,7 @@
 
 #include "platform/engine/functions/ascii_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -335,6 +336,19 @@ double lastDayOfMonth(double days)
     CivilDateTime dateTime = civilFromDays(days);
     dateTime.day = daysInMonth(dateTime.year, dateTime.month);
     return daysFromCivil(dateTime);
+}
+
+double nextDay(double days, std::string_view dayName)
+{
+    static constexpr std::string_view kAbbreviations[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    const std::string wanted = asciiUpper(dayName.substr(0, 3));
+    const auto found = std::find(std::begin(kAbbreviations), std::end(kAbbreviations), wanted);
+    if (found == std::end(kAbbreviations))
+        throw OracleError("ORA-01846: not a valid day of the week");
+    const std::int64_t seconds = secondsFromDays(days);
+    const int weekday = weekdayFromSunday(floorDiv(seconds, kSecondsPerDay));
+    const int ahead = (static_cast<int>(found - std::begin(kAbbreviations)) + 1 - weekday + 6) % 7 + 1;
+    return daysFromSeconds(seconds + std::int64_t{ahead} * kSecondsPerDay);
 }
 
 }  // namespace engine

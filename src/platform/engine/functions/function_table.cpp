@@ -38,9 +38,10 @@ constexpr SupportFunction kFunctions[] = {
     {"ADD_MONTHS", "ora_add_months", "", T::Date, 2, 2, false},
     {"MONTHS_BETWEEN", "ora_months_between", "", T::Number, 2, 2, false},
     {"LAST_DAY", "ora_last_day", "", T::Date, 1, 1, false},
-    {"ABS", "ora_abs", "abs", T::Number, 1, 1, false},
-    {"CEIL", "ora_ceil", "ceil", T::Number, 1, 1, false},
-    {"FLOOR", "ora_floor", "floor", T::Number, 1, 1, false},
+    {"NEXT_DAY", "ora_next_day", "", T::Date, 2, 2, false},
+    {"ABS", "ora_abs", "", T::Number, 1, 1, false},
+    {"CEIL", "ora_ceil", "", T::Number, 1, 1, false},
+    {"FLOOR", "ora_floor", "", T::Number, 1, 1, false},
     {"SQRT", "ora_sqrt", "", T::Number, 1, 1, false},
     // Helpers behind TRIM, TO_CHAR, TRUNC, ROUND, CAST, EXTRACT, arithmetic and conversions.
     {"", "ora_trim", "", T::Text, 1, 3, true},  // text[, set[, side: LEADING, TRAILING or BOTH]]
@@ -65,14 +66,15 @@ constexpr SupportFunction kFunctions[] = {
     {"", "ora_negate", "", T::Number, 1, 1, false},
     {"", "ora_machine_number", "", T::Number, 1, 1, false},
     {"", "ora_date", "", T::Date, 1, 1, false},
+    {"", "ora_days_between", "", T::Number, 2, 2, false},
     {"", "ora_error", "", T::Unknown, 1, 1, true},
     {"", "ora_add_interval_months", "", T::Date, 2, 2, false},
     {"", "ora_day_second_interval", "", T::Text, 1, 1, false},
     {"", "ora_year_month_interval", "", T::Text, 1, 1, false},
     {"", "ora_extract", "", T::Number, 2, 2, false},
-    // Aggregates: SQLite registers its own decimal ones; the server's sum and avg are exact already.
+    // Aggregates: SQLite registers its own decimal ones; the server's sum is exact already.
     {"", "ora_sum", "sum", T::Number, 1, 1, false},
-    {"", "ora_avg", "avg", T::Number, 1, 1, false},
+    {"", "ora_avg", "", T::Number, 1, 1, false},
 };
 
 }  // namespace

@@ -34,6 +34,7 @@ struct NumberFormat {
     std::string integerPlaces;  // '9', '0' and ',' as written
     bool point = false;
     std::string fractionPlaces;  // '9' and '0'
+    std::size_t overflowWidth = 0;  // of the '#'s shown for a value too wide: the model after FM, and one more
 
     int integerDigits() const
     {
@@ -97,6 +98,7 @@ NumberFormat parseNumberFormat(std::string_view model)
     }
     if (!format.integerPlaces.empty() && format.integerPlaces.back() == ',')
         invalidFormat();
+    format.overflowWidth = text.size() - (format.fillMode ? 2 : 0) + 1;
     return format;
 }
 
@@ -109,7 +111,7 @@ std::string formatDecimal(const Decimal& value, const NumberFormat& format)
     const std::string integerDigits = rounded.integerPart();
     const int places = format.integerDigits();
     if (static_cast<int>(integerDigits.size()) > places)
-        return std::string(format.width(), '#');
+        return std::string(format.overflowWidth, '#');
 
     // Digits show from the first '0' place or the first significant digit, whichever
     // is further left; a zero without fraction places still shows as "0".

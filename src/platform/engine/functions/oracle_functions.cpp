@@ -59,10 +59,10 @@ public:
         return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(values_[i]) == 0);
     }
 
-    bool anyNull() const
+    bool anyNull(int except = -1) const
     {
         for (int i = 0; i < count_; ++i)
-            if (isNull(i))
+            if (i != except && isNull(i))
                 return true;
         return false;
     }
@@ -293,12 +293,16 @@ void withRegularExpression(Call& call, int matchParameterArgument, Work work)
 // REGEXP_LIKE(text, pattern[, match parameter])
 void regexpLike(Call& call)
 {
+    if (call.anyNull(2))
+        return call.setNull();
     withRegularExpression(call, 2, [&](const RegularExpression& re) { call.setTruth(re.found(call.text(0))); });
 }
 
 // REGEXP_COUNT(text, pattern[, position[, match parameter]])
 void regexpCount(Call& call)
 {
+    if (call.anyNull(3))
+        return call.setNull();
     withRegularExpression(call, 3, [&](const RegularExpression& re) {
         call.setInteger(re.count(call.text(0), call.integerOr(2, 1)));
     });
@@ -307,6 +311,8 @@ void regexpCount(Call& call)
 // REGEXP_SUBSTR(text, pattern[, position[, occurrence[, match parameter[, subexpression]]]])
 void regexpSubstr(Call& call)
 {
+    if (call.anyNull(4))
+        return call.setNull();
     withRegularExpression(call, 4, [&](const RegularExpression& re) {
         call.setText(re.substring(call.text(0), call.integerOr(2, 1), call.integerOr(3, 1), call.integerOr(5, 0)));
     });
@@ -315,6 +321,8 @@ void regexpSubstr(Call& call)
 // REGEXP_INSTR(text, pattern[, position[, occurrence[, return option[, match parameter[, subexpression]]]]])
 void regexpInstr(Call& call)
 {
+    if (call.anyNull(5))
+        return call.setNull();
     const std::int64_t returnOption = call.integerOr(4, 0);
     if (returnOption < 0)
         throw OracleError("ORA-01428: argument '" + std::to_string(returnOption) + "' is out of range");
@@ -535,6 +543,13 @@ void dateValue(Call& call)
     call.setDate(static_cast<double>(secondsFromDays(call.number(0))) / secondsPerDay);
 }
 
+// date - date: the whole seconds between them in days, divided as NUMBER divides.
+void daysBetween(Call& call)
+{
+    call.setDecimal(Decimal::fromInteger(secondsFromDays(call.number(0)) - secondsFromDays(call.number(1))) /
+                    Decimal::fromInteger(kSecondsPerDay));
+}
+
 void toCharDate(Call& call)
 {
     call.setText(formatDate(call.date(0), call.count() > 1 ? call.text(1) : call.dateFormat()));
@@ -565,6 +580,11 @@ void monthsBetweenDates(Call& call)
 void lastDay(Call& call)
 {
     call.setDate(lastDayOfMonth(call.date(0)));
+}
+
+void nextDayAfter(Call& call)
+{
+    call.setDate(nextDay(call.date(0), call.text(1)));
 }
 
 void addYearMonthInterval(Call& call)
@@ -656,10 +676,11 @@ const Definition kDefinitions[] = {
     {"ora_cast_number", false, entry<castNumber, G>},
     {"ora_replace", false, entry<replace, Nulls::Handled>},
     {"ora_like", false, entry<like, G>},
-    {"ora_regexp_like", false, entry<regexpLike, G>},
-    {"ora_regexp_count", false, entry<regexpCount, G>},
-    {"ora_regexp_substr", false, entry<regexpSubstr, G>},
-    {"ora_regexp_instr", false, entry<regexpInstr, G>},
+    // A NULL match parameter is the default one.
+    {"ora_regexp_like", false, entry<regexpLike, Nulls::Handled>},
+    {"ora_regexp_count", false, entry<regexpCount, Nulls::Handled>},
+    {"ora_regexp_substr", false, entry<regexpSubstr, Nulls::Handled>},
+    {"ora_regexp_instr", false, entry<regexpInstr, Nulls::Handled>},
     {"ora_regexp_replace", false, entry<regexpReplace, Nulls::Handled>},
     {"ora_to_char_number", false, entry<toCharNumber, G>},
     {"ora_to_number", false, entry<toNumber, G>},
@@ -680,6 +701,7 @@ const Definition kDefinitions[] = {
     {"ora_ceil", false, entry<ceiling, G>},
     {"ora_floor", false, entry<floor, G>},
     {"ora_date", false, entry<dateValue, G>},
+    {"ora_days_between", false, entry<daysBetween, G>},
     {"ora_to_char_date", true, entry<toCharDate, G>},
     {"ora_to_date", true, entry<toDate, G>},
     {"ora_trunc_date", true, entry<dateUnit<truncateDate>, G>},
@@ -687,6 +709,7 @@ const Definition kDefinitions[] = {
     {"ora_add_months", true, entry<addMonthsTo, G>},
     {"ora_months_between", true, entry<monthsBetweenDates, G>},
     {"ora_last_day", true, entry<lastDay, G>},
+    {"ora_next_day", true, entry<nextDayAfter, G>},
     {"ora_error", true, entry<raiseError, Nulls::Handled>},  // never folded into a constant
     {"ora_add_interval_months", true, entry<addYearMonthInterval, G>},
     {"ora_day_second_interval", false, entry<daySecondInterval, G>},

@@ -69,5 +69,8 @@ double addMonths(double days, int months);
 double addIntervalMonths(double days, std::int64_t months);
 double monthsBetween(double later, double earlier);
 double lastDayOfMonth(double days);
+// NEXT_DAY: the first day after `days` named by the first three letters of
+// `dayName` (English), at the same time; ORA-01846 for a name of no day.
+double nextDay(double days, std::string_view dayName);
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 -- function is, each argument used once) costs nothing at run time; one it
 -- cannot is PL/pgSQL, which the server compiles once per session, rather than
 -- LANGUAGE sql, which it would set up again in every statement it appears in.
+-- A PL/pgSQL function that may fail is STABLE, not IMMUTABLE: the planner
+-- works out an immutable call of constants while it plans, so that a failing
+-- one (TO_NUMBER('x')) would fail a statement whose rows never reach it.
 -- Run as the plant's owner; safe to run again (every object is replaced).
 
 CREATE EXTENSION IF NOT EXISTS orafce;
@@ -53,11 +56,40 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
           WHERE value <> '' GROUP BY value, CASE WHEN only_once THEN 0 ELSE position END) AS kept
 $$;
 
--- A number as TO_CHAR writes it without a format: no trailing zeros, no 0 before the point.
+-- A number as TO_CHAR writes it without a format: no trailing zeros, no 0
+-- before the point. ora_number_text is the one the planner inlines, for the
+-- text of a number in ||; TO_CHAR(n) writes one past 64 characters, which
+-- only a number past 1E61 or below 1E-20 can take, in scientific notation
+-- (1E+100, -2.5E-70) as Oracle does.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number_text(n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.')
 $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_long_number_text(n numeric) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    plain constant text := "PLANT_ENGINE".ora_number_text(n);
+    digits constant text := trim_scale(abs(n))::text;
+    significant text;
+    exponent int;  -- n is d.ddd x 10^exponent
+BEGIN
+    IF length(plain) <= 64 THEN
+        RETURN plain;
+    ELSIF digits LIKE '0.%' THEN
+        significant := ltrim(substr(digits, 3), '0');
+        exponent := length(significant) - length(digits) + 1;
+    ELSE
+        exponent := length(split_part(digits, '.', 1)) - 1;
+        significant := rtrim(replace(digits, '.', ''), '0');
+    END IF;
+    RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || left(significant, 1)
+           || CASE WHEN length(significant) > 1 THEN '.' || substr(significant, 2) ELSE '' END
+           || 'E' || CASE WHEN exponent < 0 THEN '-' ELSE '+' END || CASE WHEN abs(exponent) < 10 THEN '0' ELSE '' END
+           || abs(exponent);
+END $$;
+
+
 
 -- NULL in, NULL out without STRICT, which would keep nullif from being inlined.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_substr(t text, start numeric) RETURNS text
@@ -72,6 +104,7 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_instr(t text, sub text, pos numeri
 RETURNS numeric LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT CASE WHEN trunc(nth) < 1
                 THEN "PLANT_ENGINE".ora_error('ORA-01428: argument ''' || trunc(nth) || ''' is out of range')::numeric
+                WHEN trunc(pos) = 0 THEN 0  -- nothing is found from position 0
                 ELSE oracle.instr(t, sub, trunc(pos)::int, trunc(nth)::int) END
 $$;
 
@@ -81,15 +114,34 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT length(t)::numeric $$;
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_lengthb(t text) RETURNS numeric
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT octet_length(t)::numeric $$;
 
+-- ASCII of the first character's UTF-8 bytes as one number: ASCII('é') is 50089.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_ascii(t text) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ascii(t)::numeric $$;
-
--- CHR of the character set's bytes: CHR(50089) is the two bytes C3 A9, 'é'.
-CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_chr(n numeric) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT convert_from(decode(lpad(to_hex(trunc(n)::bigint), (length(to_hex(trunc(n)::bigint)) + 1) / 2 * 2, '0'),
-                               'hex'), 'UTF8')
+    SELECT ('x' || lpad(encode(convert_to(left(t, 1), 'UTF8'), 'hex'), 16, '0'))::bit(64)::bigint::numeric
 $$;
+
+-- CHR of the character set's bytes: CHR(50089) is the two bytes C3 A9, 'é';
+-- bytes of no single character are ORA-01722.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_chr(n numeric) RETURNS text
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    code constant numeric := trunc(n);
+    character text;
+BEGIN
+    IF code BETWEEN 0 AND 4294967295 THEN
+        BEGIN
+            character := convert_from(decode(lpad(to_hex(code::bigint), (length(to_hex(code::bigint)) + 1) / 2 * 2, '0'),
+                                             'hex'), 'UTF8');
+        EXCEPTION WHEN character_not_in_repertoire OR untranslatable_character THEN
+            character := NULL;
+        END;
+        IF length(character) = 1 THEN
+            RETURN character;
+        END IF;
+    END IF;
+    RAISE EXCEPTION USING MESSAGE = 'ORA-01722: invalid number: ' || code || ' is no character of AL32UTF8',
+                          ERRCODE = 'P0001';
+END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_upper(t text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT upper(t) $$;
@@ -101,10 +153,10 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_initcap(t text) RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT initcap(t) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_lpad(t text, len numeric, pad text DEFAULT ' ') RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(lpad(t, trunc(len)::int, pad), '') $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(lpad(t, numeric_smaller(trunc(len), 4000)::int, pad), '') $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_rpad(t text, len numeric, pad text DEFAULT ' ') RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(rpad(t, trunc(len)::int, pad), '') $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(rpad(t, numeric_smaller(trunc(len), 4000)::int, pad), '') $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_ltrim(t text, set text DEFAULT ' ') RETURNS text
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT nullif(ltrim(t, set), '') $$;
@@ -138,32 +190,63 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT CASE WHEN length(t) > len THEN "PLANT_ENGINE".ora_error('ORA-25137: Data value out of range') ELSE t END
 $$;
 
+-- LIKE ... ESCAPE: the escape is one character (ORA-01425) that stands only
+-- before '%', '_' or itself (ORA-01424).
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_like(t text, pattern text, escape text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN length(escape) <> 1
+                THEN "PLANT_ENGINE".ora_error('ORA-01425: escape character must be character string of length 1')::boolean
+                WHEN strpos(regexp_replace(pattern, e || '[%_' || e || ']', '', 'g'), escape) > 0
+                THEN "PLANT_ENGINE".ora_error('ORA-01424: missing or illegal character following the escape character')::boolean
+                ELSE t LIKE pattern ESCAPE escape END
+    FROM (SELECT regexp_replace(escape, '([^[:alnum:]])', '\\\1', 'g') AS e) quoted
+$$;
+
+-- A match parameter of Oracle's letters only (ORA-01760).
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_flags(flags text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN flags ~ '[^icnmx]' THEN "PLANT_ENGINE".ora_error('ORA-01760: illegal argument for function')
+                ELSE flags END
+$$;
+
+-- A position or occurrence from 1 on (ORA-01428), as the whole number the server takes.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_count_argument(n numeric) RETURNS int
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN trunc(n) < 1
+                THEN "PLANT_ENGINE".ora_error('ORA-01428: argument ''' || trunc(n) || ''' is out of range')::int
+                ELSE least(trunc(n), 2147483647)::int END
+$$;
+
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_like(t text, pattern text, flags text DEFAULT NULL)
 RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN flags IS NULL THEN oracle.regexp_like(t, pattern) ELSE oracle.regexp_like(t, pattern, flags) END
+    SELECT CASE WHEN flags IS NULL THEN oracle.regexp_like(t, pattern)
+                ELSE oracle.regexp_like(t, pattern, "PLANT_ENGINE".ora_regexp_flags(flags)) END
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_count(t text, pattern text, pos numeric DEFAULT 1,
                                                            flags text DEFAULT NULL)
 RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN flags IS NULL THEN oracle.regexp_count(t, pattern, trunc(pos)::int)
-                ELSE oracle.regexp_count(t, pattern, trunc(pos)::int, flags) END::numeric
+    SELECT CASE WHEN flags IS NULL THEN oracle.regexp_count(t, pattern, "PLANT_ENGINE".ora_regexp_count_argument(pos))
+                ELSE oracle.regexp_count(t, pattern, "PLANT_ENGINE".ora_regexp_count_argument(pos),
+                                         "PLANT_ENGINE".ora_regexp_flags(flags)) END::numeric
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_substr(t text, pattern text, pos numeric DEFAULT 1,
                                                             occurrence numeric DEFAULT 1, flags text DEFAULT NULL,
                                                             subexpression numeric DEFAULT 0)
 RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT nullif(oracle.regexp_substr(t, pattern, trunc(pos)::int, trunc(occurrence)::int, coalesce(flags, ''),
-                                       trunc(subexpression)::int), '')
+    SELECT nullif(oracle.regexp_substr(t, pattern, "PLANT_ENGINE".ora_regexp_count_argument(pos),
+                                       "PLANT_ENGINE".ora_regexp_count_argument(occurrence),
+                                       coalesce("PLANT_ENGINE".ora_regexp_flags(flags), ''), trunc(subexpression)::int), '')
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_instr(t text, pattern text, pos numeric DEFAULT 1,
                                                            occurrence numeric DEFAULT 1, return_option numeric DEFAULT 0,
                                                            flags text DEFAULT NULL, subexpression numeric DEFAULT 0)
 RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT oracle.regexp_instr(t, pattern, trunc(pos)::int, trunc(occurrence)::int, trunc(return_option)::int,
-                               coalesce(flags, ''), trunc(subexpression)::int)::numeric
+    SELECT oracle.regexp_instr(t, pattern, "PLANT_ENGINE".ora_regexp_count_argument(pos),
+                               "PLANT_ENGINE".ora_regexp_count_argument(occurrence), trunc(return_option)::int,
+                               coalesce("PLANT_ENGINE".ora_regexp_flags(flags), ''), trunc(subexpression)::int)::numeric
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_replace(t text, pattern text, replacement text DEFAULT NULL,
@@ -171,20 +254,37 @@ CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_regexp_replace(t text, pattern tex
                                                              flags text DEFAULT NULL)
 RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN t IS NULL THEN NULL WHEN pattern IS NULL THEN t
-                ELSE nullif(oracle.regexp_replace(t, pattern, coalesce(replacement, ''), trunc(pos)::int,
-                                                  trunc(occurrence)::int, coalesce(flags, '')), '') END
+                ELSE nullif(oracle.regexp_replace(t, pattern, coalesce(replacement, ''),
+                                                  "PLANT_ENGINE".ora_regexp_count_argument(pos), trunc(occurrence)::int,
+                                                  coalesce("PLANT_ENGINE".ora_regexp_flags(flags), '')), '') END
 $$;
 
 -- ---- numbers ----
 
--- NUMBER's range: ORA-01426 past it.
+-- A NUMBER keeps 20 base-100 digits: 40 decimal ones, 39 when its first
+-- base-100 digit is a single one (1.4 = 01.40), rounded half away from zero as
+-- round() does; ORA-01426 from 1E126 on, zero below 1E-130. The server's numeric is exact, so
+-- only a value of more than 38 digits has any to lose.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_number(n numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+    digits text;
+    exponent int;  -- n is 0.d1d2... x 10^exponent, d1 not zero
 BEGIN
     IF abs(n) >= 1e126 THEN
         RAISE EXCEPTION USING MESSAGE = 'ORA-01426: numeric overflow', ERRCODE = 'P0001';
+    ELSIF abs(n) < 1e-130 THEN  -- below the smallest NUMBER
+        RETURN 0;
     END IF;
-    RETURN n;
+    digits := trim_scale(abs(n))::text;
+    IF length(digits) <= 39 THEN
+        RETURN n;
+    ELSIF digits LIKE '0.%' THEN
+        exponent := length(ltrim(substr(digits, 3), '0')) - length(digits) + 2;
+    ELSE
+        exponent := coalesce(nullif(strpos(digits, '.'), 0) - 1, length(digits));
+    END IF;
+    RETURN round(n, 40 - abs(exponent % 2) - exponent);
 END $$;
 
 -- NUMBER has no NaN: SQRT and POWER out of their domain are ORA-01428; zero
@@ -212,12 +312,31 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT CASE WHEN n = 0 THEN "PLANT_ENGINE".ora_error('ORA-01476: divisor is equal to zero')::numeric ELSE n END
 $$;
 
+-- a / b to more digits than a NUMBER keeps, for ora_number to round: the
+-- server gives a quotient as many places as its dividend has (and no fewer
+-- than 16 digits), so the dividend brings places for 44 digits of any quotient.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_divide(a numeric, b numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT round(a, 44 + scale(a) + length(trunc(abs(b))::text)) / "PLANT_ENGINE".plant_divisor(b)
+$$;
+
+-- Whole-number functions of a NUMBER, also of a whole literal, which the
+-- server would otherwise read as an integer and hand on as a float.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_ceil(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT ceil(n) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_floor(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT floor(n) $$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_abs(n numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT abs(n) $$;
+
 -- TO_NUMBER of a text: blanks around it allowed, anything else not a number is ORA-01722.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 BEGIN
     IF t ~ '^\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$' THEN
-        RETURN btrim(t)::numeric;
+        RETURN "PLANT_ENGINE".ora_number(btrim(t)::numeric);
     END IF;
     RAISE EXCEPTION USING MESSAGE = 'ORA-01722: invalid number', ERRCODE = 'P0001';
 END $$;
@@ -228,7 +347,7 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT n $$;
 -- TO_NUMBER(text, format): the text fits the format's sign, '$', digits, group
 -- commas and point, or is ORA-01722; a format of other elements is ORA-01481.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_number(t text, format text) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 DECLARE
     model constant text := upper(format);
     i int := 1;
@@ -331,13 +450,14 @@ END $$;
 -- stands right before the digits, wherever the format has it.
 -- PostgreSQL's to_char does the rest.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric) RETURNS text
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_number_text(n) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT "PLANT_ENGINE".ora_long_number_text(n) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_to_char_number(n numeric, format text) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE AS $$
 BEGIN
-    RETURN CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_number_text(n)
+    RETURN CASE WHEN upper(format) ~ '^(FM)?TM9?$' THEN "PLANT_ENGINE".ora_long_number_text(n)
                 WHEN regexp_replace(upper(format), '^FM|MI$|PR$', '', 'g') !~ '^[09.,DG$BS]*$'
+                  OR upper(format) ~ '[.D].*[.D]'
                 THEN "PLANT_ENGINE".ora_error('ORA-01481: invalid number format model')
                 WHEN strpos(to_char(n, replace(format, '$', '')), '#') > 0
                 THEN repeat('#', length(regexp_replace(format, '^FM', '', 'i')) + 1)
@@ -351,10 +471,10 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_round_number(n numeric, places numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT round(n, trunc(places)::int) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT round(n, numeric_larger(numeric_smaller(trunc(places), 1000), -1000)::int) $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_trunc_number(n numeric, places numeric DEFAULT 0) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(n, trunc(places)::int) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(n, numeric_larger(numeric_smaller(trunc(places), 1000), -1000)::int) $$;
 
 -- MOD(a, 0) is a.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_mod(a numeric, b numeric) RETURNS numeric
@@ -715,7 +835,9 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_days_between(a timestamp, b timestamp) RETURNS numeric
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(epoch FROM a - b) / 86400 $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT "PLANT_ENGINE".ora_number("PLANT_ENGINE".ora_divide(extract(epoch FROM a - b), 86400))
+$$;
 
 -- A unit of TRUNC and ROUND of a date, in upper case: ORA-01821 for one Oracle does not know.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_date_unit(unit text) RETURNS text
@@ -730,17 +852,35 @@ $$;
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_trunc_date(d timestamp, unit text DEFAULT 'DD') RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.trunc(d, "PLANT_ENGINE".ora_date_unit(unit))::timestamp(0) $$;
 
+-- A week rounds up from half way through it (orafce takes the week before).
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_round_date(d timestamp, unit text DEFAULT 'DD') RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT oracle.round(d, "PLANT_ENGINE".ora_date_unit(unit))::timestamp(0) $$;
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN u NOT IN ('WW', 'IW', 'W', 'DAY', 'DY', 'D') THEN oracle.round(d, u)::timestamp(0)
+                WHEN d < week + interval '3 days 12 hours' THEN week
+                ELSE week + interval '7 days' END
+    FROM (SELECT u, oracle.trunc(d, u)::timestamp(0) AS week
+          FROM (SELECT "PLANT_ENGINE".ora_date_unit(unit) AS u) named) started
+$$;
 
 -- ADD_MONTHS keeps the time; the last day of a month stays the last day.
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_add_months(d timestamp, months numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-    SELECT (oracle.add_months(d::date, trunc(months)::int) + d::time)::timestamp(0)
+    SELECT CASE WHEN abs(months) > 120000  -- past any two dates a DATE holds
+                THEN "PLANT_ENGINE".ora_error('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
+                ELSE "PLANT_ENGINE".ora_date(oracle.add_months(d::date, trunc(months)::int) + d::time) END
 $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_last_day(d timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT (oracle.last_day(d::date) + d::time)::timestamp(0) $$;
+
+-- NEXT_DAY: the first day after d of the day named by the name's first three
+-- letters, at the same time.
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_next_day(d timestamp, day_name text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+    SELECT CASE WHEN w IS NULL THEN "PLANT_ENGINE".ora_error('ORA-01846: not a valid day of the week')::timestamp(0)
+                ELSE (d + make_interval(days => (w - 1 - extract(dow FROM d)::int + 6) % 7 + 1))::timestamp(0) END
+    FROM (SELECT array_position(ARRAY['SUN', 'MON', 'TUE', 'WED', 'THU', 'FRI', 'SAT'], upper(left(day_name, 3))) AS w) named
+$$;
 
 -- Whole months when both days are the same day of the month or both the last
 -- day of theirs; else the part of a month counts days of 31 with their time.
@@ -790,6 +930,21 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     FROM (SELECT trunc(months) AS m) whole
 $$;
 
+-- ---- AVG: a mean of NUMBER's digits, where the server's avg keeps 16 to 20 ----
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_avg_step(held numeric[], v numeric) RETURNS numeric[]
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN v IS NULL THEN held ELSE ARRAY[held[1] + v, held[2] + 1] END
+$$;
+
+CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_avg_mean(held numeric[]) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN held[2] > 0 THEN "PLANT_ENGINE".ora_number("PLANT_ENGINE".ora_divide(held[1], held[2])) END
+$$;
+
+CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_avg(numeric) (
+    SFUNC = "PLANT_ENGINE".ora_avg_step, STYPE = numeric[], FINALFUNC = "PLANT_ENGINE".ora_avg_mean, INITCOND = '{0,0}');
+
 -- ---- COUNT, SUM and AVG (DISTINCT ...) over a partition: windows take no DISTINCT ----
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_distinct_count(held anycompatiblearray) RETURNS numeric
@@ -804,7 +959,7 @@ $$;
 
 CREATE OR REPLACE FUNCTION "PLANT_ENGINE".ora_distinct_avg(held numeric[]) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT avg(DISTINCT v) FROM unnest(held) v
+    SELECT "PLANT_ENGINE".ora_number("PLANT_ENGINE".ora_divide(sum(DISTINCT v), count(DISTINCT v))) FROM unnest(held) v
 $$;
 
 CREATE OR REPLACE AGGREGATE "PLANT_ENGINE".ora_count_distinct(anycompatible) (

@@ -1,4 +1,5 @@
-// The plain SQLite driver ("SQLITE"): runs statements as SQLite understands them
+// The plain SQLite driver ("SQLITE") of the data layer's tests, registered in
+// every test process that links sqlite_test_driver: runs statements as SQLite understands them
 // on the file named by the parameter SERVER NAME (or PATH). The file must exist.
 // Declared types choose field types (…INT… integer; REAL, FLOAT, DOUBLE, NUMBER,
 // DECIMAL float; DATE, TIME… date-time; anything else text); an expression

@@ -1,7 +1,8 @@
 // The plain SQLite driver.
-#include "platform/data/drivers/sqlite_driver.h"
+#include "support/sqlite_driver.h"
 
 #include "platform/data/date_time.h"
+#include "platform/data/driver_registry.h"
 
 #include <QString>
 
@@ -309,5 +310,12 @@ std::unique_ptr<Driver> makeSqliteDriver()
 {
     return std::make_unique<SqliteDriver>();
 }
+
+namespace {
+
+// Registered before main: the data layer's tests open plain SQLite files by name.
+[[maybe_unused]] const bool registered = (registerDriver(makeSqliteDriver()), true);
+
+}  // namespace
 
 }  // namespace data
