@@ -256,7 +256,7 @@ TEST_F(DeepSubqueries, ThatReadTheQueryAroundThemNestAsDeepAsTheBackEndTakes)
     }
     const DatabaseError error = failureOf(*session_, sql);
     EXPECT_EQ(error.code(), 900);
-    EXPECT_NE(std::string(error.what()).find("about 10 levels"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("about 10 levels of subqueries"), std::string::npos) << error.what();
 }
 
 }  // namespace

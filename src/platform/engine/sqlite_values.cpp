@@ -185,8 +185,9 @@ data::DatabaseError sqliteError(sqlite3* db, bool deleting)
     if (message.starts_with("too many arguments on function"))
         return oraError(939, "too many arguments for function (at most 127)");
     if (message == "parser stack overflow")
-        return oraError(900, "invalid SQL statement: subqueries that read the query around them, or expressions,"
-                             " nested more deeply than the engine's parser takes (about 10 levels)");
+        return oraError(900, "invalid SQL statement: nested more deeply than the file's SQL parser takes (about 10"
+                             " levels of subqueries that read the query around them, or a few dozen calls within"
+                             " each other)");
     if (message.starts_with("Expression tree is too large"))
         return oraError(900, "invalid SQL statement: an expression nested more than 1000 levels deep");
     if (message == "string or blob too big")
