@@ -114,12 +114,9 @@ TEST_F(Plantdb, RolePasswordReplacesTheRolesPasswordAndNothingElse)
     EXPECT_EQ(changed.out.find("NEWROLE2025"), std::string::npos);
 
     const QStringList login{"--user", "kelmo$admin", "--password", kAdminPassword, "--csv"};
-    ProcessResult old = sql("SET ROLE KELMO_USER IDENTIFIED BY " + std::string(kRolePassword) + ";
-", login);
+    ProcessResult old = sql("SET ROLE KELMO_USER IDENTIFIED BY " + std::string(kRolePassword) + ";\n", login);
     EXPECT_NE(old.err.find("ORA-01979"), std::string::npos) << old.err;
-    ProcessResult renewed = sql("SET ROLE KELMO_USER IDENTIFIED BY NEWROLE2025;
-select count(*) n from kelmo.cidade;
-", login);
+    ProcessResult renewed = sql("SET ROLE KELMO_USER IDENTIFIED BY NEWROLE2025;\nselect count(*) n from kelmo.cidade;\n", login);
     EXPECT_EQ(renewed.exitCode, 0) << renewed.err;
     EXPECT_EQ(renewed.out, "N\r\n0\r\n");
 
