@@ -258,7 +258,7 @@ private:
                 expect(")");
             }
             expect("IS");
-            c.query = sqlUntilSemicolon();
+            c.query = sqlUntil(";");
             check({c.query});
             b.cursors.push_back(std::move(c));
         } else if (accept("PRAGMA")) {
@@ -356,11 +356,13 @@ private:
         return t;
     }
 
-    Fragment sqlUntilSemicolon()
+    // The tokens up to `end` outside parentheses (";" ends a statement, ")" a
+    // cursor's query), which stays unread.
+    Fragment sqlUntil(const char* end)
     {
         Fragment f{pos_, pos_};
         int parentheses = 0;
-        while (at().kind != TokenKind::End && !(parentheses == 0 && at().is(";"))) {
+        while (at().kind != TokenKind::End && !(parentheses == 0 && at().is(end))) {
             if (at().is("("))
                 ++parentheses;
             else if (at().is(")"))
@@ -480,7 +482,7 @@ private:
         } else if (t.is("INSERT") || t.is("UPDATE") || t.is("DELETE") || t.is("MERGE")) {
             s.kind = Statement::Kind::Sql;
             noteChangedObject();
-            s.sql.push_back(sqlUntilSemicolon());
+            s.sql.push_back(sqlUntil(";"));
             check(s.sql);
         } else if ((t.is("COMMIT") || t.is("ROLLBACK")) && (peek().is(";") || (peek().is("WORK") && peek(2).is(";")))) {
             s.kind = t.is("COMMIT") ? Statement::Kind::Commit : Statement::Kind::Rollback;
@@ -533,7 +535,7 @@ private:
         if (at().is("(") && (peek().is("SELECT") || peek().is("WITH"))) {
             s.kind = Statement::Kind::ForCursor;
             ++pos_;
-            s.low = sqlUntilClose();
+            s.low = sqlUntil(")");
             check({s.low});
             expect(")");
         } else if ((at().kind == TokenKind::Identifier) && !at().is("REVERSE") &&
@@ -564,21 +566,6 @@ private:
                 return tokens_[i + 1].is("LOOP");
         }
         return false;
-    }
-
-    Fragment sqlUntilClose()
-    {
-        Fragment f{pos_, pos_};
-        int parentheses = 0;
-        while (at().kind != TokenKind::End && !(parentheses == 0 && at().is(")"))) {
-            if (at().is("("))
-                ++parentheses;
-            else if (at().is(")"))
-                --parentheses;
-            ++pos_;
-        }
-        f.last = pos_;
-        return f;
     }
 
     std::vector<Fragment> arguments()
@@ -630,7 +617,7 @@ private:
             error(head.first, "PLS-00428: an INTO clause is expected in this SELECT statement");
         head.last = pos_++;
         s.targets = targets();
-        s.sql = {head, sqlUntilSemicolon()};
+        s.sql = {head, sqlUntil(";")};
         check(s.sql);
     }
 
