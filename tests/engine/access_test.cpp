@@ -1,7 +1,7 @@
 // What a session may see of the file: passwords never kept in an error, the
-// plant's objects only through an enabled role, private tables invisible to
-// ordinary sessions whatever their role, and tables that another connection
-// dropped or changed.
+// plant's objects only through an enabled role and no longer once SET ROLE
+// NONE or ALL left it, private tables invisible to ordinary sessions whatever
+// their role, and tables that another connection dropped or changed.
 #include "engine_test_support.h"
 
 namespace engine::test {
@@ -230,6 +230,80 @@ TEST_F(PrivateTables, GrantsAreTheOwnersToGive)
     EXPECT_EQ(show(query("select count(*) from kelmo_mat.camara")), "[0]\n");
     EXPECT_NO_THROW(loginWithRole()->execute("select id from kelmo_mat.camara"));
 }
+
+// A login whose role KELMO_USER, password "Papel1", grants the schema
+// KELMO_PCP: checked by the database's checks on the file, by the server's
+// own logins and role keys on the server.
+class RoleSwitch : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        script("create table kelmo_pcp.lote (id number primary key, peso number);"
+               "insert into kelmo_pcp.lote values (1, 10);");
+        session_->grantSchema("KELMO_PCP", "KELMO_USER");
+        if (onServer()) {
+            session_->createLogin(kLogin, "Certa1");
+            session_->setRolePassword("KELMO_USER", "Papel1", 1000);
+            session_->grantRole("KELMO_USER", kLogin);
+        } else {
+            database_->setLoginCheck([](Session&, std::string_view, std::string_view pw) { return pw == "Certa1"; });
+            database_->setRoleCheck([](Session&, std::string_view, std::string_view pw) { return pw == "Papel1"; });
+        }
+    }
+    std::unique_ptr<Session> loginWithRole()
+    {
+        auto login = database_->connect(kLogin, "Certa1");
+        login->execute("SET ROLE KELMO_USER IDENTIFIED BY Papel1");
+        return login;
+    }
+    // Logins belong to the whole server, whichever database the test made.
+    static constexpr const char* kLogin = "OPERADOR_ROLE_SWITCH";
+};
+
+struct RoleSwitchCase {
+    const char* name;
+    const char* statement;
+    int code;  // 0 when it leaves the session without the role
+};
+
+std::ostream& operator<<(std::ostream& out, const RoleSwitchCase& c) { return out << c.name; }
+
+const RoleSwitchCase roleSwitchCases[] = {
+    {"none", "SET ROLE NONE", 0},
+    {"none_in_lower_case", "set role none;", 0},
+    // ALL never enables a role protected by a password, and disables the rest.
+    {"all", "SET ROLE ALL", 0},
+    {"all_except", "set role all except kelmo_user, kelmo_boss", 0},
+    {"none_with_a_password", "SET ROLE NONE IDENTIFIED BY Papel1", 933},
+    {"all_with_a_password", "SET ROLE ALL IDENTIFIED BY Papel1", 933},
+    {"except_without_a_role", "SET ROLE ALL EXCEPT", 1919},
+};
+
+class RoleSwitchStatements : public RoleSwitch, public ::testing::WithParamInterface<RoleSwitchCase> {};
+
+TEST_P(RoleSwitchStatements, LeaveTheSessionWithoutItsRole)
+{
+    const RoleSwitchCase& c = GetParam();
+    auto login = loginWithRole();
+    const char* guarded = "select peso from kelmo_pcp.lote";
+    const auto after = outcome(*login, c.statement);
+    EXPECT_EQ(after.first, c.code) << after.second;
+    if (c.code != 0) {
+        EXPECT_EQ(outcome(*login, guarded).second, "[10]\n");  // a refused statement changes nothing
+        return;
+    }
+    EXPECT_EQ(login->state("ROLE"), "");
+    EXPECT_EQ(outcome(*login, guarded).first, 942);
+    EXPECT_EQ(outcome(*login, "update kelmo_pcp.lote set peso = 11").first, 942);
+    EXPECT_EQ(outcome(*login, "select 1 x from dual").second, "[1]\n");
+    // The role's password enables it again.
+    login->execute("SET ROLE KELMO_USER IDENTIFIED BY Papel1");
+    EXPECT_EQ(outcome(*login, guarded).second, "[10]\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, RoleSwitchStatements, ::testing::ValuesIn(roleSwitchCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two connections to one file, each with its own catalogue, as two programs have.
 class SharedFile : public EngineTest {

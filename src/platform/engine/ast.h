@@ -195,6 +195,9 @@ struct Drop {
 };
 
 struct SetRole {
+    // NONE and ALL leave the session without a role: ALL enables no role
+    // protected by a password, and every plant role has one.
+    enum class Kind { Role, None, All } kind = Kind::Role;
     std::string role;
     std::string password;
 };

@@ -59,6 +59,8 @@ public:
     virtual bool checksRoles() const = 0;
     // Enables `role` after checking its password: ORA-01979 when it does not match.
     virtual void setRole(const std::string& role, const std::string& password) = 0;
+    // Leaves the session without any role (SET ROLE NONE).
+    virtual void disableRoles() = 0;
 
     // The server's own logins and password-protected roles; ORA-03001 where
     // the plant keeps them in its tables instead (the file).

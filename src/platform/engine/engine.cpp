@@ -482,6 +482,12 @@ std::unique_ptr<data::Cursor> Session::executeOnce(const std::string& sql, const
         }
         case Translation::Kind::SetRole: {
             const auto& role = std::get<sql::SetRole>(*t->tree);
+            if (role.kind != sql::SetRole::Kind::Role) {
+                backend.disableRoles();
+                s.state.erase("ROLE");
+                s.enableRole("");
+                break;
+            }
             if (backend.checksRoles())
                 backend.setRole(role.role, role.password);
             else if (!s.shared.roleCheck ||

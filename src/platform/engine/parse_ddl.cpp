@@ -239,6 +239,19 @@ Statement Parser::createSequence()
 Statement Parser::setRole()
 {
     SetRole s;
+    if (accept("NONE")) {
+        s.kind = SetRole::Kind::None;
+        return s;
+    }
+    if (accept("ALL")) {
+        s.kind = SetRole::Kind::All;
+        if (accept("EXCEPT")) {
+            do {
+                identifier(1919, "role does not exist");
+            } while (accept(","));
+        }
+        return s;
+    }
     s.role = identifier(1919, "role does not exist");
     if (accept("IDENTIFIED")) {
         expect("BY", 924, "missing BY keyword");

@@ -166,6 +166,7 @@ public:
 
     bool checksRoles() const override { return false; }
     void setRole(const std::string&, const std::string&) override {}
+    void disableRoles() override {}
 
     void createLogin(const std::string&, const std::string&) override { serverOnly(); }
     void setRolePassword(const std::string&, const std::string&, int) override { serverOnly(); }

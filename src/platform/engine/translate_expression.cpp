@@ -220,11 +220,12 @@ Typed Translator::name(const Expr& e, Scope& scope)
                 throw oraError(976, "Specified pseudocolumn or operator not allowed here", e.position);
             return {dialect_.madeNumber(scope.rownumSql), SqlType::Number};
         }
-        if (n[0] == "LEVEL" || n[0] == "CONNECT_BY_ISLEAF") {
+        if (n[0] == "LEVEL" || n[0] == "CONNECT_BY_ISLEAF" || n[0] == "CONNECT_BY_ISCYCLE") {
             if (scope.levelSql.empty())
                 throw oraError(1788, "CONNECT BY clause required in this query block", e.position);
-            if (n[0] == "CONNECT_BY_ISLEAF")
-                return {dialect_.madeNumber(quoteIdentifier(scope.sources[0].sqlAlias) + ".plant_leaf"),
+            if (n[0] != "LEVEL")
+                return {dialect_.madeNumber(quoteIdentifier(scope.sources[0].sqlAlias) +
+                                            (n[0] == "CONNECT_BY_ISLEAF" ? ".plant_leaf" : ".plant_cycle")),
                         SqlType::Number};
             return {dialect_.madeNumber(scope.levelSql), SqlType::Number, additiveLevel};
         }

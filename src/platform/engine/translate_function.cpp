@@ -97,7 +97,8 @@ bool Translator::readsRow(const Expr& e, const Scope& scope) const
     if (e.query)
         return true;
     if (e.kind == ExprKind::Name) {
-        static const std::set<std::string> pseudocolumns = {"ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF"};
+        static const std::set<std::string> pseudocolumns = {"ROWNUM", "LEVEL", "CONNECT_BY_ISLEAF",
+                                                                   "CONNECT_BY_ISCYCLE"};
         if (e.name.size() == 1 && pseudocolumns.count(e.name[0]))
             return true;
         for (const Scope* s = &scope; s; s = s->parent)

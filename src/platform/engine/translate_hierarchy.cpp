@@ -61,10 +61,17 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
         childSql += ", " + child.sql;
         carriedColumns_[e] = {column, root.type != SqlType::Unknown ? root.type : child.type};
     }
-    // CONNECT_BY_ISLEAF: whether the CONNECT BY finds no child of the row.
-    const bool leaves = std::any_of(b.items.begin(), b.items.end(), [](const sql::SelectItem& item) {
-        return item.expr && mentionsName(*item.expr, "CONNECT_BY_ISLEAF");
-    }) || (b.where && mentionsName(*b.where, "CONNECT_BY_ISLEAF"));
+    auto mentioned = [&](const std::string& pseudocolumn) {
+        return std::any_of(b.items.begin(), b.items.end(),
+                           [&](const sql::SelectItem& item) {
+                               return item.expr && mentionsName(*item.expr, pseudocolumn);
+                           }) ||
+               (b.where && mentionsName(*b.where, pseudocolumn));
+    };
+    const bool leaves = mentioned("CONNECT_BY_ISLEAF");
+    const bool cycles = mentioned("CONNECT_BY_ISCYCLE");
+    if (cycles && !b.noCycle)
+        throw oraError(30930, "NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn", b.position);
     rootSql += " FROM " + rows + " AS " + row;
     if (b.startWith)
         rootSql += " WHERE " + expr(*b.startWith, roots).sql;
@@ -78,12 +85,23 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
         throw;
     }
     priorScope_ = nullptr;
-    const std::string leafSql = leaves ? ", CASE WHEN EXISTS (SELECT 1 FROM " + rows + " AS " + childAlias +
-                                             " WHERE " + condition + ") THEN 0 ELSE 1 END AS plant_leaf"
-                                       : "";
+    // The child is already on the path that led to the row: a loop.
+    const std::string onPath =
+        dialect_.contains(parentAlias + ".plant_key", "'/' || " + step(childAlias + ".plant_row"));
+    // CONNECT_BY_ISLEAF: whether the CONNECT BY finds no child of the row;
+    // CONNECT_BY_ISCYCLE: whether one of the children it finds is on the row's path.
+    auto childTest = [&](const std::string& childCondition, const char* found, const char* none, const char* column) {
+        return ", CASE WHEN EXISTS (SELECT 1 FROM " + rows + " AS " + childAlias + " WHERE " + childCondition +
+               ") THEN " + found + " ELSE " + none + " END AS " + column;
+    };
+    std::string flagsSql;
+    if (leaves)
+        flagsSql += childTest(condition, "0", "1", "plant_leaf");
+    // A walk without PRIOR never meets a row twice.
+    if (cycles)
+        flagsSql += readsPrior ? childTest("(" + condition + ") AND " + onPath, "1", "0", "plant_cycle")
+                               : ", 0 AS plant_cycle";
     if (readsPrior) {
-        const std::string onPath =
-            dialect_.contains(parentAlias + ".plant_key", "'/' || " + step(childAlias + ".plant_row"));
         condition = "(" + condition + ") AND " +
                     (b.noCycle ? "NOT " + onPath
                                : dialect_.raiseWhen(onPath, "ORA-01436: CONNECT BY loop in user data"));
@@ -101,13 +119,15 @@ std::vector<std::string> Translator::hierarchy(const sql::QueryBlock& b, Scope& 
             numbering += (numbering.empty() ? "ORDER BY " : ", ") + expr(*item.expr, roots).sql + orderDirection(item);
     source.fromSql = "(WITH RECURSIVE " + rows + " AS (SELECT *, row_number() OVER (" + numbering +
                      ") AS plant_row FROM " + source.fromSql + " AS " + row + "), " + tree + " AS (" + rootSql + " UNION ALL " + childSql +
-                     ") SELECT " + parentAlias + ".*" + leafSql + " FROM " + tree + " AS " + parentAlias + ")";
+                     ") SELECT " + parentAlias + ".*" + flagsSql + " FROM " + tree + " AS " + parentAlias + ")";
     scope.levelSql = row + ".plant_level";
     std::vector<std::string> added{"plant_level", "plant_key"};
     for (const Expr* e : carried)
         added.push_back(carriedColumns_[e].name);
     if (leaves)
         added.push_back("plant_leaf");
+    if (cycles)
+        added.push_back("plant_cycle");
     return added;
 }
 
@@ -122,7 +142,8 @@ void Translator::joinBeforeHierarchy(const sql::QueryBlock& b, Scope& scope, std
         std::set<size_t> tables = refs.plain;
         tables.insert(refs.marked.begin(), refs.marked.end());
         const bool joins = (tables.size() > 1 || !refs.marked.empty()) && !refs.subquery && !mentionsRownum(*c) &&
-                           !mentionsName(*c, "LEVEL") && !mentionsName(*c, "CONNECT_BY_ISLEAF");
+                           !mentionsName(*c, "LEVEL") && !mentionsName(*c, "CONNECT_BY_ISLEAF") &&
+                           !mentionsName(*c, "CONNECT_BY_ISCYCLE");
         (joins ? joinTerms : rest).push_back(c);
     }
     conjuncts = rest;

@@ -597,6 +597,13 @@ public:
         rolePassword_ = password;
     }
 
+    void disableRoles() override
+    {
+        connection_->run("SET ROLE NONE");
+        enabledRole_.clear();
+        rolePassword_.clear();
+    }
+
     // A login that exists is left as it is: the server checks the password
     // given by logging in with it, as a terminal would.
     void createLogin(const std::string& user, const std::string& password) override
